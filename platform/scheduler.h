@@ -1,0 +1,75 @@
+// One clock in milliseconds, one-shot and counted timers, per-frame callbacks.
+// The owner moves the clock: the simulator when a test advances it, the desktop main loop from
+// the real clock. Due timers and frames run in time order on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace jr::platform {
+
+using TimerId = uint64_t;
+using FrameId = uint64_t;
+
+class Scheduler {
+ public:
+  explicit Scheduler(double frame_period_ms = 1000.0 / 60.0) : frame_period_(frame_period_ms) {}
+
+  double now_ms() const { return now_; }
+  double frame_period_ms() const { return frame_period_; }
+
+  // A timer ticks every period_ms once started; with repeat_count N > 0 it stops by itself
+  // after N ticks and then calls on_complete; with 0 it ticks until stopped. Created stopped.
+  TimerId create_timer(double period_ms, int repeat_count, std::function<void()> on_tick,
+                       std::function<void()> on_complete = {});
+  // start: runs from now (its count kept); a running timer is left as it is.
+  void start(TimerId id);
+  // stop: no more ticks; the count is kept.
+  void stop(TimerId id);
+  // reset: stops and sets the count back to 0.
+  void reset(TimerId id);
+  bool running(TimerId id) const;
+  int current_count(TimerId id) const;
+  void destroy(TimerId id);
+
+  // A one-shot timer started at once, destroyed after it fires.
+  TimerId after(double delay_ms, std::function<void()> fn);
+
+  // Per-frame callbacks, called once per frame period in the order they were added.
+  FrameId on_frame(std::function<void()> fn);
+  void remove_frame(FrameId id);
+
+  // Moves the clock to t (never backwards), running every timer tick and frame that falls due
+  // on the way, in time order (a frame and a tick due at the same instant: the tick first).
+  // Handlers may create, start and stop timers; a timer started at time s first ticks at
+  // s + period.
+  void advance_to(double t_ms);
+  void advance(double dt_ms) { advance_to(now_ + dt_ms); }
+
+  // Time of the next due event (tick or frame), for the desktop loop's wait.
+  double next_due_ms() const;
+
+ private:
+  struct Timer {
+    double period = 0;
+    int repeat = 0;
+    int count = 0;
+    bool running = false;
+    bool one_shot_auto = false;
+    double next_due = 0;
+    uint64_t start_seq = 0;  // orders timers due at the same instant by their start
+    std::function<void()> on_tick, on_complete;
+  };
+  double now_ = 0;
+  double frame_period_;
+  double next_frame_ = 0;
+  uint64_t next_id_ = 1;
+  uint64_t seq_ = 0;
+  std::map<TimerId, std::shared_ptr<Timer>> timers_;
+  std::vector<std::pair<FrameId, std::shared_ptr<std::function<void()>>>> frames_;
+};
+
+}  // namespace jr::platform

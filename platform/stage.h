@@ -1,0 +1,63 @@
+// The stage: every control in stacking order (index 0 is the bottom-most), found by name.
+// Loaded from assets/layout.json; the app adds and removes run-time controls on top.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/control.h"
+
+namespace jr::platform {
+
+class Stage {
+ public:
+  Stage() = default;
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // Parses layout JSON text; throws std::runtime_error naming the fault on a malformed layout
+  // (the layout ships with the app, so a broken one is a build fault, not user input).
+  static std::unique_ptr<Stage> from_layout_json(std::string_view json_text);
+  static std::unique_ptr<Stage> from_layout_file(const std::string& path);
+
+  double width() const { return width_; }
+  double height() const { return height_; }
+  uint32_t background() const { return background_; }
+
+  // Control by name; get() throws std::out_of_range for an unknown name (a wiring fault),
+  // find() returns nullptr.
+  Control& get(std::string_view name);
+  const Control& get(std::string_view name) const;
+  Control* find(std::string_view name);
+  const Control* find(std::string_view name) const;
+  bool has(std::string_view name) const { return find(name) != nullptr; }
+
+  // Stacking order. References stay valid until the control is removed.
+  size_t size() const { return order_.size(); }
+  Control& at(size_t index) { return *order_.at(index); }
+  const Control& at(size_t index) const { return *order_.at(index); }
+  long index_of(std::string_view name) const;  // -1 when absent
+
+  // Adds a control on top of everything; the name must be new (throws otherwise).
+  Control& add(Control c);
+  // Removes a control by name; false when there is none.
+  bool remove(std::string_view name);
+  // Moves a control to the top of the stacking order.
+  void raise_to_top(std::string_view name);
+
+  // The topmost visible control that takes touches at a stage point, or nullptr.
+  Control* hit_test(double x, double y);
+
+ private:
+  void reindex();
+  double width_ = 320, height_ = 480;
+  uint32_t background_ = 0xFFFFFF;
+  std::vector<std::unique_ptr<Control>> order_;
+  std::unordered_map<std::string, Control*> by_name_;
+};
+
+}  // namespace jr::platform

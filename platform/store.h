@@ -1,0 +1,64 @@
+// Named key-value stores with explicit save. A Store keeps its values in memory and its
+// pending changes until save(); a StoreBackend persists them (memory in the simulator, SQLite
+// on the desktop).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace jr::platform {
+
+using StoreValue = std::variant<std::string, double>;
+
+// Text form of a value: a text as it is, a number in the shortest decimal form that reads back
+// the same ("12", "0.5", "NaN").
+std::string store_value_text(const StoreValue& v);
+
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+  // Every key of a store as last saved; empty for a store never saved.
+  virtual std::map<std::string, StoreValue> load(const std::string& store) = 0;
+  // Applies the changes in one step (one transaction): a value writes, nullopt removes.
+  // Returns false when the change could not be made durable (the store keeps it pending).
+  virtual bool save(const std::string& store,
+                    const std::map<std::string, std::optional<StoreValue>>& changes) = 0;
+};
+
+class Store {
+ public:
+  Store(std::string name, StoreBackend& backend);
+  const std::string& name() const { return name_; }
+
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  std::optional<StoreValue> get(const std::string& key) const;
+  // The value as text; nullopt when absent.
+  std::optional<std::string> text(const std::string& key) const;
+  void set(const std::string& key, StoreValue v);
+  void remove(const std::string& key);
+  // Writes every pending change through the backend; true when it is durable.
+  bool save();
+  size_t pending() const { return pending_.size(); }
+
+ private:
+  std::string name_;
+  StoreBackend& backend_;
+  std::map<std::string, StoreValue> values_;
+  std::map<std::string, std::optional<StoreValue>> pending_;
+};
+
+// Opens each store once and hands out the same object afterwards.
+class Stores {
+ public:
+  explicit Stores(StoreBackend& backend) : backend_(backend) {}
+  Store& open(const std::string& name);
+
+ private:
+  StoreBackend& backend_;
+  std::map<std::string, std::unique_ptr<Store>> open_;
+};
+
+}  // namespace jr::platform
