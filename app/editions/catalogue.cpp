@@ -3,6 +3,8 @@
 #include "editions/catalogue.h"
 
 #include <array>
+#include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "editions/catalogue_rows.h"
