@@ -1,0 +1,55 @@
+// State of the joke view, navigation, panels, filters and the leaderboard.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/tweens.h"
+
+namespace jr::app {
+
+struct BrowseState {
+  // Current joke.
+  int banc_temp_id = 1;
+  int total_bancuri = 1;
+  double banc_id = 1;
+  double banc_rank = 1;
+  int banc_id_first = 1;
+  int banc_id_last = 1;
+  int banc_invoke_id = 0;
+  int banc_invoke_rank = 0;
+  int listen_count = 0;
+  int banc_length = 0;
+  int counter_vote_plus = 0;
+  int counter_vote_minus = 0;
+  int flag_porcusor = 0;
+  std::string user_id = "0";
+  std::string fb_post_id = "0";
+
+  // Navigation and screens.
+  int flag_footer = 0;
+  int flag_vertical_stop = 1;
+  int flag_vertical_up = 1;
+  int flag_vertical_down = 1;
+  double tween_speed = 0.5;         // seconds
+  double tween_timer_speed = 50;    // ms
+  std::vector<double> init_pos;      // resting x of every top-level control, by stacking index
+  std::vector<double> init_pos_vert; // resting y of the record panel's controls
+
+  // Filters and sort.
+  std::string ear = "off";
+  std::string score = "off";
+
+  // Leaderboard.
+  int total_users = 0;
+  int flag_users = 0;
+  std::vector<std::string> main_author_list, main_user_id_list, main_user_score_list,
+      main_user_votes_list, main_user_counts_list;
+  std::vector<double> container_main_user_picture_y, container_main_author_y,
+      container_main_separator_y, container_main_user_score_y;
+  platform::TweenId usersTween = 0;
+};
+
+}  // namespace jr::app

@@ -1,0 +1,63 @@
+// The joke-field rules: how one joke's record is written into the joke view, shared by
+// updateBanc and every reply that loads a list.
+#include "app/browse/score_band.h"
+#include "app/core/grentu.h"
+#include "app/core/id_set.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+void grentu::render_joke_fields(const JokeRecord& r, int position, int total) {
+  if (auto t = editions::joke_n_of_m(country, position, total)) set_text("txt_banc_id", *t);
+  set_text("text_banc_title", r.title);
+  if (auto t = editions::by_author(country, r.author)) set_text("text_author", *t);
+  _rate = read_real(r.pitch);
+  if (r.background == "backgr_1") sound_backgr = backgr1;
+  else if (r.background == "backgr_2") sound_backgr = backgr2;
+  else if (r.background == "backgr_3") sound_backgr = backgr3;
+  else if (r.background == "backgr_4") sound_backgr = backgr4;
+  set_text("text_banc_date", r.date);
+  listen_count = read_int(r.listens);
+  if (auto t = editions::listened_n_times(country, r.listens)) set_text("text_ascultari", *t);
+  banc_length = read_int(r.length);
+  set_text("text_counter", length_text(banc_length));
+  counter_vote_minus = read_int(r.vote_minus);
+  counter_vote_plus = read_int(r.vote_plus);
+  set_text("text_vote_minus", r.vote_minus);
+  set_text("text_vote_plus", r.vote_plus);
+  render_score();
+  user_id = r.user_id;
+}
+
+void grentu::render_score() {
+  const long votes = static_cast<long>(counter_vote_minus) + counter_vote_plus;
+  const long p = funny_percent(counter_vote_plus, counter_vote_minus);
+  for (const char* bar : {"banc_score_green", "banc_score_yellow", "banc_score_red"}) hide(bar);
+  const ScoreBand band = score_band(p, votes);
+  if (band == ScoreBand::None) {
+    set_text("text_banc_score", "");
+    return;
+  }
+  if (auto t = editions::score_funny(country, p, votes)) set_text("text_banc_score", *t);
+  show(band_bar(band));
+  c("text_banc_score").text_color = band_colour(band);
+}
+
+void grentu::update_vote_controls() {
+  const char* const four[] = {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"};
+  for (const char* n : four) {
+    hide(n);
+    c(n).alpha = 1;
+  }
+  const std::string id = number_text(banc_id);
+  auto& store = stored_data();
+  if (banc_id > 0 && id_set::contains(stored_text(store, "played"), id)) {
+    const bool voted = id_set::contains(stored_text(store, "voted"), id);
+    for (const char* n : four) {
+      show(n);
+      c(n).alpha = voted ? 0.3 : 1;
+    }
+  }
+}
+
+}  // namespace jr::app

@@ -1,0 +1,145 @@
+// The tellers' leaderboard on the home screen: the title and four blocks of U run-time
+// elements (picture holders, separators, name labels, score lines) built from a joke-list
+// reply, and the window of six rows in view.
+#include <cmath>
+
+#include "app/browse/score_band.h"
+#include "app/core/grentu.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+namespace {
+const char* const kBlocks[] = {"container_main_user_picture_", "container_main_separator_",
+                               "container_main_author_", "container_main_user_score_"};
+constexpr const char* kTitle = "container_main_users_title";
+}  // namespace
+
+void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
+  ReplyReader rd(params_received);
+  const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
+  const double w = P.stage.width();
+
+  // 1. Remove the rows of the last build.
+  if (flag_users == 1 || !first_build_rules) {
+    c("button_users_drag").y = 180;
+    c("button_users_drag_click").y = 180;
+    P.stage.remove(kTitle);
+    for (int j = 1; j <= total_users; ++j)
+      for (const char* b : kBlocks) P.stage.remove(b + std::to_string(j));
+    flag_users = 0;
+  }
+  // 2. Track and handle.
+  if (first_build_rules) {
+    c("users_bar").x = w - 9;
+    c("users_bar").y = 205;
+    c("button_users_drag").x = w - 63;
+    c("button_users_drag_click").x = w - 70;
+  }
+  // 3. The teller records.
+  const int u_raw = rd.int_at(layout::teller_count(tt));
+  const int u = u_raw > 0 ? u_raw : 0;
+  main_author_list.assign(1, "");
+  main_user_id_list.assign(1, "");
+  main_user_score_list.assign(1, "");
+  main_user_votes_list.assign(1, "");
+  main_user_counts_list.assign(1, "");
+  total_users = 0;
+  for (int j = 1; j <= u; ++j) {
+    auto f = [&](size_t k) { return rd.at(layout::teller_field(tt, static_cast<size_t>(j), k)); };
+    std::string name = f(0), id = f(1), score_text = f(2), votes = f(3), counts = f(4);
+    main_author_list.push_back(name);
+    main_user_id_list.push_back(id);
+    main_user_score_list.push_back(score_text);
+    main_user_votes_list.push_back(votes);
+    main_user_counts_list.push_back(counts);
+    total_users = j;
+  }
+
+  // 4. Title and the four blocks.
+  platform::Control title;
+  title.name = kTitle;
+  title.kind = platform::ControlKind::Text;
+  title.runtime = true;
+  title.x = 0;
+  title.y = 155;
+  title.width = 320;
+  title.height = 24;
+  title.font = "display";
+  title.font_size = 16;
+  title.bold = true;
+  title.align = platform::Align::Center;
+  title.takes_touches = false;
+  title.text = editions::jokers_title(country, total_users).value_or("");
+  title.visible = c("logo").visible;
+  P.stage.add(title);
+
+  const double logo_w = c("logo").width * c("logo").scale_x;
+  for (int block = 0; block < 4; ++block) {
+    for (int j = 1; j <= total_users; ++j) {
+      platform::Control e;
+      e.name = kBlocks[block] + std::to_string(j);
+      e.runtime = true;
+      const double row = 45.0 * (j - 1);
+      switch (block) {
+        case 0:
+          e.kind = platform::ControlKind::Picture;
+          e.x = (w - logo_w) / 2 - 90;
+          e.y = 195 + row;
+          e.width = e.height = 30;
+          e.visible = e.y <= 450;
+          break;
+        case 1: {
+          const auto& sep = c("main_author_separator");
+          e.kind = sep.kind;
+          e.image = sep.image;
+          e.fill = sep.fill;
+          e.width = sep.width;
+          e.height = sep.height;
+          e.x = 65;
+          e.y = 232 + row;
+          e.visible = j <= 5;
+          e.takes_touches = false;
+          break;
+        }
+        case 2:
+          e.kind = platform::ControlKind::Text;
+          e.text = std::to_string(j) + ". " + main_author_list[j];
+          e.font_size = 15;
+          e.bold = true;
+          e.width = 200;
+          e.height = 21;
+          e.x = 95;
+          e.y = 190 + row;
+          e.hand_pointer = true;
+          e.visible = e.y <= 450;
+          break;
+        default: {
+          e.kind = platform::ControlKind::Text;
+          e.text = editions::teller_line(country, read_int(main_user_counts_list[j]),
+                                         main_user_score_list[j], read_int(main_user_votes_list[j]))
+                       .value_or("");
+          e.font_size = 13;
+          e.width = 200;
+          e.height = 17;
+          e.x = 95;
+          e.y = 210 + row;
+          e.visible = e.y <= 440;
+          auto band = score_band(read_int(main_user_score_list[j]), read_int(main_user_votes_list[j]));
+          if (band != ScoreBand::None) e.text_color = band_colour(band);
+          break;
+        }
+      }
+      if (!c("logo").visible) e.visible = false;
+      P.stage.add(e);
+      if (block != 1) {
+        std::string who = main_user_id_list[j];
+        wire_tap(e.name, [this, who] { onAuthorClick(who); });
+      }
+    }
+  }
+  (void)first_build_rules;
+  flag_users = 1;
+}
+
+}  // namespace jr::app

@@ -1,0 +1,239 @@
+// The controller: the one object that owns every control, state field, loop and store of the
+// app, and whose member functions are the app's operations. This header is the table of
+// contents; each operation is defined in its feature's folder (named at each group).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/audio/audio_state.h"
+#include "app/browse/browse_state.h"
+#include "app/core/core_state.h"
+#include "app/protocol/channel_state.h"
+#include "app/social/social_state.h"
+#include "editions/catalogue.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+namespace jr::app {
+
+class grentu : public platform::InputHandler,
+               public CoreState,
+               public ChannelState,
+               public BrowseState,
+               public PlaybackState,
+               public RecordingState,
+               public PreviewState,
+               public PublishState,
+               public SocialState,
+               public AdState {
+ public:
+  // Start-up: wires every handler, records rest positions, starts the SDKs; sends nothing.
+  explicit grentu(platform::Platform& p);  // app/core/startup.cpp
+  ~grentu() override;
+  grentu(const grentu&) = delete;
+  grentu& operator=(const grentu&) = delete;
+
+  // ---- Lifecycle (app/core/lifecycle.cpp)
+  void onInvoke(const std::vector<std::string>& args);
+  void doubleInvokeFix();
+  void onExit();
+  void skip_access_10();
+
+  // ---- Stores (app/core/stores.cpp)
+  platform::Store& main_stored_data();  // the app-wide store
+  platform::Store& stored_data();       // the current edition's store ("x" before a choice)
+  std::string stored_text(platform::Store& s, const std::string& key) const;  // "" when absent
+  void add_to_id_set(const std::string& key, const std::string& id);  // adds and saves
+
+  // ---- Request channel (app/protocol/call_php.cpp)
+  void call_php();
+  void send_command(const std::string& command);  // params = command; call_php()
+  void send_secure();                             // request_type = "SECURE"; call_php()
+  void on_request_failed();
+
+  // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp, joke_list_load.cpp)
+  void on_reply(const std::string& text);         // the dispatcher of call_php's replies
+  void on_upload_reply(const std::string& text);  // the upload's own completion handler
+  void handle_access();
+  void handle_welcome();
+  void handle_error_reply();
+  void handle_search();   // app/browse/search.cpp
+  void handle_trimite();  // app/publish/upload.cpp
+  void handle_trimite_failed();
+  void handle_trimite_approval();
+  void handle_check_vote();       // app/social/votes.cpp
+  void handle_secure_failed();    // app/social/facebook.cpp
+  void handle_secure_completed(); // app/social/facebook.cpp
+  // Shared list loading: position p's joke becomes the current one (fields and rendering),
+  // then the list is filled from the reply's T jokes.
+  void load_current_from_reply(int p);
+  void fill_joke_list_from_reply(int t);
+  void apply_edition_counts(const std::string& field);
+  void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp
+
+  // ---- Editions (app/editions/country_settings.cpp)
+  void select_edition(const std::string& code);  // country = code; countrySettings()
+  void countrySettings();
+  void open_welcome_list(bool from_menu);
+  void set_edition_labels();
+
+  // ---- Joke view (app/browse/joke_view.cpp, joke_fields.cpp)
+  void updateBanc();
+  // Renders one joke at `position` of `total` by the joke-field rules shared by updateBanc and
+  // the list-loading replies (counter, title, teller, rate, loop, date, listens, length, votes,
+  // score); user_id is set; the profile call, fb_post_id and flag_porcusor are the caller's.
+  void render_joke_fields(const JokeRecord& r, int position, int total);
+  void render_score();
+  void update_vote_controls();
+
+  // ---- Navigation, panels, menu (app/browse/navigation.cpp, panels.cpp, menu.cpp)
+  void onSwipe(platform::Swipe s);
+  void moveLeft();
+  void moveRight();
+  void moveUp();
+  void moveDown();
+  void init_postions();
+  void MenuHandle(const std::string& control);
+  void showMenu();
+  void hideMenu();
+  void onLeftPushed();
+  void onLeftReleased();
+  void onLeftClick();
+  void onRightPushed();
+  void onRightReleased();
+  void onRightClick();
+  // The joke-view group: the 32 top-level controls that follow the bottom-most one.
+  std::vector<std::string> joke_view_group() const;
+  void show_joke_view_group(bool visible);
+
+  // ---- Home screen and live radio (app/browse/home_radio.cpp)
+  void showRadio();
+  void hideRadio();
+  void play_radio();
+  void stop_radio();
+  void stop_all_sound();  // stops every channel, the live radio included
+
+  // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)
+  void onSortClick();
+  void onEarClick();
+  void onEarPushedClick();
+  void onScoreClick();
+  void onScorePushedClick();
+  void clear_search();
+  void search(int char_code);
+  void onAuthorClick(const std::string& teller_user_id);
+
+  // ---- Leaderboard (app/browse/leaderboard.cpp)
+  void users_startDragging();
+
+  // ---- Playback (app/audio/playback.cpp)
+  void onPlayPushed();
+  void onPlayReleased();
+  void onPlayClick();
+  void onPausePushed();
+  void onPauseReleased();
+  void onPauseClick();
+  void lowerBackgrVol();      // each tick of timer_backgr
+  void on_backgr_faded();     // timer_backgr completed its 17 ticks
+
+  // ---- Recording (app/audio/recording.cpp)
+  void onRecordPushed();
+  void onRecordReleased();
+  void onRecordClick();
+
+  // ---- Preview (app/audio/preview.cpp)
+  void onPlayLivePushed();
+  void onPlayLiveReleased();
+  void onPlayLiveClick();
+  void voice_startDragging();
+  void onNotaClick(int n);  // onNota1Click .. onNota4Click
+
+  // ---- Publishing (app/publish/publish_checks.cpp, upload.cpp)
+  void onTrimitePushed();
+  void onTrimiteReleased();
+  void onTrimiteClick();
+  void move_title_top();
+  void move_title_back();
+  void on_speed_check_tick();  // each tick of timer_speed_check
+
+  // ---- Votes and reports (app/social/votes.cpp)
+  void onVotePlusPushed();
+  void onVotePlusReleased();
+  void onVotePlusClick();
+  void onVoteMinusPushed();
+  void onVoteMinusReleased();
+  void onVoteMinusClick();
+  void onReportInactiveClick();
+  void onReportClick();
+  void on_vote_timer();  // timer_vote expired
+
+  // ---- Facebook (app/social/facebook.cpp)
+  void fb_init();
+  void fb_login();
+  void fb_logout();
+  void load_user_profile();
+  void onLikeClick();
+  void onShareClick();
+  void on_like_timer();  // timer_like expired: the web-page fallback of a like
+
+  // ---- Adverts (app/social/ads.cpp)
+  void ads_init();
+  void setup_ads();  // the edition's units, then load
+  void reload_ads();
+  void start_admob_ad(const std::string& type);
+
+  // ---- Input from the platform (app/core/input_dispatch.cpp)
+  void on_press(const std::string& control) override;
+  void on_lift(const std::string& control) override;
+  void on_slide_off(const std::string& control) override;
+  void on_tap(const std::string& control) override;
+  void on_screen_tap(const std::string& control) override;
+  void on_swipe(platform::Swipe swipe) override;
+  void on_pointer_move(double x, double y) override;
+  void on_pointer_up(double x, double y) override;
+  void on_focus_in(const std::string& control) override;
+  void on_focus_out(const std::string& control) override;
+  void on_key(const std::string& control, int char_code) override;
+  void on_invoke(const std::vector<std::string>& args) override;
+  void on_deactivate() override;
+
+  // ---- Helpers for features
+  platform::Control& c(const std::string& name) { return P.stage.get(name); }
+  void show(const std::string& name) { c(name).visible = true; }
+  void hide(const std::string& name) { c(name).visible = false; }
+  void set_text(const std::string& name, const std::string& text) { c(name).text = text; }
+  // Writes a fixed catalogue row into a control when the edition has a text for it.
+  void set_msg(const std::string& name, editions::Msg m);
+  std::string msg(editions::Msg m) const;  // "" when the edition has no text
+  void set_info(const std::string& text) { set_text("info", text); }
+
+  // Handlers the wiring table attaches; features may add their own (e.g. drag handlers).
+  using Handler = std::function<void()>;
+  void wire_press(const std::string& control, Handler h) { press_[control] = std::move(h); }
+  void wire_lift(const std::string& control, Handler h) { lift_[control] = std::move(h); }
+  void wire_slide_off(const std::string& control, Handler h) { slide_off_[control] = std::move(h); }
+  void wire_tap(const std::string& control, Handler h) { tap_[control] = std::move(h); }
+  void unwire_press(const std::string& control) { press_.erase(control); }
+  // Drag in progress: pointer moves and the release go to these until cleared.
+  std::function<void(double, double)> drag_move, drag_up;
+  // Per-feature key/focus handlers.
+  std::unordered_map<std::string, std::function<void(int)>> key_;
+  std::unordered_map<std::string, Handler> focus_in_, focus_out_;
+
+  platform::Platform& P;
+
+ private:
+  void wire_handlers();
+  std::unordered_map<std::string, Handler> press_, lift_, slide_off_, tap_;
+  std::string stored_data_name_ = "x";
+};
+
+// The characters the title and search fields accept, and their length.
+extern const char* const kAllowedTextChars;
+inline constexpr int kMaxTextChars = 35;
+
+}  // namespace jr::app

@@ -1,0 +1,210 @@
+// The access reply, step by step, and the welcome reply; the list loading they share with the
+// search and upload replies.
+#include <cmath>
+
+#include "app/core/grentu.h"
+#include "app/core/id_set.h"
+#include "app/editions/edition_table.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+namespace {
+constexpr uint32_t kInfoBlue = 0x0088B6;
+constexpr uint32_t kRed = 0xFF0000;
+
+// Every element of a comma list but the last (what follows the final comma).
+std::vector<std::string> comma_ids(const std::string& field) {
+  auto parts = split_fields(field, ',');
+  parts.pop_back();
+  return parts;
+}
+}  // namespace
+
+void grentu::load_current_from_reply(int p) {
+  ReplyReader rd(params_received);
+  JokeRecord r = record_from_reply(rd, static_cast<size_t>(p));
+  render_joke_fields(r, p, total_bancuri);
+  load_user_profile();
+  fb_post_id = r.fb_post;
+  flag_porcusor = read_int(r.flag_porcusor);
+  if (flag_porcusor == 0) set_info("");
+}
+
+void grentu::fill_joke_list_from_reply(int t) {
+  ReplyReader rd(params_received);
+  jokes.reset();
+  for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
+}
+
+void grentu::apply_edition_counts(const std::string& field) {
+  country_counts = split_fields(field, ',');
+  for (auto code : editions_table::kWelcomeCodes) {
+    const auto* e = editions_table::find(code);
+    for (size_t i = 0; i + 1 < country_counts.size(); ++i) {
+      if (country_counts[i] == code) {
+        auto column = editions::column_for(code);
+        if (column) set_text(std::string(e->count_control),
+                             editions::welcome_count(*column, country_counts[i + 1]));
+        break;
+      }
+    }
+  }
+}
+
+void grentu::handle_access() {
+  ReplyReader rd(params_received);
+  auto& main = main_stored_data();
+
+  // 1. Message colour by the record panel.
+  c("info").text_color = flag_footer == 0 ? kInfoBlue : kRed;
+
+  // 2. Installation number.
+  if (country == "RO_KZ" && stored_data().has("main_session_id")) {
+    main.set("main_session_id", *stored_data().get("main_session_id"));
+    main.save();
+  } else if (!main.has("main_session_id")) {
+    main.set("main_session_id", rd.at(1));
+    main.save();
+  }
+
+  // 3. Session, size, first and last ranks, the first joke as current.
+  session_id = rd.int_at(1);
+  const int t = rd.int_at(2);
+  const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
+  total_bancuri = t;
+  if (t >= 1) {
+    banc_id_first = read_int(rank_part(rd.at(layout::joke_field(1, 0))));
+    banc_id_last = read_int(rank_part(rd.at(layout::joke_field(tt, 0))));
+  }
+  banc_temp_id = 1;
+  if (t >= 1) {
+    const std::string& c0 = rd.at(layout::joke_field(1, 0));
+    banc_rank = read_real(rank_part(c0));
+    banc_id = read_real(id_part(c0));
+  }
+  loaded = 0;
+
+  // 4. The first joke's fields.
+  if (t >= 1) {
+    load_current_from_reply(1);
+  }
+
+  // 5. The joke list.
+  fill_joke_list_from_reply(t);
+
+  // 6. Both id sets exist from here on.
+  auto& store = stored_data();
+  if (!store.has("voted")) store.set("voted", std::string(id_set::kEmpty));
+  if (!store.has("played")) store.set("played", std::string(id_set::kEmpty));
+
+  // 7.
+  flag_access = 0;
+
+  // 8. A stored login starts again.
+  if (stored_text(main, "login") == "ON") fb_login();
+
+  // 9. The server's message.
+  server_message = rd.at(layout::message_kind(tt));
+  if (server_message == "mentenanta") {
+    c("info").y = 400;
+    c("info").text_color = kRed;
+    set_info(rd.at(layout::message_text(tt)));
+  } else if (server_message == "message") {
+    auto last = store.get("banc_id_actual");
+    bool no_joke_shown = !last || platform::store_value_text(*last) == "0";
+    if (country == "RO_KZ" && no_joke_shown) {
+      c("info").y = 400;
+    } else {
+      c("info").text_color = kRed;
+      c("info").y = 81;
+    }
+    set_info(rd.at(layout::message_text(tt)));
+  }
+
+  // 10, 11. Heard and voted ids the server knows of.
+  for (const auto& id : comma_ids(rd.at(layout::heard_ids(tt)))) add_to_id_set("played", id);
+  for (const auto& id : comma_ids(rd.at(layout::voted_ids(tt)))) add_to_id_set("voted", id);
+
+  // 12. Joke counts of every edition.
+  apply_edition_counts(rd.at(layout::edition_counts(tt)));
+
+  // 13. Vote controls of the first joke.
+  for (const char* n : {"button_vote_plus", "text_vote_plus", "button_vote_minus", "text_vote_minus"}) {
+    hide(n);
+    c(n).alpha = 1;
+  }
+  if (t >= 1) {
+    std::string id1 = jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string();
+    std::string played = stored_text(store, "played"), voted = stored_text(store, "voted");
+    if (id_set::contains(played, id1) && flag_footer == 0) {
+      bool both = id_set::contains(voted, id1);
+      for (const char* n : {"button_vote_plus", "text_vote_plus", "button_vote_minus", "text_vote_minus"}) {
+        show(n);
+        c(n).alpha = both ? 0.3 : 1;
+      }
+    }
+  }
+
+  // 14. The live radio's address.
+  radio_link = rd.at(layout::stream_address(tt));
+
+  // 15. Tellers' leaderboard.
+  build_leaderboard_from_reply(t, true);
+  for (size_t i = 0; i < P.stage.size(); ++i) P.stage.at(i).cache_as_bitmap = true;
+
+  // 16. Off the splash screen, onto the home screen.
+  for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
+  flag_vertical_stop = 1;
+  banc_temp_id = 0;
+  if (flag_vertical_up == 1) showRadio();
+  else hideRadio();
+
+  // 17. The joke a link named.
+  flag_invoke = 1;
+  if (banc_invoke_id != 0) {
+    const std::string wanted = std::to_string(banc_invoke_id);
+    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p) {
+      if (jokes.banc_id_list[p] == wanted) {
+        banc_temp_id = static_cast<int>(p) - 1;
+        moveLeft();
+        break;
+      }
+    }
+    banc_invoke_id = 0;
+    invokeArg = "";
+    load_user_profile();
+  }
+  flag_invoke = 0;
+
+  // 18.
+  if (banc_temp_id < total_bancuri) show("button_sageata_right");
+
+  // 19.
+  store.set("sort_option", std::string("asc"));
+  store.save();
+
+  // 20.
+  flag_anonym = 0;
+
+  // 21. Advert settings.
+  const size_t u = total_users > 0 ? static_cast<size_t>(total_users) : 0;
+  admob_campaign = rd.int_at(layout::admob_campaign(tt, u));
+  admob_counter_ref = rd.int_at(layout::admob_counter_ref(tt, u));
+  admob_counter_set = rd.int_at(layout::admob_counter_set(tt, u));
+  setup_ads();
+}
+
+void grentu::handle_welcome() {
+  ReplyReader rd(params_received);
+  apply_edition_counts(rd.at(1));
+  auto& main = main_stored_data();
+  if (country == "RO_KZ" && stored_data().has("main_session_id")) {
+    main.set("main_session_id", *stored_data().get("main_session_id"));
+  } else if (!main.has("main_session_id")) {
+    main.set("main_session_id", rd.at(2));
+  }
+  main.save();
+}
+
+}  // namespace jr::app

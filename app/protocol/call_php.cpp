@@ -1,0 +1,61 @@
+// The one request channel: the normal form POST to req.php under the EN edition's address and
+// the secure variant, with the identity of the installation, and the failure handling.
+#include <cmath>
+
+#include "app/core/grentu.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+namespace {
+// The installation number as sent: the stored text read as a number, "NaN" while absent.
+std::string session_field(platform::Store& main) {
+  auto v = main.get("main_session_id");
+  if (!v) return "NaN";
+  if (auto* d = std::get_if<double>(&*v)) return number_text(*d);
+  return number_text(read_real(std::get<std::string>(*v)));
+}
+}  // namespace
+
+void grentu::call_php() {
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::PostForm;
+  req.url = P.config.edition("EN").web + "req.php";
+  req.form = {{"params", params},
+              {"fb_response", fb_response},
+              {"main_session_id", session_field(main_stored_data())},
+              {"platform", platform},
+              {"version", version},
+              {"country", country}};
+  if (request_type == "SECURE") {
+    req.url = P.config.secure_endpoint;
+    req.form = {{"fb_response", fb_response_secure}, {"session_id", std::to_string(session_id)}};
+  }
+  platform::HttpHandlers h;
+  h.on_complete = [this](const platform::HttpResponse& r) { on_reply(r.text()); };
+  h.on_failure = [this](const std::string&) { on_request_failed(); };
+  P.http.send(std::move(req), std::move(h));
+  request_type = "NORMAL";
+  fb_response = fb_response_normal;
+}
+
+void grentu::send_command(const std::string& command) {
+  params = command;
+  call_php();
+}
+
+void grentu::send_secure() {
+  request_type = "SECURE";
+  call_php();
+}
+
+void grentu::on_request_failed() {
+  set_msg("info", editions::Msg::ConnectionDown);
+  flag_access = 0;
+  c("button_vote_plus").takes_touches = true;
+  c("button_vote_minus").takes_touches = true;
+  show("button_trimite");
+  show("text_button_trimite");
+}
+
+}  // namespace jr::app

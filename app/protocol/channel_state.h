@@ -1,0 +1,33 @@
+// State of the request channel and of the replies: the pending command, the identity strings,
+// the last reply's fields, the session number and the joke list with its filtered copies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/protocol/joke_list.h"
+
+namespace jr::app {
+
+inline constexpr const char* kNoIdentity = "0|0|0|0|0|0|0|0";
+
+struct ChannelState {
+  std::string params = "0";
+  std::string request_type = "NORMAL";
+  std::string fb_response = kNoIdentity;
+  std::string fb_response_login = kNoIdentity;
+  std::string fb_response_secure = kNoIdentity;
+  std::string fb_response_normal = kNoIdentity;
+
+  std::vector<std::string> params_received = {"0", "0", "0", "0", "0", "0"};
+  int session_id = 0;
+  std::string server_message = "0";
+  std::vector<std::string> country_counts;
+  std::vector<std::string> banc_id_played, banc_id_voted;
+
+  // The joke list and its `_ear`, `_score` and `_temp` copies (the rank list of the copies is
+  // unused).
+  JokeColumns jokes, jokes_ear, jokes_score, jokes_temp;
+};
+
+}  // namespace jr::app

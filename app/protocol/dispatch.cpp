@@ -1,0 +1,60 @@
+// The reply dispatcher: splits a reply into params_received and runs the handling of the first
+// matching reply kind. A handling that meets a missing field stops there.
+#include "app/core/grentu.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+namespace {
+template <class F>
+void guarded(F&& f) {
+  try {
+    f();
+  } catch (const MissingField&) {
+    // A reply shorter than its layout: what the earlier steps did stays done.
+  }
+}
+}  // namespace
+
+void grentu::on_reply(const std::string& text) {
+  params_received = split_fields(text);
+  const std::string& kind = params_received[0];
+  guarded([&] {
+    if (kind == "access") handle_access();
+    else if (kind == "welcome") handle_welcome();
+    else if (kind == "check_vote") handle_check_vote();
+    else if (kind == "search") handle_search();
+    else if (kind == "secure_failed") handle_secure_failed();
+    else if (kind == "secure_completed") handle_secure_completed();
+    else if (kind.find("error") != std::string::npos) handle_error_reply();
+  });
+}
+
+void grentu::on_upload_reply(const std::string& text) {
+  params_received = split_fields(text);
+  const std::string& kind = params_received[0];
+  guarded([&] {
+    if (kind == "trimite") handle_trimite();
+    else if (kind == "trimite_failed") handle_trimite_failed();
+    else if (kind == "trimite_approval") handle_trimite_approval();
+  });
+}
+
+void grentu::handle_error_reply() {
+  set_msg("info", editions::Msg::OopsErrorPleaseTryAgainErrorReply);
+  show("button_record");
+  show("text_button_record");
+  c("info").y = 81;
+  flag_vertical_stop = 1;
+}
+
+std::string grentu::msg(editions::Msg m) const {
+  auto t = editions::text(m, country);
+  return t ? std::string(*t) : std::string();
+}
+
+void grentu::set_msg(const std::string& name, editions::Msg m) {
+  if (auto t = editions::text(m, country)) set_text(name, std::string(*t));
+}
+
+}  // namespace jr::app

@@ -1,0 +1,86 @@
+// Reply splitting and the typed field reading shared by every reply handler.
+#include "app/protocol/reply.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace jr::app {
+
+std::vector<std::string> split_fields(std::string_view text, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t p = text.find(sep, start);
+    if (p == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return out;
+    }
+    out.emplace_back(text.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
+namespace {
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// A decimal number filling the whole text (surrounding blanks allowed); NaN otherwise.
+double parse_decimal(std::string_view text) {
+  text = trim(text);
+  if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
+  if (text.front() == '+') text.remove_prefix(1);
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v,
+                                 std::chars_format::general);
+  if (p != text.data() + text.size()) return std::numeric_limits<double>::quiet_NaN();
+  if (ec == std::errc::result_out_of_range) {
+    return (!text.empty() && text.front() == '-') ? -std::numeric_limits<double>::infinity()
+                                                  : std::numeric_limits<double>::infinity();
+  }
+  if (ec != std::errc()) return std::numeric_limits<double>::quiet_NaN();
+  return v;
+}
+}  // namespace
+
+int read_int(std::string_view text) {
+  double v = parse_decimal(text);
+  if (std::isnan(v)) return 0;
+  v = std::trunc(v);
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+double read_real(std::string_view text) { return parse_decimal(text); }
+
+std::string rank_part(std::string_view column0) {
+  size_t p = column0.find('.');
+  return std::string(p == std::string_view::npos ? column0 : column0.substr(0, p));
+}
+
+std::string id_part(std::string_view column0) {
+  size_t p = column0.find('.');
+  return p == std::string_view::npos ? std::string() : std::string(column0.substr(p + 1));
+}
+
+std::string number_text(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    return std::string(buf, p);
+  }
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, p);
+}
+
+}  // namespace jr::app

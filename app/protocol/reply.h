@@ -1,0 +1,51 @@
+// A server reply: the line split at "|" into fields, and typed reading of one field.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jr::app {
+
+// Splits at every "|"; "" gives one empty field, "a|" gives "a" and "".
+std::vector<std::string> split_fields(std::string_view text, char sep = '|');
+
+// Into an int: a decimal number cut toward zero ("17.9" -> 17, "-2.5" -> -2, "1e3" -> 1000);
+// a text that is no number gives 0; out-of-range numbers saturate.
+int read_int(std::string_view text);
+// Into a real: a text that is no number gives NaN.
+double read_real(std::string_view text);
+// Column 0 of a joke: rank before the first ".", id after it ("17.403" -> "17", "403").
+std::string rank_part(std::string_view column0);
+std::string id_part(std::string_view column0);
+// Decimal form of a number as this app writes ids and counts: whole numbers without a
+// fraction ("403"), others in shortest form, NaN as "NaN".
+std::string number_text(double v);
+
+// Thrown when a reply's handling needs a field the reply does not have; the dispatcher stops
+// the handling there and keeps what the earlier steps did.
+struct MissingField : std::runtime_error {
+  explicit MissingField(size_t index)
+      : std::runtime_error("reply field " + std::to_string(index) + " missing"), index(index) {}
+  size_t index;
+};
+
+// Read access to params_received that stops the handling at the first missing field.
+class ReplyReader {
+ public:
+  explicit ReplyReader(const std::vector<std::string>& fields) : fields_(fields) {}
+  const std::string& at(size_t i) const {
+    if (i >= fields_.size()) throw MissingField(i);
+    return fields_[i];
+  }
+  int int_at(size_t i) const { return read_int(at(i)); }
+  double real_at(size_t i) const { return read_real(at(i)); }
+  size_t size() const { return fields_.size(); }
+
+ private:
+  const std::vector<std::string>& fields_;
+};
+
+}  // namespace jr::app
