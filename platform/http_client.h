@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 // application/x-www-form-urlencoded: name=value pairs joined by "&", UTF-8 bytes
 // percent-encoded except A-Z a-z 0-9 - _ . *, and space as "+".
 std::string form_encode(const FormFields& fields);
-std::string url_encode_component(std::string_view text);  // %20 for space, for queries
+// Query parts: every byte but the RFC 3986 unreserved A-Z a-z 0-9 - _ . ~ as %XX (space %20).
+std::string url_encode_component(std::string_view text);
 
 enum class HttpMethod { Get, PostForm, PostBinary };
 

@@ -31,20 +31,23 @@ class MixerSource {
   virtual int64_t read(float* out, int64_t frames) = 0;
 };
 
-// Generated sound: the app is asked for the next block when fewer than low_water frames are
-// queued. The callback appends frames (interleaved stereo) to the vector it is given; appending
+// Generated sound: the app is asked for the next block (in pump()) while fewer than
+// kLowWaterFrames frames are queued. The callback appends frames (interleaved stereo) to the vector it is given; appending
 // nothing ends the sound once the queue has played out.
 using BlockRequest = std::function<void(std::vector<float>& append_frames)>;
 
 using ChannelId = uint64_t;
+
+constexpr int64_t kLowWaterFrames = 8192;
 
 class Mixer {
  public:
   Mixer();
   ~Mixer();
 
-  // Plays sound from start_ms, repeat loops times in all (1 = once); each new pass starts at
-  // frame 0. on_end runs when the last pass ends (not when stopped).
+  // Plays sound from start_ms, repeat loops times in all (1 = once; below 1 counts as 1); each
+  // new pass starts at frame 0. on_end runs (from pump()) once the last pass has been played
+  // out, never when stopped. A channel counts as playing until then.
   ChannelId play_sound(std::shared_ptr<const DecodedSound> sound, double start_ms, int loops,
                        SoundTransform t, std::function<void()> on_end = {});
   ChannelId play_generated(BlockRequest request, SoundTransform t,
@@ -52,8 +55,8 @@ class Mixer {
   ChannelId play_source(std::unique_ptr<MixerSource> source, SoundTransform t,
                         std::function<void()> on_end = {});
 
-  void stop(ChannelId id);  // no on_end
-  void stop_all();
+  void stop(ChannelId id);  // no on_end; unknown ids are ignored
+  void stop_all();          // stops every channel (no on_end), then calls the on_stop_all hook
   bool playing(ChannelId id) const;
   void set_transform(ChannelId id, SoundTransform t);
   SoundTransform transform(ChannelId id) const;
@@ -67,7 +70,10 @@ class Mixer {
   void set_on_stop_all(std::function<void()> fn) { on_stop_all_ = std::move(fn); }
 
   // Output side, called by AudioOut on the app thread.
-  // Mixes the next frames into out (stereo interleaved, frames * 2 floats, overwritten).
+  // Mixes the next frames into out (stereo interleaved, frames * 2 floats, overwritten), each
+  // channel scaled by left = volume * min(1, 1 - pan), right = volume * min(1, 1 + pan), the
+  // sum clipped to [-1, 1]. Runs no app callback; allocates only when a block is larger than any
+  // before.
   void render(float* out, int64_t frames);
   // The output reports how many rendered frames have actually been played (heard) so far, so
   // positions follow the heard sound rather than the rendered one.
@@ -79,6 +85,7 @@ class Mixer {
 
  private:
   struct Channel;
+  void discard(std::map<ChannelId, std::unique_ptr<Channel>>::iterator it);
   std::map<ChannelId, std::unique_ptr<Channel>> channels_;
   std::vector<std::function<void()>> ended_;
   std::function<void()> on_stop_all_;
@@ -86,6 +93,11 @@ class Mixer {
   int64_t rendered_ = 0;
   int64_t played_ = 0;
   std::vector<float> scratch_;
+  // Channels stopped while pump() runs their callbacks live on until pump returns.
+  std::vector<std::unique_ptr<Channel>> graveyard_;
+  bool pumping_ = false;
+  std::vector<ChannelId> ids_;
+  std::vector<float> block_;
 };
 
 }  // namespace jr::platform

@@ -22,10 +22,13 @@ class Scheduler {
   double frame_period_ms() const { return frame_period_; }
 
   // A timer ticks every period_ms once started; with repeat_count N > 0 it stops by itself
-  // after N ticks and then calls on_complete; with 0 it ticks until stopped. Created stopped.
+  // after N ticks (on_tick for the Nth, then on_complete); with 0 it ticks until stopped.
+  // Created stopped. A period below 1 ms counts as 1 ms.
   TimerId create_timer(double period_ms, int repeat_count, std::function<void()> on_tick,
                        std::function<void()> on_complete = {});
-  // start: runs from now (its count kept); a running timer is left as it is.
+  // start: runs from now (its count kept); a running timer is left as it is. Starting a counted
+  // timer that has completed begins a new run from count 0. Unknown ids are ignored here and
+  // below (a destroyed timer may still be named by a handler).
   void start(TimerId id);
   // stop: no more ticks; the count is kept.
   void stop(TimerId id);
@@ -43,9 +46,11 @@ class Scheduler {
   void remove_frame(FrameId id);
 
   // Moves the clock to t (never backwards), running every timer tick and frame that falls due
-  // on the way, in time order (a frame and a tick due at the same instant: the tick first).
-  // Handlers may create, start and stop timers; a timer started at time s first ticks at
-  // s + period.
+  // on the way, in time order (a frame and a tick due at the same instant: the tick first;
+  // two ticks at the same instant: the timer started earlier first). Frames fall at
+  // k * frame_period_ms. Handlers may create, start, stop and destroy timers (themselves
+  // included); a timer started at time s first ticks at s + period, within this call when that
+  // is not after t. A call from inside a handler does nothing.
   void advance_to(double t_ms);
   void advance(double dt_ms) { advance_to(now_ + dt_ms); }
 
@@ -60,12 +65,18 @@ class Scheduler {
     bool running = false;
     bool one_shot_auto = false;
     double next_due = 0;
+    double started_at = 0;     // ticks fall at started_at + k * period, so no drift builds up
+    int64_t ticks_since_start = 0;
     uint64_t start_seq = 0;  // orders timers due at the same instant by their start
     std::function<void()> on_tick, on_complete;
   };
+  void fire(TimerId id);
+  void run_frame();
+  double next_frame_due() const { return static_cast<double>(frames_run_ + 1) * frame_period_; }
   double now_ = 0;
   double frame_period_;
-  double next_frame_ = 0;
+  uint64_t frames_run_ = 0;  // frame k falls at k * frame period
+  bool advancing_ = false;
   uint64_t next_id_ = 1;
   uint64_t seq_ = 0;
   std::map<TimerId, std::shared_ptr<Timer>> timers_;

@@ -53,11 +53,16 @@ class Stage {
   Control* hit_test(double x, double y);
 
  private:
+  // Lets find() look a string_view up without building a std::string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   void reindex();
   double width_ = 320, height_ = 480;
   uint32_t background_ = 0xFFFFFF;
   std::vector<std::unique_ptr<Control>> order_;
-  std::unordered_map<std::string, Control*> by_name_;
+  std::unordered_map<std::string, Control*, NameHash, std::equal_to<>> by_name_;
 };
 
 }  // namespace jr::platform

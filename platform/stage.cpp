@@ -1,0 +1,228 @@
+// The stage: loads the layout JSON into controls and keeps them in stacking order by name.
+// The layout ships with the app, so every fault in it throws with the control's name.
+#include "platform/stage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace jr::platform {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fault(const std::string& where, const std::string& what) {
+  throw std::runtime_error("layout: " + where + ": " + what);
+}
+
+uint32_t parse_colour(const json& v, const std::string& where, const char* key) {
+  if (!v.is_string()) fault(where, std::string(key) + " must be a \"#RRGGBB\" text");
+  const std::string s = v.get<std::string>();
+  if (s.size() != 7 || s[0] != '#' ||
+      !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    fault(where, std::string(key) + " \"" + s + "\" is not \"#RRGGBB\"");
+  }
+  return static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+}
+
+double number(const json& obj, const char* key, double fallback, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return fallback;
+  if (!it->is_number()) fault(where, std::string(key) + " must be a number");
+  return it->get<double>();
+}
+
+bool boolean(const json& obj, const char* key, bool fallback, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return fallback;
+  if (!it->is_boolean()) fault(where, std::string(key) + " must be true or false");
+  return it->get<bool>();
+}
+
+std::string text(const json& obj, const char* key, const std::string& fallback,
+                 const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return fallback;
+  if (!it->is_string()) fault(where, std::string(key) + " must be a text");
+  return it->get<std::string>();
+}
+
+ControlKind parse_kind(const std::string& kind, const std::string& where) {
+  if (kind == "picture") return ControlKind::Picture;
+  if (kind == "shape") return ControlKind::Shape;
+  if (kind == "text") return ControlKind::Text;
+  if (kind == "input") return ControlKind::Input;
+  if (kind == "button") return ControlKind::Button;
+  fault(where, "unknown kind \"" + kind + "\"");
+}
+
+Align parse_align(const std::string& align, const std::string& where) {
+  if (align == "left") return Align::Left;
+  if (align == "center") return Align::Center;
+  if (align == "right") return Align::Right;
+  fault(where, "unknown align \"" + align + "\"");
+}
+
+Control parse_control(const json& c, size_t index) {
+  std::string where = "control #" + std::to_string(index);
+  if (!c.is_object()) fault(where, "must be an object");
+  auto name_it = c.find("name");
+  if (name_it == c.end() || !name_it->is_string() || name_it->get<std::string>().empty()) {
+    fault(where, "has no name");
+  }
+  Control out;
+  out.name = name_it->get<std::string>();
+  where = "control \"" + out.name + "\"";
+  auto kind_it = c.find("kind");
+  if (kind_it == c.end() || !kind_it->is_string()) fault(where, "has no kind");
+  out.kind = parse_kind(kind_it->get<std::string>(), where);
+
+  out.x = number(c, "x", 0, where);
+  out.y = number(c, "y", 0, where);
+  out.width = number(c, "width", 0, where);
+  out.height = number(c, "height", 0, where);
+  out.scale_x = number(c, "scale_x", 1, where);
+  out.scale_y = number(c, "scale_y", 1, where);
+  out.alpha = number(c, "alpha", 1, where);
+  out.visible = boolean(c, "visible", true, where);
+  out.takes_touches = boolean(c, "takes_touches", true, where);
+  out.hand_pointer = boolean(c, "hand_pointer", false, where);
+  out.touch_children = boolean(c, "touch_children", true, where);
+  out.cache_as_bitmap = boolean(c, "cache_as_bitmap", false, where);
+  out.image = text(c, "image", "", where);
+  if (auto it = c.find("fill"); it != c.end()) out.fill = parse_colour(*it, where, "fill");
+  out.corner_radius = number(c, "corner_radius", 0, where);
+  if (auto it = c.find("tint"); it != c.end()) {
+    out.has_tint = true;
+    out.tint = parse_colour(*it, where, "tint");
+  }
+  out.text = text(c, "text", "", where);
+  if (auto it = c.find("text_color"); it != c.end()) {
+    out.text_color = parse_colour(*it, where, "text_color");
+  }
+  out.font = text(c, "font", out.font, where);
+  out.font_size = number(c, "font_size", out.font_size, where);
+  out.bold = boolean(c, "bold", false, where);
+  out.align = parse_align(text(c, "align", "left", where), where);
+  out.wrap = boolean(c, "wrap", true, where);
+  out.allowed = text(c, "allowed", "", where);
+  const double max_chars = number(c, "max_chars", 0, where);
+  if (max_chars < 0 || max_chars > 1e6) fault(where, "max_chars out of range");
+  out.max_chars = static_cast<int>(max_chars);
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Stage> Stage::from_layout_json(std::string_view json_text) {
+  json doc;
+  try {
+    doc = json::parse(json_text);
+  } catch (const json::parse_error& e) {
+    throw std::runtime_error(std::string("layout: not valid JSON: ") + e.what());
+  }
+  if (!doc.is_object()) fault("top level", "must be an object");
+  auto stage = std::make_unique<Stage>();
+  if (auto it = doc.find("stage"); it != doc.end()) {
+    if (!it->is_object()) fault("stage", "must be an object");
+    stage->width_ = number(*it, "width", stage->width_, "stage");
+    stage->height_ = number(*it, "height", stage->height_, "stage");
+    if (auto bg = it->find("background"); bg != it->end()) {
+      stage->background_ = parse_colour(*bg, "stage", "background");
+    }
+  }
+  auto controls = doc.find("controls");
+  if (controls == doc.end() || !controls->is_array()) fault("controls", "must be an array");
+  stage->order_.reserve(controls->size());
+  for (size_t i = 0; i < controls->size(); ++i) {
+    Control c = parse_control((*controls)[i], i);
+    if (stage->by_name_.count(c.name) != 0) fault("control \"" + c.name + "\"", "duplicate name");
+    stage->order_.push_back(std::make_unique<Control>(std::move(c)));
+    stage->by_name_.emplace(stage->order_.back()->name, stage->order_.back().get());
+  }
+  return stage;
+}
+
+std::unique_ptr<Stage> Stage::from_layout_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("layout: cannot read " + path);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  return from_layout_json(buf.str());
+}
+
+Control& Stage::get(std::string_view name) {
+  Control* c = find(name);
+  if (c == nullptr) throw std::out_of_range("stage: no control named \"" + std::string(name) + "\"");
+  return *c;
+}
+
+const Control& Stage::get(std::string_view name) const {
+  return const_cast<Stage*>(this)->get(name);
+}
+
+Control* Stage::find(std::string_view name) {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+const Control* Stage::find(std::string_view name) const {
+  return const_cast<Stage*>(this)->find(name);
+}
+
+long Stage::index_of(std::string_view name) const {
+  const Control* c = find(name);
+  if (c == nullptr) return -1;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (order_[i].get() == c) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+Control& Stage::add(Control c) {
+  if (c.name.empty()) throw std::runtime_error("stage: a control needs a name");
+  if (by_name_.count(c.name) != 0) {
+    throw std::runtime_error("stage: a control named \"" + c.name + "\" exists already");
+  }
+  c.runtime = true;
+  order_.push_back(std::make_unique<Control>(std::move(c)));
+  Control& added = *order_.back();
+  by_name_.emplace(added.name, &added);
+  return added;
+}
+
+bool Stage::remove(std::string_view name) {
+  auto it = by_name_.find(name);
+  if (it == by_name_.end()) return false;
+  Control* c = it->second;
+  by_name_.erase(it);
+  order_.erase(std::find_if(order_.begin(), order_.end(),
+                            [c](const std::unique_ptr<Control>& p) { return p.get() == c; }));
+  return true;
+}
+
+void Stage::raise_to_top(std::string_view name) {
+  Control* c = find(name);
+  if (c == nullptr) return;
+  auto it = std::find_if(order_.begin(), order_.end(),
+                         [c](const std::unique_ptr<Control>& p) { return p.get() == c; });
+  std::rotate(it, it + 1, order_.end());
+}
+
+Control* Stage::hit_test(double x, double y) {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    Control& c = **it;
+    if (c.visible && c.takes_touches && c.contains(x, y)) return &c;
+  }
+  return nullptr;
+}
+
+void Stage::reindex() {
+  by_name_.clear();
+  for (auto& c : order_) by_name_.emplace(c->name, c.get());
+}
+
+}  // namespace jr::platform

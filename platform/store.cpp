@@ -1,0 +1,59 @@
+// Named key-value stores: values in memory, pending changes until save() hands them to the
+// backend in one step. A failed save keeps the changes pending for the next save.
+#include "platform/store.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace jr::platform {
+
+std::string store_value_text(const StoreValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  const double d = std::get<double>(v);
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  if (d == 0) return "0";  // -0 reads as "0" as well
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back the same
+  return std::string(buf, res.ptr);
+}
+
+Store::Store(std::string name, StoreBackend& backend)
+    : name_(std::move(name)), backend_(backend), values_(backend_.load(name_)) {}
+
+std::optional<StoreValue> Store::get(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> Store::text(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return store_value_text(it->second);
+}
+
+void Store::set(const std::string& key, StoreValue v) {
+  values_[key] = v;
+  pending_[key] = std::move(v);
+}
+
+void Store::remove(const std::string& key) {
+  values_.erase(key);
+  pending_[key] = std::nullopt;
+}
+
+bool Store::save() {
+  if (pending_.empty()) return true;
+  if (!backend_.save(name_, pending_)) return false;
+  pending_.clear();
+  return true;
+}
+
+Store& Stores::open(const std::string& name) {
+  auto it = open_.find(name);
+  if (it == open_.end()) it = open_.emplace(name, std::make_unique<Store>(name, backend_)).first;
+  return *it->second;
+}
+
+}  // namespace jr::platform
