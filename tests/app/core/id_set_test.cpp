@@ -1,0 +1,41 @@
+// The "|"-framed id set of the played and voted keys.
+#include <gtest/gtest.h>
+
+#include "app/core/id_set.h"
+
+namespace jr::app {
+namespace {
+
+TEST(IdSet, NewestFirstAndNoDuplicates) {
+  std::string s = "|";
+  EXPECT_TRUE(id_set::add(s, "5"));
+  EXPECT_EQ(s, "|5|");
+  EXPECT_TRUE(id_set::add(s, "7"));
+  EXPECT_EQ(s, "|7|5|");
+  std::string heard = "|";
+  for (const char* id : {"12", "3", "12"}) id_set::add(heard, id);
+  EXPECT_EQ(heard, "|3|12|");
+}
+
+TEST(IdSet, ContainsWholeIdsOnly) {
+  const std::string s = "|12|403|";
+  EXPECT_TRUE(id_set::contains(s, "12"));
+  EXPECT_TRUE(id_set::contains(s, "403"));
+  EXPECT_FALSE(id_set::contains(s, "1"));
+  EXPECT_FALSE(id_set::contains(s, "40"));
+  EXPECT_FALSE(id_set::contains(s, "03"));
+  EXPECT_FALSE(id_set::contains(s, ""));
+}
+
+TEST(IdSet, RefusesIdsThatWouldCorruptTheSet) {
+  std::string s = "|";
+  EXPECT_FALSE(id_set::add(s, ""));
+  EXPECT_FALSE(id_set::add(s, "1|2"));
+  EXPECT_EQ(s, "|");
+  std::string empty;  // a key that held an empty text starts over as a set
+  EXPECT_TRUE(id_set::add(empty, "9"));
+  EXPECT_EQ(empty, "|9|");
+}
+
+}  // namespace
+}  // namespace jr::app
