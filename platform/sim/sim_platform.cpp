@@ -1,0 +1,46 @@
+// The simulated phone: builds every device and moves the clock, sound and mixer together.
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace jr::sim {
+
+using namespace jr::platform;
+
+SimPlatform::SimPlatform(SimOptions options)
+    : options_(std::move(options)), scheduler_(options_.frame_period_ms) {
+  stage_ = options_.layout_json.empty()
+               ? Stage::from_layout_file(options_.assets_dir + "/layout.json")
+               : Stage::from_layout_json(options_.layout_json);
+  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
+  config_ = options_.config_json.empty() ? Config::from_file(options_.assets_dir + "/config.json")
+                                         : Config::from_json(options_.config_json);
+  stores_ = std::make_unique<Stores>(backend_);
+  http_ = std::make_unique<SimHttpClient>([this] { return scheduler_.now_ms(); });
+  audio_ = std::make_unique<SimAudioOut>(scheduler_);
+  streams_ = std::make_unique<SimStreamOpener>(scheduler_);
+  mic_ = std::make_unique<SimMicrophone>(scheduler_);
+  facebook_ = std::make_unique<SimFacebookSdk>(scheduler_, config_.graph_base);
+  if (!(options_.step_ms > 0)) options_.step_ms = 10;
+  platform_ = std::unique_ptr<Platform>(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_,
+                                                     *http_, *mic_, device_, *stores_, *facebook_,
+                                                     ads_, config_, options_.assets_dir});
+}
+
+void SimPlatform::advance(double ms) {
+  const double target = scheduler_.now_ms() + std::max(ms, 0.0);
+  const double step = options_.step_ms;
+  for (;;) {
+    const double now = scheduler_.now_ms();
+    // Next point of the step grid after now, so that splitting an advance changes nothing.
+    const double next = std::min(target, (std::floor(now / step + 1e-9) + 1) * step);
+    scheduler_.advance_to(next);
+    mixer_.pump();
+    audio_->service(mixer_);
+    mixer_.pump();
+    if (next >= target) break;
+  }
+}
+
+}  // namespace jr::sim

@@ -1,0 +1,79 @@
+// The whole simulated phone: one of each simulated device plus the shared stage, scheduler,
+// tweens, mixer, stores and configuration, handed to the app as one jr::platform::Platform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sim/ad_sdk.h"
+#include "platform/sim/audio_out.h"
+#include "platform/sim/device.h"
+#include "platform/sim/facebook_sdk.h"
+#include "platform/sim/http_client.h"
+#include "platform/sim/microphone.h"
+#include "platform/sim/store_backend.h"
+#include "platform/sim/stream_opener.h"
+
+namespace jr::sim {
+
+struct SimOptions {
+  std::string assets_dir = JR_SOURCE_DIR "/assets";
+  std::string layout_json;  // layout text; empty: <assets_dir>/layout.json
+  std::string config_json;  // configuration text; empty: <assets_dir>/config.json
+  double frame_period_ms = 1000.0 / 60.0;
+  double step_ms = 10;  // advance() services sound and the mixer on this grid of the clock
+};
+
+class SimPlatform {
+ public:
+  explicit SimPlatform(SimOptions options = {});
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  // What the app is built with.
+  jr::platform::Platform& platform() { return *platform_; }
+
+  // Moves the clock by ms: timers, frames and tweens run in time order (Scheduler), and at every
+  // step_ms of the clock the mixer is pumped, the sound output renders what is due and the
+  // mixer is pumped again (block requests, channel ends). advance(0) runs what is due now.
+  // One advance(1000) gives the same events as ten advance(100).
+  void advance(double ms);
+  double now() const { return scheduler_.now_ms(); }
+
+  jr::platform::Scheduler& scheduler() { return scheduler_; }
+  jr::platform::Stage& stage() { return *stage_; }
+  jr::platform::Tweens& tweens() { return *tweens_; }
+  jr::platform::Mixer& mixer() { return mixer_; }
+  jr::platform::Stores& stores() { return *stores_; }
+  // Mutable so a test can switch build settings (app, platform) before it builds the app.
+  jr::platform::Config& config() { return config_; }
+  SimHttpClient& http() { return *http_; }
+  SimAudioOut& audio() { return *audio_; }
+  SimStreamOpener& streams() { return *streams_; }
+  SimMicrophone& mic() { return *mic_; }
+  SimDevice& device() { return device_; }
+  SimFacebookSdk& facebook() { return *facebook_; }
+  SimAdSdk& ads() { return ads_; }
+  SimStoreBackend& store_backend() { return backend_; }
+
+ private:
+  SimOptions options_;
+  jr::platform::Scheduler scheduler_;
+  std::unique_ptr<jr::platform::Stage> stage_;
+  std::unique_ptr<jr::platform::Tweens> tweens_;
+  jr::platform::Mixer mixer_;
+  jr::platform::Config config_;
+  SimStoreBackend backend_;
+  std::unique_ptr<jr::platform::Stores> stores_;
+  std::unique_ptr<SimHttpClient> http_;
+  std::unique_ptr<SimAudioOut> audio_;
+  std::unique_ptr<SimStreamOpener> streams_;
+  std::unique_ptr<SimMicrophone> mic_;
+  SimDevice device_;
+  std::unique_ptr<SimFacebookSdk> facebook_;
+  SimAdSdk ads_;
+  std::unique_ptr<jr::platform::Platform> platform_;
+};
+
+}  // namespace jr::sim
