@@ -1,0 +1,245 @@
+// Command-line front end (see cli.h): reads options, then hands over to the server, the seeder
+// or the moderation calls of the storage. Serving ends on SIGINT or SIGTERM.
+#include "server/cli.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/editions.h"
+#include "server/http_server.h"
+#include "server/seeder.h"
+#include "server/sqlite_storage.h"
+#include "server/text_fields.h"
+
+namespace jr::server {
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  joke-server serve [--port 8080] [--tls-port 8443 --cert FILE --key FILE] [--db jokes.sqlite]\n"
+    "                    [--media media/] [--host 127.0.0.1] [--radio-url URL] [--port-file FILE]\n"
+    "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
+    "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
+    "                    [--threads N] [--quiet]\n"
+    "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
+    "                   [--tellers N] [--tone] [--seed N]\n"
+    "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
+    "                       | strong ID | mild ID\n";
+
+struct Args {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> positional;
+  bool ok = true;
+};
+
+// Options that take no value.
+bool is_flag(const std::string& name) { return name == "--tone" || name == "--quiet"; }
+
+Args parse_args(int argc, char** argv, int first) {
+  Args a;
+  for (int i = first; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s.rfind("--", 0) == 0) {
+      if (is_flag(s)) {
+        a.options[s] = "1";
+      } else if (i + 1 < argc) {
+        a.options[s] = argv[++i];
+      } else {
+        std::cerr << "joke-server: " << s << " needs a value\n";
+        a.ok = false;
+      }
+    } else {
+      a.positional.push_back(s);
+    }
+  }
+  return a;
+}
+
+std::string opt(const Args& a, const std::string& name, const std::string& fallback) {
+  auto it = a.options.find(name);
+  return it == a.options.end() ? fallback : it->second;
+}
+
+bool int_opt(const Args& a, const std::string& name, int64_t& out) {
+  auto it = a.options.find(name);
+  if (it == a.options.end()) return true;
+  auto v = parse_id(it->second);
+  if (!v) {
+    std::cerr << "joke-server: " << name << " needs a whole number\n";
+    return false;
+  }
+  out = *v;
+  return true;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::trunc);
+    if (!(f << text << "\n")) return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+int serve(const Args& a) {
+  ServeOptions o;
+  int64_t port = 8080, tls_port = 8443, threads = 32, campaign = o.settings.ads.campaign,
+          ref = o.settings.ads.counter_ref, set = o.settings.ads.counter_set, threshold = o.settings.report_threshold;
+  if (!int_opt(a, "--port", port) || !int_opt(a, "--tls-port", tls_port) || !int_opt(a, "--threads", threads) ||
+      !int_opt(a, "--ad-campaign", campaign) || !int_opt(a, "--ad-counter-ref", ref) ||
+      !int_opt(a, "--ad-counter-set", set) || !int_opt(a, "--report-threshold", threshold))
+    return 2;
+  if (port > 65535 || tls_port > 65535 || threads < 2 || threads > 1024) {
+    std::cerr << "joke-server: port or thread count out of range\n";
+    return 2;
+  }
+  o.port = static_cast<int>(port);
+  o.tls_port = static_cast<int>(tls_port);
+  o.threads = static_cast<int>(threads);
+  o.host = opt(a, "--host", "127.0.0.1");
+  o.cert_file = opt(a, "--cert", "");
+  o.key_file = opt(a, "--key", "");
+  o.db_path = opt(a, "--db", "jokes.sqlite");
+  o.media_dir = opt(a, "--media", "media");
+  o.radio_url = opt(a, "--radio-url", "");
+  o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
+  o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);
+  o.settings.ads = {campaign, ref, set};
+  o.settings.report_threshold = threshold;
+  o.log_requests = !a.options.count("--quiet");
+  if (o.cert_file.empty() != o.key_file.empty()) {
+    std::cerr << "joke-server: --cert and --key go together\n";
+    return 2;
+  }
+
+  // Block the stop signals before any thread starts, so only sigwait below receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  JokeServer server(o);
+  server.start();
+  std::cerr << "joke-server: serving on http://" << o.host << ":" << server.port();
+  if (server.tls_port()) std::cerr << " and https://" << o.host << ":" << server.tls_port();
+  std::cerr << "\n";
+  if (a.options.count("--port-file") && !write_file(a.options.at("--port-file"), std::to_string(server.port()))) {
+    std::cerr << "joke-server: cannot write the port file\n";
+    return 1;
+  }
+  if (a.options.count("--tls-port-file") &&
+      !write_file(a.options.at("--tls-port-file"), std::to_string(server.tls_port()))) {
+    std::cerr << "joke-server: cannot write the TLS port file\n";
+    return 1;
+  }
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  std::cerr << "joke-server: stopping\n";
+  server.stop();
+  return 0;
+}
+
+int seed(const Args& a) {
+  SeedOptions o;
+  int64_t per = o.per_edition, tellers = 0, rng_seed = o.seed;
+  if (!int_opt(a, "--per-edition", per) || !int_opt(a, "--tellers", tellers) || !int_opt(a, "--seed", rng_seed))
+    return 2;
+  if (per > 100000 || tellers > 10000) {
+    std::cerr << "joke-server: --per-edition or --tellers too large\n";
+    return 2;
+  }
+  o.per_edition = static_cast<int>(per);
+  o.tellers = static_cast<int>(tellers);
+  o.seed = static_cast<uint32_t>(rng_seed);
+  o.use_espeak = !a.options.count("--tone");
+  std::string editions = opt(a, "--editions", "");
+  if (!editions.empty()) o.editions = split_fields(editions, ',');
+  SqliteStorage storage(opt(a, "--db", "jokes.sqlite"));
+  MediaStore media(opt(a, "--media", "media"));
+  SeedReport r = seed_editions(storage, media, o);
+  std::cerr << "joke-server: seeded " << r.jokes << " jokes by " << r.tellers << " tellers"
+            << (r.spoken ? " (spoken by espeak-ng)" : " (generated tones)") << "\n";
+  return 0;
+}
+
+int moderate(const Args& a) {
+  if (a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  SqliteStorage storage(opt(a, "--db", "jokes.sqlite"));
+  MediaStore media(opt(a, "--media", "media"));
+  const std::string& action = a.positional[0];
+  if (action == "list") {
+    for (JokeStatus s : {JokeStatus::pending, JokeStatus::hidden}) {
+      for (const auto& j : storage.by_status(s))
+        std::cout << j.id << "\t" << status_name(s) << "\t" << j.edition << "\t" << j.length_s << "s\treports "
+                  << j.reports << "\t" << j.title << "\n";
+    }
+    return 0;
+  }
+  auto id = a.positional.size() == 2 ? parse_id(a.positional[1]) : std::nullopt;
+  if (!id) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  auto joke = storage.joke(*id);
+  const Edition* e = joke ? find_edition(joke->edition) : nullptr;
+  if (!joke || !e) {
+    std::cerr << "joke-server: no joke " << *id << "\n";
+    return 1;
+  }
+  bool ok = false;
+  if (action == "approve") {
+    ok = media.publish(e->path, *id) && storage.set_status(*id, JokeStatus::published);
+  } else if (action == "reject") {
+    ok = storage.set_status(*id, JokeStatus::rejected);
+    media.remove(e->path, *id);
+  } else if (action == "hide") {
+    ok = storage.set_status(*id, JokeStatus::hidden) && media.hold(e->path, *id);
+  } else if (action == "strong" || action == "mild") {
+    ok = storage.set_strong(*id, action == "strong");
+  } else {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (!ok) {
+    std::cerr << "joke-server: " << action << " of joke " << *id << " failed\n";
+    return 1;
+  }
+  std::cout << action << " " << *id << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int run_cli(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string command = argv[1];
+  Args a = parse_args(argc, argv, 2);
+  if (!a.ok) return 2;
+  try {
+    if (command == "serve") return serve(a);
+    if (command == "seed") return seed(a);
+    if (command == "moderate") return moderate(a);
+  } catch (const std::exception& e) {
+    std::cerr << "joke-server: " << e.what() << "\n";
+    return 1;
+  }
+  std::cerr << kUsage;
+  return 2;
+}
+
+}  // namespace jr::server

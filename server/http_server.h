@@ -1,0 +1,55 @@
+// The HTTP(S) front of the joke server: routes every address the app uses to the protocol,
+// the uploads, the media files, the Graph stand-in and the live stream; logs one line per request.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/media_store.h"
+#include "server/protocol.h"
+#include "server/storage.h"
+
+namespace jr::server {
+
+struct ServeOptions {
+  std::string host = "127.0.0.1";
+  int port = 8080;      // 0: any free port
+  int tls_port = 8443;  // HTTPS only when cert_file and key_file are given; 0: any free port
+  std::string cert_file, key_file;
+  std::string db_path = "jokes.sqlite";
+  std::string media_dir = "media";
+  std::string radio_url;  // the stream address sent in the access reply; empty: this server's /radio/live.mp3
+  ServerSettings settings;
+  int threads = 32;
+  bool log_requests = true;
+};
+
+class JokeServer {
+ public:
+  explicit JokeServer(ServeOptions options);  // opens storage; throws std::runtime_error on failure
+  ~JokeServer();                              // stops when still running
+  JokeServer(const JokeServer&) = delete;
+  JokeServer& operator=(const JokeServer&) = delete;
+
+  // Binds both ports and serves on background threads; returns when requests can be made.
+  void start();
+  void stop();
+  int port() const;
+  int tls_port() const;  // 0 without TLS
+  std::string base_url() const;  // "http://127.0.0.1:<port>"
+
+  Storage& storage();
+  MediaStore& media();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// For other suites: a server on free loopback ports over the given database and media folder,
+// already started. With a certificate and key it also serves the secure endpoint.
+std::unique_ptr<JokeServer> start_for_test(const std::string& db_path, const std::string& media_dir,
+                                           const std::string& cert_file = "", const std::string& key_file = "",
+                                           bool log_requests = false);
+
+}  // namespace jr::server

@@ -1,0 +1,118 @@
+// Reply formatting (see joke_list_reply.h). Every text goes through clean_field so that no
+// stored value can add or remove a "|" and shift the app's field positions.
+#include "server/joke_list_reply.h"
+
+#include "server/text_fields.h"
+
+namespace jr::server {
+
+namespace {
+void add(std::string& out, const std::string& text) {
+  out.push_back('|');
+  out += clean_field(text, 200);
+}
+void add(std::string& out, int64_t n) {
+  out.push_back('|');
+  out += std::to_string(n);
+}
+std::string id_list(const std::vector<int64_t>& ids) {
+  std::string s;
+  for (int64_t id : ids) {
+    s += std::to_string(id);
+    s.push_back(',');
+  }
+  return s;
+}
+}  // namespace
+
+void append_joke_columns(std::string& out, const JokeRecord& j) {
+  out.push_back('|');
+  out += std::to_string(j.rank);
+  out.push_back('.');
+  out += std::to_string(j.id);
+  add(out, j.title);
+  add(out, j.teller_name);
+  add(out, j.rate);
+  add(out, j.background);
+  add(out, format_date(j.created));
+  add(out, j.listens);
+  add(out, j.length_s);
+  add(out, j.votes_minus);
+  add(out, j.votes_plus);
+  add(out, j.teller_id);
+  add(out, j.fb_post);
+  add(out, static_cast<int64_t>(j.strong ? 1 : 0));
+  add(out, j.loudness);
+}
+
+std::string format_counts(const std::vector<std::pair<std::string, int64_t>>& counts) {
+  std::string s;
+  for (const auto& [code, n] : counts) {
+    if (!s.empty()) s.push_back(',');
+    s += code;
+    s.push_back(',');
+    s += std::to_string(n);
+  }
+  return s;
+}
+
+std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
+                              const ListTrailer& t) {
+  std::string out = name;
+  out.reserve(64 + jokes.size() * 120 + t.tellers.size() * 40);
+  add(out, session);
+  add(out, static_cast<int64_t>(jokes.size()));
+  for (const auto& j : jokes) append_joke_columns(out, j);
+  add(out, t.message_kind);
+  add(out, t.message_text);
+  out.push_back('|');
+  out += id_list(t.heard);
+  out.push_back('|');
+  out += id_list(t.voted);
+  out.push_back('|');
+  out += format_counts(t.counts);
+  add(out, t.stream_url);
+  add(out, static_cast<int64_t>(t.tellers.size()));
+  for (const auto& u : t.tellers) {
+    add(out, u.name);
+    add(out, u.user_id);
+    add(out, u.score);
+    add(out, u.votes);
+    add(out, u.jokes);
+  }
+  add(out, t.ads.campaign);
+  add(out, t.ads.counter_ref);
+  add(out, t.ads.counter_set);
+  return out;
+}
+
+std::string format_search_reply(const std::string& kind, const std::vector<JokeRecord>& jokes) {
+  std::string out = "search";
+  add(out, kind);
+  add(out, static_cast<int64_t>(jokes.size()));
+  for (const auto& j : jokes) append_joke_columns(out, j);
+  return out;
+}
+
+std::string format_welcome(const std::vector<std::pair<std::string, int64_t>>& counts, int64_t installation) {
+  return "welcome|" + format_counts(counts) + "|" + std::to_string(installation);
+}
+
+std::string format_check_vote(bool plus, bool counted) {
+  return std::string("check_vote|") + (plus ? "PLUS" : "MINUS") + "|" + (counted ? "voted" : "already_voted");
+}
+
+std::string format_trimite_failed(const std::string& message) {
+  std::string out = "trimite_failed";
+  add(out, message);
+  return out;
+}
+
+std::string format_trimite_approval(int64_t session, const std::string& message) {
+  std::string out = "trimite_approval";
+  add(out, session);
+  add(out, message);
+  return out;
+}
+
+}  // namespace jr::server

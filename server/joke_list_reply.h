@@ -1,0 +1,51 @@
+// Builds the reply lines of the protocol: the joke-list layout shared by "access", "search" and
+// "trimite" (B = 3 + 14 T, then the trailer, tellers and advert values) and the short replies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/storage.h"
+
+namespace jr::server {
+
+struct TellerRow {
+  std::string name, user_id;
+  std::string score;  // whole percent, or empty when the teller has no votes
+  int64_t votes = 0, jokes = 0;
+};
+
+struct AdvertSettings {
+  int64_t campaign = 1;     // adverts run when above 0
+  int64_t counter_ref = 4;  // moves before the next interstitial
+  int64_t counter_set = 6;  // value counter_ref takes after each advert
+};
+
+struct ListTrailer {
+  std::string message_kind = "none";  // "mentenanta", "message" or anything else for none
+  std::string message_text;
+  std::vector<int64_t> heard, voted;
+  std::vector<std::pair<std::string, int64_t>> counts;
+  std::string stream_url;
+  std::vector<TellerRow> tellers;
+  AdvertSettings ads;
+};
+
+// The 14 columns of one joke, each preceded by "|".
+void append_joke_columns(std::string& out, const JokeRecord& joke);
+
+// "access|<session>|T|<jokes>|<trailer>", also used for "trimite" with name "trimite".
+std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
+                              const ListTrailer& trailer);
+// "search|<kind>|T|<jokes>": the search reply ends after the joke columns.
+std::string format_search_reply(const std::string& kind, const std::vector<JokeRecord>& jokes);
+// "EN,120,FR,45,...".
+std::string format_counts(const std::vector<std::pair<std::string, int64_t>>& counts);
+std::string format_welcome(const std::vector<std::pair<std::string, int64_t>>& counts, int64_t installation);
+std::string format_check_vote(bool plus, bool counted);
+std::string format_trimite_failed(const std::string& message);
+std::string format_trimite_approval(int64_t session, const std::string& message);
+
+}  // namespace jr::server
