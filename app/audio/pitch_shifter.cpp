@@ -12,7 +12,7 @@ namespace jr::audio {
 
 double sane_pitch_rate(double rate) {
   if (!(rate > 0) || !std::isfinite(rate)) return 1.0;
-  return std::min(rate, 4.0);
+  return std::clamp(rate, 0.25, 4.0);
 }
 
 namespace {

@@ -38,8 +38,9 @@ struct PitchShifterState {
 };
 
 // The playback rate the shifter uses for a joke's stored rate: rates from the joke list are
-// outside input, so anything that is not a number above 0 plays at the natural rate 1, and
-// rates above 4 play at 4 (bounds the scratch buffer and the read-ahead).
+// outside input, so anything that is not a number above 0 plays at the natural rate 1; the
+// rest is held to 0.25 .. 4, which bounds the scratch buffer and keeps the progress factor
+// R - 0.1 positive, so that every joke reaches its end.
 double sane_pitch_rate(double rate);
 
 // Fills `out` (2 x BLOCK_SIZE floats, left/right interleaved) with the next block:

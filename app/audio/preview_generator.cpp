@@ -4,7 +4,9 @@
 #include "app/audio/preview_generator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace jr::audio {
 
@@ -54,7 +56,7 @@ int64_t preview_block_reference(std::span<const float> take, double r, double& p
   if (out.size() < static_cast<size_t>(PREVIEW_BLOCK_FLOATS)) return 0;
   const int64_t size = static_cast<int64_t>(take.size());
   double x = playbackPosition;
-  int64_t prev_j = -1;
+  int64_t prev_j = INT64_MIN;  // no sample fetched yet
   float sample = 0;
   int64_t n = 0;
   for (; n < PREVIEW_BLOCK_FLOATS; ++n) {

@@ -1,0 +1,21 @@
+// The four background loops that ship with the app (backgr1 .. backgr4): MP3 files under the
+// assets folder, decoded whole at start-up like any other sound.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/mp3_decoder.h"
+
+namespace jr::platform {
+
+inline constexpr int kLoopCount = 4;
+
+// Path of loop n (1..4) under the assets folder: "loops/backgrN.mp3".
+std::filesystem::path loop_path(const std::filesystem::path& assets_dir, int n);
+
+// Reads and decodes loop n (1..4). A loop number outside 1..4, a missing or unreadable file and
+// a file that does not decode give an error text and no sound.
+DecodeResult load_loop(int n, const std::filesystem::path& assets_dir);
+
+}  // namespace jr::platform

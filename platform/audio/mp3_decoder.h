@@ -1,0 +1,69 @@
+// MP3 decoding for jokes and loops: a whole MP3 held in memory becomes stereo float frames at
+// 44,100 Hz that the pitch shifter and the mixer read by frame index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace jr::platform {
+
+// Every decoded sound, the sound output and the mixer run at this rate.
+inline constexpr int kOutputRate = 44100;
+
+// A fully decoded sound: interleaved stereo floats (left, right) at kOutputRate. Immutable once
+// made, so it is shared freely (std::shared_ptr<const DecodedSound>) between the player and the
+// mixer.
+class DecodedSound {
+ public:
+  // `interleaved_stereo` holds 2 floats per frame (an odd trailing float is dropped);
+  // `bytes_total` is the size of the compressed file it came from.
+  DecodedSound(std::vector<float> interleaved_stereo, int64_t bytes_total);
+
+  int64_t frames() const { return frames_; }
+  // Duration in milliseconds (frames / 44.1, not rounded).
+  double length_ms() const { return static_cast<double>(frames_) * 1000.0 / kOutputRate; }
+  // Size in bytes of the compressed MP3 (what a download reports as its total).
+  int64_t bytes_total() const { return bytes_total_; }
+
+  // Copies up to `frames` frames starting at `start_frame` into `out` (2 floats per frame) and
+  // returns how many were copied: fewer at the end, 0 at or past the end or for a negative start
+  // or count. Never reads or writes outside the sound or the first 2 x result floats of `out`.
+  int64_t extract(float* out, int64_t start_frame, int64_t frames) const;
+
+  // All frames in place, 2 floats per frame.
+  std::span<const float> samples() const { return samples_; }
+
+ private:
+  std::vector<float> samples_;
+  int64_t frames_ = 0;
+  int64_t bytes_total_ = 0;
+};
+
+struct DecodeResult {
+  std::shared_ptr<const DecodedSound> sound;  // null on failure
+  std::string error;                          // empty on success
+};
+
+struct DecodeLimits {
+  // Refuse sounds longer than this (a hostile or broken file must not exhaust memory):
+  // 20 minutes, far above the 3-minute jokes and the loops.
+  int64_t max_frames = int64_t{20} * 60 * kOutputRate;
+};
+
+// Decodes a whole MP3 (MPEG 1, 2 or 2.5, layer III; layers I and II too) held in memory.
+// Output is always stereo 44,100 Hz float, decoded by libmpg123 straight to float: mono is
+// widened to both channels; streams at any other MPEG rate (8 to 48 kHz) are resampled to
+// 44,100 Hz by libmpg123's own resampler. A file with the encoder's gapless information (LAME's
+// Info header, at 32, 44.1 and 48 kHz) decodes to exactly its samples; one without it (libmpg123
+// reads none for the MPEG-2 rates) keeps the encoder's delay and padding, up to about 100 ms.
+// A rate that libmpg123 cannot bring to 44,100 Hz is refused with "unsupported sample rate N".
+// What is not a usable MP3 gives an error text and no sound, never a crash: an empty buffer, an
+// HTML page or other bytes without audio frames, a file cut short before the length its
+// encoder's Info header announces, a sound over the length limit. Junk after good frames ends
+// the sound there.
+DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limits = {});
+
+}  // namespace jr::platform
