@@ -1,0 +1,77 @@
+// Feeds the SDL output queue from the mixer on the main thread. SDL's own thread only drains
+// the queue; no app state is touched there.
+#include "platform/desktop/audio_out.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace jr::platform::desktop {
+
+DesktopAudioOut::DesktopAudioOut(int block_frames, int ahead_frames)
+    : block_frames_(block_frames), ahead_frames_(std::max(ahead_frames, block_frames)) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "jokeradio: no sound output (%s)\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(block_frames_);
+  want.callback = nullptr;  // queue mode
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    std::fprintf(stderr, "jokeradio: no sound output (%s)\n", SDL_GetError());
+    return;
+  }
+  buffer_.resize(static_cast<size_t>(block_frames_) * 2);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+DesktopAudioOut::~DesktopAudioOut() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+int64_t DesktopAudioOut::frames_played() const {
+  if (!device_) return queued_total_;
+  int64_t queued = SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float));
+  return std::max<int64_t>(0, queued_total_ - queued);
+}
+
+void DesktopAudioOut::pause(bool on) {
+  if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
+void DesktopAudioOut::service(Mixer& mixer) {
+  if (!device_) {
+    // Without a device the sound is consumed as it is made, so the app's clock-driven
+    // features (positions, ends of sounds) still move.
+    auto now = std::chrono::steady_clock::now();
+    if (queued_total_ == 0) started_ = now;
+    auto heard = static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
+    while (queued_total_ < heard + block_frames_) {
+      mixer.render(buffer_.data(), block_frames_);
+      queued_total_ += block_frames_;
+    }
+    mixer.played(std::min(heard, queued_total_));
+    return;
+  }
+  int64_t queued = SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float));
+  if (queued == 0 && queued_total_ > 0) {
+    if (!dry_) ++underruns_;
+    dry_ = true;
+  }
+  mixer.played(queued_total_ - queued);
+  while (queued < ahead_frames_) {
+    mixer.render(buffer_.data(), block_frames_);
+    if (SDL_QueueAudio(device_, buffer_.data(),
+                       static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0)
+      break;
+    queued += block_frames_;
+    queued_total_ += block_frames_;
+    dry_ = false;
+  }
+}
+
+}  // namespace jr::platform::desktop

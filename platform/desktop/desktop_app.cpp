@@ -1,0 +1,316 @@
+// The desktop app's life: start-up of SDL and the devices, one main-loop turn (input, network,
+// clock, sound, script, frame) and the end with its screenshot and exit status.
+#include "platform/desktop/desktop_app.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#if JR_HAVE_APP
+#include "app/core/grentu.h"
+#endif
+
+namespace jr::platform::desktop {
+
+const char* const kUsage =
+    "usage: jokeradio [options] [LINK]\n"
+    "  --config FILE       configuration (default: $JOKERADIO_CONFIG or <assets>/config.json)\n"
+    "  --assets DIR        folder with layout.json, pictures/, loops/\n"
+    "  --data DIR          folder of the local stores (default: the user's data folder)\n"
+    "  --headless          no window on screen: SDL offscreen video, dummy audio\n"
+    "  --script FILE       play the steps of FILE (tap, swipe, type, wait-until, expect, ...)\n"
+    "  --screenshot FILE   save the last frame as PNG when the app ends\n"
+    "  --run-ms MS         a headless run without a script ends after MS (default 6000)\n"
+    "  --scale N           window size as a multiple of the 320 x 480 stage (default 2)\n"
+    "  --software          use SDL's software renderer\n"
+    "  --record-links      print links instead of opening them in the browser\n"
+    "  LINK                a link to open (the launch's invoke argument)\n";
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto value = [&](size_t& i) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) return std::nullopt;
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::optional<std::string> v;
+    if (a == "--config" || a == "--assets" || a == "--data" || a == "--script" ||
+        a == "--screenshot" || a == "--run-ms" || a == "--scale") {
+      v = value(i);
+      if (!v) {
+        if (error) *error = a + " needs a value";
+        return std::nullopt;
+      }
+    }
+    if (a == "--config") o.config_path = *v;
+    else if (a == "--assets") o.assets_dir = *v;
+    else if (a == "--data") o.data_dir = *v;
+    else if (a == "--script") o.script_path = *v;
+    else if (a == "--screenshot") o.screenshot_path = *v;
+    else if (a == "--run-ms" || a == "--scale") {
+      char* end = nullptr;
+      double d = std::strtod(v->c_str(), &end);
+      if (!end || *end || d <= 0) {
+        if (error) *error = a + " needs a positive number";
+        return std::nullopt;
+      }
+      (a == "--run-ms" ? o.headless_run_ms : o.window_scale) = d;
+    } else if (a == "--headless") o.headless = true;
+    else if (a == "--software") o.software_renderer = true;
+    else if (a == "--record-links") o.record_links = true;
+    else if (a == "--help" || a == "-h") {
+      if (error) *error = kUsage;
+      return std::nullopt;
+    } else if (!a.empty() && a[0] == '-' && a.rfind("--", 0) == 0) {
+      if (error) *error = "unknown option " + a;
+      return std::nullopt;
+    } else if (o.link.empty()) {
+      o.link = a;
+    } else {
+      if (error) *error = "only one link can be given";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+namespace {
+// The app's input before the controller exists (or when it cannot be built): nothing happens.
+class IdleHandler : public InputHandler {
+ public:
+  void on_press(const std::string&) override {}
+  void on_lift(const std::string&) override {}
+  void on_slide_off(const std::string&) override {}
+  void on_tap(const std::string&) override {}
+  void on_screen_tap(const std::string&) override {}
+  void on_swipe(Swipe) override {}
+  void on_pointer_move(double, double) override {}
+  void on_pointer_up(double, double) override {}
+  void on_focus_in(const std::string&) override {}
+  void on_focus_out(const std::string&) override {}
+  void on_key(const std::string&, int) override {}
+  void on_invoke(const std::vector<std::string>&) override {}
+  void on_deactivate() override {}
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void set_env_default(const char* name, const char* value) {
+  if (!std::getenv(name)) setenv(name, value, 1);
+}
+
+// A relative CA file names a path under the project folder (the assets' parent) unless it
+// exists relative to the working folder.
+std::string resolve_ca(const std::string& ca, const std::string& assets_dir) {
+  if (ca.empty() || std::filesystem::path(ca).is_absolute() || std::filesystem::exists(ca)) return ca;
+  auto under = std::filesystem::path(assets_dir).parent_path() / ca;
+  return std::filesystem::exists(under) ? under.string() : ca;
+}
+}  // namespace
+
+DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+  // The controller goes first: it holds channels, timers and requests of the devices.
+  controller_.reset();
+  router_.reset();
+  renderer_.reset();
+  if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  mixer_.stop_all();
+  audio_.reset();
+  mic_.reset();
+  if (window_) {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+double DesktopApp::now_ms() const { return static_cast<double>(SDL_GetTicks64() - start_ticks_); }
+
+bool DesktopApp::start() {
+  if (opt_.headless) {
+    set_env_default("SDL_VIDEODRIVER", "offscreen");
+    set_env_default("SDL_AUDIODRIVER", "dummy");
+    opt_.software_renderer = true;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "jokeradio: cannot start SDL video (%s)\n", SDL_GetError());
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    std::fprintf(stderr, "jokeradio: no sound (%s)\n", SDL_GetError());
+  start_ticks_ = SDL_GetTicks64();
+
+  assets_dir_ = !opt_.assets_dir.empty() ? opt_.assets_dir
+                : std::getenv("JOKERADIO_ASSETS") ? std::getenv("JOKERADIO_ASSETS")
+                                                  : std::string(JR_SOURCE_DIR) + "/assets";
+  std::string config_path = !opt_.config_path.empty() ? opt_.config_path
+                            : std::getenv("JOKERADIO_CONFIG") ? std::getenv("JOKERADIO_CONFIG")
+                                                              : assets_dir_ + "/config.json";
+  try {
+    config_ = Config::from_file(config_path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jokeradio: cannot read the configuration %s: %s\n", config_path.c_str(), e.what());
+    return false;
+  }
+  config_.ca_file = resolve_ca(config_.ca_file, assets_dir_);
+  std::string ca = std::filesystem::exists(config_.ca_file) ? config_.ca_file : std::string();
+
+  std::string layout = assets_dir_ + "/layout.json";
+  try {
+    stage_ = Stage::from_layout_file(layout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jokeradio: cannot load the layout %s: %s\n", layout.c_str(), e.what());
+    stage_ = Stage::from_layout_json(R"({"width":320,"height":480,"background":"#FFFFFF","controls":[]})");
+  }
+
+  int w = static_cast<int>(stage_->width() * opt_.window_scale);
+  int h = static_cast<int>(stage_->height() * opt_.window_scale);
+  window_ = SDL_CreateWindow("Joke radio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    std::fprintf(stderr, "jokeradio: cannot open a window (%s)\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, static_cast<int>(stage_->width() / 2), static_cast<int>(stage_->height() / 2));
+  if (!opt_.software_renderer) {
+    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    vsync_ = sdl_renderer_ != nullptr;
+  }
+  if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_renderer_) {
+    std::fprintf(stderr, "jokeradio: cannot draw (%s)\n", SDL_GetError());
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(sdl_renderer_, assets_dir_);
+
+  std::string data_dir = opt_.data_dir.empty() ? default_data_dir() : opt_.data_dir;
+  std::filesystem::create_directories(data_dir);
+  store_backend_ = std::make_unique<SqliteStoreBackend>((std::filesystem::path(data_dir) / "stores.sqlite").string());
+  stores_ = std::make_unique<Stores>(*store_backend_);
+  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
+  http_ = std::make_unique<DesktopHttpClient>(ca);
+  streams_ = std::make_unique<DesktopStreamOpener>(ca);
+  audio_ = std::make_unique<DesktopAudioOut>();
+  mic_ = std::make_unique<DesktopMicrophone>();
+  if (opt_.headless) mic_->use_device(false);
+  device_.set_record_links(opt_.record_links || opt_.headless);
+  if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
+  const char* fb_user = std::getenv("JOKERADIO_FB_USER");
+  facebook_ = std::make_unique<DesktopFacebookSdk>(*stage_, scheduler_, *http_, *stores_, config_.graph_base,
+                                                   fb_user && *fb_user ? fb_user : "Local Joker");
+  ads_ = std::make_unique<DesktopAdSdk>(*stage_, scheduler_);
+  if (std::getenv("JOKERADIO_AD_FAIL")) ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
+
+  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
+                               *stores_, *facebook_, *ads_, config_, assets_dir_});
+  idle_handler_ = std::make_unique<IdleHandler>();
+  InputHandler* handler = idle_handler_.get();
+#if JR_HAVE_APP
+  try {
+    controller_ = std::make_unique<app::grentu>(*platform_);
+    handler = controller_.get();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
+  }
+#endif
+  router_ = std::make_unique<InputRouter>(*stage_, *handler);
+  router_->add_overlay(ads_.get());
+  router_->add_overlay(facebook_.get());
+
+  if (!opt_.script_path.empty()) {
+    std::string error;
+    std::string text = read_file(opt_.script_path);
+    auto steps = parse_script(text, &error);
+    if (!steps) {
+      std::fprintf(stderr, "jokeradio: %s: %s\n", opt_.script_path.c_str(), error.c_str());
+      return false;
+    }
+    script_ = std::make_unique<ScriptRunner>(std::move(*steps),
+                                             std::filesystem::path(opt_.script_path).parent_path().string());
+  }
+  if (opt_.launch_invoke) invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
+  return true;
+}
+
+bool DesktopApp::feed_mic(const std::string& wav_path, std::string* error) {
+  return mic_->feed_wav(wav_path, error);
+}
+
+void DesktopApp::invoke(const std::vector<std::string>& args) {
+  (controller_ ? *controller_ : *idle_handler_).on_invoke(args);
+}
+
+void DesktopApp::deactivate() { (controller_ ? *controller_ : *idle_handler_).on_deactivate(); }
+
+void DesktopApp::draw_frame() { renderer_->draw(*stage_, router_->focused()); }
+
+bool DesktopApp::save_screenshot(const std::string& path) {
+  draw_frame();
+  return renderer_->screenshot(path);
+}
+
+bool DesktopApp::turn() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F9) {
+      // By hand: the next advert fails to load.
+      ads_->fail_next_load(3);
+      std::fprintf(stderr, "jokeradio: the next advert will fail to load\n");
+      continue;
+    }
+    if (!router_->handle(e, *this)) quit_ = true;
+  }
+  http_->perform();
+  streams_->service();
+  mic_->service();
+  scheduler_.advance_to(now_ms());
+  audio_->service(mixer_);
+  mixer_.pump();
+  if (script_ && !script_ended_ && !script_->run(now_ms(), *this)) {
+    script_ended_ = true;
+    quit_ = true;
+  }
+  if (!script_ && opt_.headless && now_ms() >= opt_.headless_run_ms) quit_ = true;
+
+  draw_frame();
+  renderer_->present();
+  if (frames_presented_++ == 0) first_frame_ms_ = now_ms();
+  if (!vsync_) {
+    // No vsync to pace the loop: sleep until the next frame or timer, waking for the network.
+    double next = std::min(scheduler_.next_due_ms(), now_ms() + 1000.0 / 60.0);
+    int wait = static_cast<int>(std::max(0.0, next - now_ms()));
+    if (http_->in_flight() > 0) http_->wait(wait);
+    else if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
+  }
+  return !quit_;
+}
+
+int DesktopApp::run() {
+  while (turn()) {
+  }
+  if (!opt_.screenshot_path.empty()) {
+    if (save_screenshot(opt_.screenshot_path)) std::printf("screenshot %s\n", opt_.screenshot_path.c_str());
+  }
+  int failures = script_failures();
+  if (script_) std::printf("script: %d failed step(s)\n", failures);
+  return failures > 0 ? 1 : 0;
+}
+
+}  // namespace jr::platform::desktop

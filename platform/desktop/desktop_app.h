@@ -1,0 +1,136 @@
+// The whole desktop app in one object: SDL window and renderer, every real device, the stage,
+// the controller, and the main loop's turn. main() parses options into it; tests and
+// benchmarks build it in-process.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/desktop/ad_sdk.h"
+#include "platform/desktop/audio_out.h"
+#include "platform/desktop/device.h"
+#include "platform/desktop/facebook_sdk.h"
+#include "platform/desktop/http_client.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/microphone.h"
+#include "platform/desktop/renderer.h"
+#include "platform/desktop/script.h"
+#include "platform/desktop/store_backend.h"
+#include "platform/desktop/stream_opener.h"
+#include "platform/mixer.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+#include "platform/stage.h"
+#include "platform/store.h"
+#include "platform/tweens.h"
+
+namespace jr::platform::desktop {
+
+struct Options {
+  std::string config_path;   // empty: $JOKERADIO_CONFIG, else <assets>/config.json
+  std::string assets_dir;    // empty: $JOKERADIO_ASSETS, else the source tree's assets/
+  std::string data_dir;      // empty: default_data_dir()
+  bool headless = false;     // SDL offscreen video, dummy audio (unless set in the environment)
+  std::string script_path;
+  std::string screenshot_path;  // written when the app ends
+  std::string link;             // the invoke argument of the launch
+  double window_scale = 2;
+  double headless_run_ms = 6000;  // a headless run without a script ends after this long
+  bool record_links = false;      // links are printed, not opened
+  bool software_renderer = false;
+  bool launch_invoke = true;      // send the launch's invoke event (tests may hold it back)
+};
+
+// Parses the command line; nullopt with error (or usage) on a bad one.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error);
+extern const char* const kUsage;
+
+class DesktopApp : private ScriptHost, private InputRouter::Mapper {
+ public:
+  explicit DesktopApp(Options options);
+  ~DesktopApp() override;
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Opens everything; false (with a line on stderr) when the app cannot start.
+  bool start();
+  // One turn of the main loop: events, network, clock, sound, script, frame. False once the
+  // app should end.
+  bool turn();
+  // Runs turns until the end; returns the exit status (1 when a script expectation failed).
+  int run();
+
+  double now_ms() const;  // the app's clock: ms since start()
+  bool first_frame_presented() const { return frames_presented_ > 0; }
+  double first_frame_ms() const { return first_frame_ms_; }
+  void draw_frame();  // draws the stage now (not presented)
+  bool save_screenshot(const std::string& path);
+  int script_failures() const { return script_ ? script_->failures() : 0; }
+
+  Stage& stage_ref() { return *stage_; }
+  Renderer& renderer() { return *renderer_; }
+  InputRouter& router() { return *router_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Mixer& mixer() { return mixer_; }
+  DesktopAudioOut& audio() { return *audio_; }
+  DesktopMicrophone& microphone() { return *mic_; }
+  DesktopHttpClient& http() { return *http_; }
+  DesktopAdSdk& ads() { return *ads_; }
+  DesktopFacebookSdk& facebook() { return *facebook_; }
+  DesktopDevice& device() { return device_; }
+  Platform& platform() { return *platform_; }
+  const Config& config() const { return config_; }
+  bool has_controller() const { return controller_ != nullptr; }
+  void request_quit() { quit_ = true; }
+
+ private:
+  // ScriptHost
+  InputRouter& input() override { return *router_; }
+  Stage& stage() override { return *stage_; }
+  bool feed_mic(const std::string& wav_path, std::string* error) override;
+  void invoke(const std::vector<std::string>& args) override;
+  void deactivate() override;
+  bool screenshot(const std::string& png_path) override { return save_screenshot(png_path); }
+  void ad_fail_next(int code) override { ads_->fail_next_load(code); }
+  // Mapper
+  double stage_x(double wx) const override { return renderer_->viewport().to_stage_x(wx); }
+  double stage_y(double wy) const override { return renderer_->viewport().to_stage_y(wy); }
+
+  Options opt_;
+  Config config_;
+  std::string assets_dir_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_renderer_ = nullptr;
+  bool vsync_ = false;
+  uint64_t start_ticks_ = 0;
+  std::unique_ptr<Stage> stage_;
+  Scheduler scheduler_;
+  std::unique_ptr<Tweens> tweens_;
+  Mixer mixer_;
+  std::unique_ptr<SqliteStoreBackend> store_backend_;
+  std::unique_ptr<Stores> stores_;
+  std::unique_ptr<DesktopHttpClient> http_;
+  std::unique_ptr<DesktopStreamOpener> streams_;
+  std::unique_ptr<DesktopAudioOut> audio_;
+  std::unique_ptr<DesktopMicrophone> mic_;
+  DesktopDevice device_;
+  std::unique_ptr<DesktopFacebookSdk> facebook_;
+  std::unique_ptr<DesktopAdSdk> ads_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<InputHandler> controller_;
+  std::unique_ptr<InputHandler> idle_handler_;
+  std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<ScriptRunner> script_;
+  bool quit_ = false;
+  bool script_ended_ = false;
+  int frames_presented_ = 0;
+  double first_frame_ms_ = -1;
+};
+
+}  // namespace jr::platform::desktop

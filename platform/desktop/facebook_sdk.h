@@ -1,0 +1,64 @@
+// The Facebook SDK stand-in for the desktop: a login dialog and a share dialog of named
+// controls drawn over the app; the token and profile come from the reference server's Graph
+// stand-in (POST graph_base + "local/login", GET graph_base + "me").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/input.h"
+#include "platform/desktop/overlay_controls.h"
+#include "platform/facebook_sdk.h"
+#include "platform/http_client.h"
+#include "platform/scheduler.h"
+#include "platform/store.h"
+
+namespace jr::platform::desktop {
+
+class DesktopFacebookSdk : public FacebookSdk, public Overlay {
+ public:
+  // graph_base ends in "/". The token is kept in the store "facebook_sdk" across runs, as the
+  // real SDK keeps its session. user_name: the local test user who logs in.
+  DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, Stores& stores,
+                     std::string graph_base, std::string user_name = "Local Joker");
+
+  // FacebookSdk
+  void init(const std::string& app_id) override { app_id_ = app_id; }
+  void login(const std::vector<std::string>& permissions,
+             std::function<void(const FbLoginResult&)> on_result) override;
+  bool has_token() const override { return !token_.empty(); }
+  std::string access_token() const override { return token_; }
+  std::string user_id() const override { return user_id_; }
+  void graph(const std::string& path, const std::string& fields,
+             std::function<void(bool ok, const std::string& json_or_error)> on_result) override;
+  void logout(std::function<void()> on_done) override;
+  void share_link(const std::string& url, const std::string& hashtag,
+                  std::function<void(bool shared)> on_result) override;
+  std::string picture_url(const std::string& user_id) const override;
+
+  // Overlay
+  bool open() const override { return !controls_.empty(); }
+  bool owns(const std::string& control) const override { return controls_.owns(control); }
+  void on_tap(const std::string& control) override;
+
+  const std::string& app_id() const { return app_id_; }
+
+ private:
+  void show_login();
+  void show_share(const std::string& url, const std::string& hashtag);
+  void finish_login(FbLoginResult r);
+  void remember();
+
+  Stage& stage_;
+  Scheduler& scheduler_;
+  HttpClient& http_;
+  Store& store_;
+  std::string graph_base_, user_name_, app_id_;
+  std::string token_, user_id_;
+  OverlayControls controls_;
+  std::function<void(const FbLoginResult&)> on_login_;
+  std::function<void(bool)> on_share_;
+  bool logging_in_ = false;
+};
+
+}  // namespace jr::platform::desktop

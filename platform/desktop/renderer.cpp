@@ -1,0 +1,382 @@
+// The stage drawn with SDL2's renderer. Pictures are rasterised at their size on screen (SVG)
+// and kept; text textures are kept per control and rebuilt only when their text or style changes.
+#include "platform/desktop/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+namespace jr::platform::desktop {
+
+Viewport fit_stage(int window_w, int window_h, double stage_w, double stage_h) {
+  Viewport v;
+  if (window_w <= 0 || window_h <= 0 || stage_w <= 0 || stage_h <= 0) return v;
+  v.scale = std::min(window_w / stage_w, window_h / stage_h);
+  v.offset_x = std::floor((window_w - stage_w * v.scale) / 2);
+  v.offset_y = std::floor((window_h - stage_h * v.scale) / 2);
+  return v;
+}
+
+double rounded_row_inset(double row_center_y, double h, double r) {
+  r = std::min(r, h / 2);
+  if (r <= 0) return 0;
+  double dy = 0;
+  if (row_center_y < r) dy = r - row_center_y;
+  else if (row_center_y > h - r) dy = row_center_y - (h - r);
+  else return 0;
+  return r - std::sqrt(std::max(0.0, r * r - dy * dy));
+}
+
+FontFiles FontFiles::system() {
+  FontFiles f;
+  f.sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  f.sans_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  f.display = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+  if (!std::filesystem::exists(f.display)) f.display = f.sans_bold;
+  return f;
+}
+
+namespace {
+bool ends_with(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && std::equal(s.end() - static_cast<long>(n), s.end(), suffix,
+                                     [](char a, char b) { return std::tolower(a) == b; });
+}
+
+SDL_Color color_of(uint32_t rgb) {
+  return SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                   static_cast<Uint8>(rgb), 255};
+}
+
+Uint8 alpha_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+
+bool has_picture(const Control& c) { return c.image_data ? !c.image_data->empty() : !c.image.empty(); }
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, std::string assets_dir, FontFiles fonts)
+    : sdl_(renderer), assets_dir_(std::move(assets_dir)), files_(std::move(fonts)) {
+  if (!TTF_WasInit()) TTF_Init();
+  IMG_Init(IMG_INIT_PNG);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  drop_caches();
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+void Renderer::free_tex(Tex& t) {
+  if (t.tex) SDL_DestroyTexture(t.tex);
+  t.tex = nullptr;
+}
+
+void Renderer::drop_caches() {
+  for (auto& [k, t] : pictures_) free_tex(t);
+  for (auto& [k, e] : data_pictures_) free_tex(e.t);
+  for (auto& [k, e] : texts_) free_tex(e.t);
+  pictures_.clear();
+  data_pictures_.clear();
+  texts_.clear();
+  missing_.clear();
+}
+
+TTF_Font* Renderer::font(const std::string& family, bool bold, int px) {
+  px = std::clamp(px, 4, 400);
+  bool display = family == "display";
+  auto key = std::make_tuple(display ? std::string("display") : std::string("sans"), bold && !display, px);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::string& file = display ? files_.display : (bold ? files_.sans_bold : files_.sans);
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) std::fprintf(stderr, "jokeradio: cannot open the font %s (%s)\n", file.c_str(), TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px) {
+  Tex t;
+  if (!s) return t;
+  SDL_Surface* use = s;
+  SDL_Surface* shaped = nullptr;
+  if (radius_px > 0 && px_w > 0 && px_h > 0) {
+    // Rounded corners (a circle for a square picture with half its side as radius): the
+    // picture is scaled to its screen size and the pixels outside are made transparent.
+    shaped = SDL_CreateRGBSurfaceWithFormat(0, px_w, px_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shaped) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitScaled(s, nullptr, shaped, nullptr);
+      SDL_LockSurface(shaped);
+      for (int y = 0; y < px_h; ++y) {
+        double inset = rounded_row_inset(y + 0.5, px_h, radius_px);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shaped->pixels) + y * shaped->pitch);
+        for (int x = 0; x < px_w; ++x) {
+          double edge = std::min(x + 0.5 - inset, px_w - inset - (x + 0.5));
+          if (edge < 0.5) {
+            double cover = std::clamp(edge + 0.5, 0.0, 1.0);  // soften the edge by one pixel
+            uint32_t a = static_cast<uint32_t>(((row[x] >> 24) & 0xFF) * cover);
+            row[x] = (row[x] & 0x00FFFFFF) | (a << 24);
+          }
+        }
+      }
+      SDL_UnlockSurface(shaped);
+      use = shaped;
+    }
+  }
+  t.tex = SDL_CreateTextureFromSurface(sdl_, use);
+  t.w = use->w;
+  t.h = use->h;
+  if (t.tex) {
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+  }
+  if (shaped) SDL_FreeSurface(shaped);
+  return t;
+}
+
+const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
+  double radius_px = c.corner_radius * view_.scale;
+  if (c.image_data && !c.image_data->empty()) {
+    std::ostringstream key;
+    key << static_cast<const void*>(c.image_data.get()) << ':' << px_w << 'x' << px_h << ':' << radius_px;
+    auto it = data_pictures_.find(key.str());
+    if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) return &it->second.t;
+    if (it != data_pictures_.end()) free_tex(it->second.t);  // the address was reused
+    SDL_RWops* rw = SDL_RWFromConstMem(c.image_data->data(), static_cast<int>(c.image_data->size()));
+    SDL_Surface* s = nullptr;
+    if (rw && IMG_isSVG(rw)) s = IMG_LoadSizedSVG_RW(rw, px_w, px_h);
+    else if (rw) s = IMG_Load_RW(rw, 0);
+    if (rw) SDL_RWclose(rw);
+    DataEntry e;
+    e.data = c.image_data;
+    e.t = make_texture(s, px_w, px_h, radius_px);
+    if (s) SDL_FreeSurface(s);
+    auto& slot = data_pictures_[key.str()];
+    slot = e;
+    return slot.t.tex ? &slot.t : nullptr;
+  }
+  bool svg = ends_with(c.image, ".svg");
+  std::ostringstream key;
+  key << c.image;
+  if (svg || radius_px > 0) key << ':' << px_w << 'x' << px_h << ':' << radius_px;
+  if (auto it = pictures_.find(key.str()); it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
+  if (missing_.count(c.image)) return nullptr;
+  std::string path = assets_dir_ + "/" + c.image;
+  SDL_Surface* s = nullptr;
+  if (svg) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (rw) {
+      s = IMG_LoadSizedSVG_RW(rw, std::max(px_w, 1), std::max(px_h, 1));
+      SDL_RWclose(rw);
+    }
+  } else {
+    s = IMG_Load(path.c_str());
+  }
+  if (!s) {
+    std::fprintf(stderr, "jokeradio: cannot draw the picture %s (%s)\n", path.c_str(), IMG_GetError());
+    missing_[c.image] = true;
+    return nullptr;
+  }
+  Tex t = make_texture(s, px_w, px_h, radius_px);
+  SDL_FreeSurface(s);
+  auto& slot = pictures_[key.str()];
+  slot = t;
+  return slot.tex ? &slot : nullptr;
+}
+
+void Renderer::draw_picture(const Control& c, const SDL_FRect& dst) {
+  // Raster size: the control's box at the window's scale; its own scale only stretches, so a
+  // scale animation does not rasterise the picture again.
+  int px_w = std::max(1, static_cast<int>(std::lround(c.width * view_.scale)));
+  int px_h = std::max(1, static_cast<int>(std::lround(c.height * view_.scale)));
+  const Tex* t = picture(c, px_w, px_h);
+  if (!t) return;
+  SDL_FRect d = dst;
+  if (c.width <= 0 || c.height <= 0) {  // no box: the picture's own size
+    d.w = static_cast<float>(t->w * view_.scale * std::fabs(c.scale_x));
+    d.h = static_cast<float>(t->h * view_.scale * std::fabs(c.scale_y));
+  }
+  int flip = SDL_FLIP_NONE;
+  if (c.scale_x < 0) { flip |= SDL_FLIP_HORIZONTAL; d.x -= d.w; }
+  if (c.scale_y < 0) { flip |= SDL_FLIP_VERTICAL; d.y -= d.h; }
+  uint32_t tint = c.has_tint ? c.tint : 0xFFFFFF;
+  SDL_SetTextureColorMod(t->tex, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                         static_cast<Uint8>(tint));
+  SDL_SetTextureAlphaMod(t->tex, alpha_byte(c.alpha));
+  SDL_RenderCopyExF(sdl_, t->tex, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, double radius_px) {
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetRenderDrawColor(sdl_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb), alpha_byte(alpha));
+  double r = std::min<double>(radius_px, std::min(dst.w, dst.h) / 2);
+  if (r < 0.5) {
+    SDL_RenderFillRectF(sdl_, &dst);
+    return;
+  }
+  // Corner rows one pixel high, the middle as one rectangle.
+  int rows = static_cast<int>(std::ceil(r));
+  std::vector<SDL_FRect> rects;
+  rects.reserve(static_cast<size_t>(rows) * 2 + 1);
+  for (int i = 0; i < rows; ++i) {
+    double inset = rounded_row_inset(i + 0.5, dst.h, r);
+    float w = static_cast<float>(dst.w - 2 * inset);
+    if (w <= 0) continue;
+    float x = static_cast<float>(dst.x + inset);
+    rects.push_back(SDL_FRect{x, dst.y + static_cast<float>(i), w, 1});
+    rects.push_back(SDL_FRect{x, dst.y + dst.h - static_cast<float>(i) - 1, w, 1});
+  }
+  rects.push_back(SDL_FRect{dst.x, dst.y + static_cast<float>(rows), dst.w, dst.h - 2 * static_cast<float>(rows)});
+  SDL_RenderFillRectsF(sdl_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_vertically) {
+  auto slot = texts_.find(c.name);
+  if (c.text.empty()) {
+    if (slot != texts_.end()) { free_tex(slot->second.t); texts_.erase(slot); }
+    return;
+  }
+  int px = static_cast<int>(std::lround(c.font_size * view_.scale));
+  int wrap_px = c.wrap && c.width > 0 ? static_cast<int>(std::lround(c.width * view_.scale)) : 0;
+  std::ostringstream k;
+  k << c.text << '\x1f' << c.text_color << '\x1f' << c.font << '\x1f' << c.bold << '\x1f' << px
+    << '\x1f' << static_cast<int>(c.align) << '\x1f' << wrap_px;
+  std::string key = k.str();
+  if (slot == texts_.end() || slot->second.key != key) {
+    if (slot != texts_.end()) free_tex(slot->second.t);
+    TextEntry e;
+    e.key = key;
+    if (TTF_Font* f = font(c.font, c.bold, px)) {
+      TTF_SetFontWrappedAlign(f, c.align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                 : c.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, c.text.c_str(), color_of(c.text_color),
+                                                      static_cast<Uint32>(wrap_px));
+      e.t = make_texture(s, 0, 0, 0);
+      if (s) SDL_FreeSurface(s);
+    }
+    ++text_builds_;
+    slot = texts_.insert_or_assign(c.name, std::move(e)).first;
+  }
+  const Tex& t = slot->second.t;
+  if (!t.tex) return;
+  float sx = static_cast<float>(std::fabs(c.scale_x)), sy = static_cast<float>(std::fabs(c.scale_y));
+  SDL_FRect d{box.x, box.y, t.w * sx, t.h * sy};
+  float gutter = static_cast<float>(2 * view_.scale) * sy;  // a text field's inner margin
+  if (c.width > 0) {
+    if (c.align == Align::Center) d.x = box.x + (box.w - d.w) / 2;
+    else if (c.align == Align::Right) d.x = box.x + box.w - d.w;
+  }
+  d.y = center_vertically && box.h > 0 ? box.y + (box.h - d.h) / 2 : box.y + gutter;
+  SDL_SetTextureAlphaMod(t.tex, alpha_byte(c.alpha));
+  SDL_RenderCopyF(sdl_, t.tex, nullptr, &d);
+}
+
+void Renderer::draw_control(const Control& c, bool focused) {
+  if (!c.visible || c.alpha <= 0) return;
+  double s = view_.scale;
+  SDL_FRect dst{static_cast<float>(view_.offset_x + c.x * s), static_cast<float>(view_.offset_y + c.y * s),
+                static_cast<float>(c.width * std::fabs(c.scale_x) * s),
+                static_cast<float>(c.height * std::fabs(c.scale_y) * s)};
+  double radius_px = c.corner_radius * s * std::min(std::fabs(c.scale_x), std::fabs(c.scale_y));
+  switch (c.kind) {
+    case ControlKind::Picture:
+      if (has_picture(c)) draw_picture(c, dst);
+      break;
+    case ControlKind::Shape:
+      if (c.scale_x < 0) dst.x -= dst.w;
+      if (c.scale_y < 0) dst.y -= dst.h;
+      draw_shape(dst, c.fill, c.alpha, radius_px);
+      break;
+    case ControlKind::Text:
+      draw_text(c, dst, false);
+      break;
+    case ControlKind::Input: {
+      draw_text(c, dst, false);
+      if (focused) {
+        // The caret after the last character of the last line.
+        int w = 0, h = 0;
+        int px = static_cast<int>(std::lround(c.font_size * s));
+        std::string last = c.text.substr(c.text.rfind('\n') == std::string::npos ? 0 : c.text.rfind('\n') + 1);
+        if (TTF_Font* f = font(c.font, c.bold, px)) {
+          if (!last.empty()) TTF_SizeUTF8(f, last.c_str(), &w, &h);
+          h = TTF_FontHeight(f);
+        }
+        float cx = dst.x + static_cast<float>(w) + 1;
+        if (c.align == Align::Center) cx = dst.x + (dst.w + static_cast<float>(w)) / 2 + 1;
+        else if (c.align == Align::Right) cx = dst.x + dst.w - 1;
+        SDL_FRect caret{cx, dst.y + static_cast<float>(2 * s), static_cast<float>(std::max(1.0, s)),
+                        static_cast<float>(h)};
+        SDL_Color col = color_of(c.text_color);
+        SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, alpha_byte(c.alpha));
+        SDL_RenderFillRectF(sdl_, &caret);
+      }
+      break;
+    }
+    case ControlKind::Button:
+      if (has_picture(c)) draw_picture(c, dst);
+      else draw_shape(dst, c.fill, c.alpha, radius_px);
+      draw_text(c, dst, true);
+      break;
+  }
+}
+
+void Renderer::draw(const Stage& stage, const std::string& focused) {
+  ++frame_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  view_ = fit_stage(w, h, stage.width(), stage.height());
+  if (view_.scale != cached_scale_) {
+    drop_caches();  // pictures and text are rasterised for one scale
+    cached_scale_ = view_.scale;
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_Rect area{view_.x(), view_.y(), static_cast<int>(std::lround(stage.width() * view_.scale)),
+                static_cast<int>(std::lround(stage.height() * view_.scale))};
+  SDL_Color bg = color_of(stage.background());
+  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(sdl_, &area);
+  SDL_RenderSetClipRect(sdl_, &area);  // nothing spills into the letterbox bars
+  for (size_t i = 0; i < stage.size(); ++i) {
+    const Control& c = stage.at(i);
+    draw_control(c, !focused.empty() && c.name == focused);
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+bool Renderer::screenshot(const std::string& path) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  SDL_Rect area{view_.x(), view_.y(), static_cast<int>(std::lround(320 * view_.scale)),
+                static_cast<int>(std::lround(480 * view_.scale))};
+  area.w = std::min(area.w, w - area.x);
+  area.h = std::min(area.h, h - area.y);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (ok) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    ok = IMG_SavePNG(s, path.c_str()) == 0;
+  }
+  if (!ok) std::fprintf(stderr, "jokeradio: cannot save the screenshot %s (%s)\n", path.c_str(), SDL_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+uint32_t Renderer::pixel_at(double stage_x, double stage_y) {
+  SDL_Rect r{static_cast<int>(view_.offset_x + stage_x * view_.scale),
+             static_cast<int>(view_.offset_y + stage_y * view_.scale), 1, 1};
+  uint32_t px = 0;
+  SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  return px & 0xFFFFFF;
+}
+
+}  // namespace jr::platform::desktop

@@ -1,0 +1,97 @@
+// Draws the stage with SDL2: the 320 x 480 stage scaled into the window (aspect kept, letterbox
+// bars), every visible control in stacking order; pictures, shapes and text with cached textures.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/stage.h"
+
+namespace jr::platform::desktop {
+
+// Where the stage lands in a window of w x h pixels: uniform scale, centred.
+struct Viewport {
+  double scale = 1;
+  double offset_x = 0, offset_y = 0;
+  int x() const { return static_cast<int>(offset_x); }
+  int y() const { return static_cast<int>(offset_y); }
+  // Window pixel -> stage coordinate and back.
+  double to_stage_x(double wx) const { return (wx - offset_x) / scale; }
+  double to_stage_y(double wy) const { return (wy - offset_y) / scale; }
+};
+Viewport fit_stage(int window_w, int window_h, double stage_w, double stage_h);
+
+// Pixels a row of a rounded rectangle of height h is inset by at each end (corner radius r).
+double rounded_row_inset(double row_center_y, double h, double r);
+
+struct FontFiles {
+  std::string sans, sans_bold, display;
+  // The Debian packages' files (fonts-dejavu-core, fonts-comic-neue).
+  static FontFiles system();
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* renderer, std::string assets_dir, FontFiles fonts = FontFiles::system());
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears and draws the whole frame (not presented). focused: the input with the caret.
+  void draw(const Stage& stage, const std::string& focused = {});
+  void present() { SDL_RenderPresent(sdl_); }
+  const Viewport& viewport() const { return view_; }
+
+  // Saves the stage area of the frame last drawn as PNG; false with a line on stderr if not.
+  bool screenshot(const std::string& path);
+  // The colour 0xRRGGBB at a stage point of the frame last drawn.
+  uint32_t pixel_at(double stage_x, double stage_y);
+
+  // How many text textures were made so far (the cache makes one per change of text or style).
+  int text_builds() const { return text_builds_; }
+  void drop_caches();
+
+ private:
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+  struct TextEntry {
+    std::string key;
+    Tex t;
+  };
+  struct DataEntry {
+    std::weak_ptr<const std::vector<uint8_t>> data;
+    Tex t;
+  };
+  void draw_control(const Control& c, bool focused);
+  void draw_picture(const Control& c, const SDL_FRect& dst);
+  void draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, double radius_px);
+  void draw_text(const Control& c, const SDL_FRect& box, bool center_vertically);
+  const Tex* picture(const Control& c, int px_w, int px_h);
+  TTF_Font* font(const std::string& family, bool bold, int px);
+  Tex make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px);
+  void free_tex(Tex& t);
+
+  SDL_Renderer* sdl_;
+  std::string assets_dir_;
+  FontFiles files_;
+  Viewport view_;
+  double cached_scale_ = 0;
+  std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+  std::map<std::string, Tex> pictures_;        // by path and pixel size
+  std::map<std::string, bool> missing_;        // pictures that failed (warned once)
+  std::map<std::string, DataEntry> data_pictures_;  // by the bytes' address and pixel size
+  std::map<std::string, TextEntry> texts_;     // by control name
+  int text_builds_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace jr::platform::desktop
