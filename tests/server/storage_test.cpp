@@ -1,0 +1,159 @@
+// The SQLite storage on a temporary file: migrations on reopen, ranks per edition, literal
+// search, votes once per user, reports hiding a joke at the threshold, sessions.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "server/sqlite_storage.h"
+
+namespace jr::server {
+namespace {
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/jr-storage-test-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    path_ = dir_ + "/jokes.sqlite";
+    db_ = std::make_unique<SqliteStorage>(path_);
+  }
+  void TearDown() override {
+    db_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  int64_t add(const std::string& edition, const std::string& title, const std::string& teller = "Ana",
+              JokeStatus status = JokeStatus::published) {
+    NewJoke j;
+    j.edition = edition;
+    j.title = title;
+    j.teller_name = teller;
+    j.teller_id = "100";
+    j.rate = "1";
+    j.background = "backgr_1";
+    j.length_s = 3;
+    j.status = status;
+    return db_->add_joke(j);
+  }
+  std::vector<std::string> titles(const std::vector<JokeRecord>& jokes) {
+    std::vector<std::string> t;
+    for (const auto& j : jokes) t.push_back(j.title);
+    return t;
+  }
+  std::string dir_, path_;
+  std::unique_ptr<SqliteStorage> db_;
+};
+
+TEST_F(StorageTest, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
+  add("EN", "Kept");
+  db_.reset();
+  db_ = std::make_unique<SqliteStorage>(path_);
+  EXPECT_EQ(titles(db_->published("EN")), std::vector<std::string>{"Kept"});
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), SqliteStorage::schema_version());
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
+}
+
+TEST_F(StorageTest, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
+  int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  auto ro = db_->published("RO");
+  ASSERT_EQ(ro.size(), 2u);
+  EXPECT_EQ(ro[0].rank, 1);
+  EXPECT_EQ(ro[1].rank, 2);
+  EXPECT_EQ(titles(db_->published("RO_KZ")), std::vector<std::string>{"Doi"});
+  auto counts = db_->counts_per_edition();
+  EXPECT_EQ(counts[0], (std::pair<std::string, int64_t>{"RO", 2}));
+  EXPECT_EQ(counts[1], (std::pair<std::string, int64_t>{"RO_KZ", 1}));
+}
+
+TEST_F(StorageTest, ApprovedJokeJoinsTheEndOfTheList) {
+  int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
+  add("EN", "First");
+  add("EN", "Second");
+  EXPECT_EQ(titles(db_->published("EN")), (std::vector<std::string>{"First", "Second"}));
+  ASSERT_TRUE(db_->set_status(held, JokeStatus::published));
+  auto list = db_->published("EN");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.back().title, "Held");
+  EXPECT_EQ(list.back().rank, 3);
+}
+
+TEST_F(StorageTest, SearchMatchesLiterallyAndIgnoresCase) {
+  add("EN", "100% funny");
+  add("EN", "100 funny");
+  add("EN", "snake_case");
+  add("EN", "snakeXcase");
+  add("EN", "It's a quote");
+  add("EN", "Plain", "Ştefan Ionescu");
+  add("EN", "x'); DROP TABLE jokes; --");
+  struct Case {
+    std::string term;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"%", {"100% funny"}},
+      {"_", {"snake_case"}},
+      {"0% f", {"100% funny"}},
+      {"'", {"It's a quote", "x'); DROP TABLE jokes; --"}},
+      {"\"", {}},
+      {"' OR '1'='1", {}},
+      {"DROP TABLE", {"x'); DROP TABLE jokes; --"}},
+      {"FUNNY", {"100% funny", "100 funny"}},
+      {"ştefan", {"Plain"}},
+      {"\\", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(titles(db_->search_text("EN", c.term)), c.found) << c.term;
+  EXPECT_EQ(db_->published("EN").size(), 7u);
+}
+
+TEST_F(StorageTest, VoteCountsOncePerUser) {
+  int64_t j = add("EN", "Vote me");
+  EXPECT_EQ(db_->cast_vote(j, "100", 5, true), VoteResult::counted);
+  EXPECT_EQ(db_->cast_vote(j, "100", 6, false), VoteResult::already_voted);
+  EXPECT_EQ(db_->cast_vote(j, "200", 5, false), VoteResult::counted);
+  EXPECT_EQ(db_->cast_vote(999, "100", 5, true), VoteResult::no_such_joke);
+  auto rec = db_->joke(j);
+  EXPECT_EQ(rec->votes_plus, 1);
+  EXPECT_EQ(rec->votes_minus, 1);
+  EXPECT_EQ(db_->voted_ids(5, "EN"), std::vector<int64_t>{j});
+}
+
+TEST_F(StorageTest, ReportsFromDistinctInstallationsHideAtTheThreshold) {
+  int64_t j = add("EN", "Rude");
+  EXPECT_TRUE(db_->report(j, 1, 3).counted);
+  EXPECT_FALSE(db_->report(j, 1, 3).counted);  // same installation again
+  EXPECT_FALSE(db_->report(j, 2, 3).now_hidden);
+  EXPECT_TRUE(db_->report(j, 3, 3).now_hidden);
+  EXPECT_TRUE(db_->published("EN").empty());
+  EXPECT_EQ(db_->by_status(JokeStatus::hidden).size(), 1u);
+}
+
+TEST_F(StorageTest, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
+  int64_t inst = db_->new_installation_with_session("EN");
+  auto s = db_->session(inst);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->installation, inst);
+  EXPECT_TRUE(s->verified_user.empty());
+  int64_t second = db_->new_session(inst, "EN");
+  EXPECT_NE(second, inst);
+  EXPECT_GE(second, 100000000);
+  EXPECT_LE(second, 2147483647);
+  EXPECT_TRUE(db_->verify_session(second, "100"));
+  EXPECT_EQ(db_->session(second)->verified_user, "100");
+  db_->unverify_installation(inst);
+  EXPECT_TRUE(db_->session(second)->verified_user.empty());
+  EXPECT_FALSE(db_->verify_session(12345, "100"));
+}
+
+}  // namespace
+}  // namespace jr::server
