@@ -7,12 +7,12 @@
 namespace jr::sim {
 
 void SimAudioOut::service(jr::platform::Mixer& mixer) {
-  const int64_t due = static_cast<int64_t>(std::floor(clock_.now_ms() * 44.1 + 1e-9));
+  const auto frame_at = [](double ms) { return static_cast<int64_t>(std::floor(ms * 44.1 + 1e-9)); };
+  const int64_t due = frame_at(clock_.now_ms() + lead_ms_);
   while (frames_out_ < due) {
     const int64_t n = std::min(kBlockFrames, due - frames_out_);
     mixer.render(block_.data(), n);
     frames_out_ += n;
-    mixer.played(frames_out_);
     if (!ring_.empty()) {
       for (int64_t i = 0; i < n * 2; ++i) {
         ring_[ring_pos_] = block_[static_cast<size_t>(i)];
@@ -23,6 +23,7 @@ void SimAudioOut::service(jr::platform::Mixer& mixer) {
       }
     }
   }
+  mixer.played(std::min(frame_at(clock_.now_ms()), frames_out_));
 }
 
 void SimAudioOut::keep_seconds(double seconds) {

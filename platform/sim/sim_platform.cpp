@@ -23,6 +23,7 @@ SimPlatform::SimPlatform(SimOptions options)
   mic_ = std::make_unique<SimMicrophone>(scheduler_);
   facebook_ = std::make_unique<SimFacebookSdk>(scheduler_, config_.graph_base);
   if (!(options_.step_ms > 0)) options_.step_ms = 10;
+  audio_->service(mixer_);  // the device buffer starts filled (with silence)
   platform_ = std::unique_ptr<Platform>(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_,
                                                      *http_, *mic_, device_, *stores_, *facebook_,
                                                      ads_, config_, options_.assets_dir});
@@ -31,15 +32,18 @@ SimPlatform::SimPlatform(SimOptions options)
 void SimPlatform::advance(double ms) {
   const double target = scheduler_.now_ms() + std::max(ms, 0.0);
   const double step = options_.step_ms;
+  // Sound and the mixer are serviced at the points of a fixed grid of the clock (never at the
+  // end of an advance between them), so that splitting an advance changes nothing.
   for (;;) {
-    const double now = scheduler_.now_ms();
-    // Next point of the step grid after now, so that splitting an advance changes nothing.
-    const double next = std::min(target, (std::floor(now / step + 1e-9) + 1) * step);
-    scheduler_.advance_to(next);
+    const double grid = (std::floor(scheduler_.now_ms() / step + 1e-9) + 1) * step;
+    if (grid > target + 1e-9) {
+      scheduler_.advance_to(target);
+      break;
+    }
+    scheduler_.advance_to(grid);
     mixer_.pump();
     audio_->service(mixer_);
     mixer_.pump();
-    if (next >= target) break;
   }
 }
 

@@ -35,9 +35,11 @@ class SimPlatform {
   jr::platform::Platform& platform() { return *platform_; }
 
   // Moves the clock by ms: timers, frames and tweens run in time order (Scheduler), and at every
-  // step_ms of the clock the mixer is pumped, the sound output renders what is due and the
-  // mixer is pumped again (block requests, channel ends). advance(0) runs what is due now.
-  // One advance(1000) gives the same events as ten advance(100).
+  // multiple of step_ms on the way the mixer is pumped, the sound output renders up to one step
+  // ahead and reports what is heard by now, and the mixer is pumped again (block requests,
+  // channel ends). advance(0) runs what is due now. One advance(1000) gives the same events as
+  // ten advance(100). A sound started between two step points is heard from the next one; one
+  // started by a timer at a step point, from that point.
   void advance(double ms);
   double now() const { return scheduler_.now_ms(); }
 

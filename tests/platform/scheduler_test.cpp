@@ -1,0 +1,168 @@
+// Scheduler: time order, ties, counted timers, handlers that change timers while the clock
+// moves, and the same events however an advance is split.
+#include "platform/scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace jr::platform {
+namespace {
+
+struct Log {
+  std::vector<std::string> lines;
+  Scheduler* s = nullptr;
+  void add(const std::string& what) {
+    lines.push_back(std::to_string(static_cast<long>(s->now_ms())) + " " + what);
+  }
+};
+
+TEST(Scheduler, TicksBeforeFramesAndEarlierStartedTimersFirst) {
+  Scheduler s(100);
+  Log log{{}, &s};
+  TimerId b = s.create_timer(100, 0, [&] { log.add("b"); });
+  TimerId a = s.create_timer(50, 0, [&] { log.add("a"); });
+  s.start(a);  // started first, so it goes first at 100 although created later
+  s.start(b);
+  s.on_frame([&] { log.add("frame"); });
+  s.advance(200);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"50 a", "100 a", "100 b", "100 frame", "150 a",
+                                                 "200 a", "200 b", "200 frame"}));
+}
+
+TEST(Scheduler, CountedTimerTicksNTimesThenCompletes) {
+  Scheduler s(1000);
+  Log log{{}, &s};
+  TimerId t = s.create_timer(100, 3, [&] { log.add("tick " + std::to_string(s.current_count(t))); },
+                             [&] { log.add("complete"); });
+  s.start(t);
+  s.advance(1000);
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"100 tick 1", "200 tick 2", "300 tick 3", "300 complete"}));
+  EXPECT_FALSE(s.running(t));
+  EXPECT_EQ(s.current_count(t), 3);
+
+  // A completed timer started again makes a new run from count 0.
+  log.lines.clear();
+  s.start(t);
+  s.advance(350);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"1100 tick 1", "1200 tick 2", "1300 tick 3",
+                                                 "1300 complete"}));
+}
+
+TEST(Scheduler, StopKeepsCountResetClearsItStartRunsFromNow) {
+  Scheduler s(1000);
+  Log log{{}, &s};
+  TimerId t = s.create_timer(100, 5, [&] { log.add("tick"); });
+  s.start(t);
+  s.advance(250);
+  s.stop(t);
+  EXPECT_EQ(s.current_count(t), 2);
+  s.advance(500);  // stopped: nothing
+  s.start(t);      // at 750: next tick at 850
+  s.start(t);      // a running timer is left as it is
+  s.advance(100);
+  EXPECT_EQ(s.current_count(t), 3);
+  EXPECT_EQ(log.lines.back(), "850 tick");
+  s.reset(t);
+  EXPECT_FALSE(s.running(t));
+  EXPECT_EQ(s.current_count(t), 0);
+  s.advance(1000);
+  EXPECT_EQ(log.lines.size(), 3u);
+}
+
+TEST(Scheduler, HandlersChangeTimersDuringAnAdvance) {
+  Scheduler s(1000);
+  Log log{{}, &s};
+  TimerId self = 0, victim = 0, late = 0;
+  victim = s.create_timer(100, 0, [&] { log.add("victim"); });
+  late = s.create_timer(30, 2, [&] { log.add("late"); }, [&] { log.add("late done"); });
+  self = s.create_timer(100, 0, [&] {
+    log.add("self");
+    s.stop(victim);    // due at the same instant, started later: must not tick
+    s.destroy(self);   // destroying itself inside its own tick
+    s.start(late);     // first tick at 130, still inside this advance
+    s.after(0, [&] { log.add("next turn"); });
+  });
+  s.start(self);
+  s.start(victim);
+  s.advance(300);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"100 self", "100 next turn", "130 late",
+                                                 "160 late", "160 late done"}));
+  EXPECT_FALSE(s.running(self));
+  EXPECT_EQ(s.current_count(self), 0);  // gone
+  EXPECT_EQ(s.now_ms(), 300);
+}
+
+TEST(Scheduler, OneShotRunsOnceAndGoesAway) {
+  Scheduler s(1000);
+  int runs = 0;
+  TimerId id = s.after(40, [&] { ++runs; });
+  EXPECT_TRUE(s.running(id));
+  s.advance(39);
+  EXPECT_EQ(runs, 0);
+  s.advance(1);
+  EXPECT_EQ(runs, 1);
+  s.advance(1000);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(s.running(id));
+}
+
+TEST(Scheduler, FramesAddedOrRemovedInsideAFrame) {
+  Scheduler s(10);
+  std::vector<std::string> log;
+  FrameId second = 0;
+  FrameId first = s.on_frame([&] {
+    log.push_back("first");
+    s.remove_frame(second);  // removed before its turn in this frame: not called
+    s.on_frame([&] { log.push_back("added"); });  // from the next frame on
+    s.remove_frame(first);
+  });
+  second = s.on_frame([&] { log.push_back("second"); });
+  s.advance(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(Scheduler, ClockNeverMovesBackwards) {
+  Scheduler s(1000);
+  s.advance_to(500);
+  s.advance_to(200);
+  EXPECT_EQ(s.now_ms(), 500);
+  TimerId t = s.create_timer(70, 0, [] {});
+  s.start(t);
+  EXPECT_DOUBLE_EQ(s.next_due_ms(), 570);
+}
+
+// The same script under different splits of the same 1000 ms gives the same events.
+std::vector<std::string> run_script(const std::vector<double>& steps) {
+  Scheduler s(1000.0 / 60.0);
+  std::vector<std::string> log;
+  auto add = [&](const std::string& w) { log.push_back(std::to_string(s.now_ms()) + " " + w); };
+  int frames = 0;
+  s.on_frame([&] {
+    if (++frames % 7 == 0) add("frame " + std::to_string(frames));
+  });
+  TimerId fade = s.create_timer(50, 17, [&] { add("fade"); }, [&] { add("fade done"); });
+  TimerId spawner = s.create_timer(70, 0, [&] {
+    add("spawn");
+    s.after(15, [&] { add("child"); });
+    if (s.current_count(spawner) == 5) s.stop(spawner);
+  });
+  s.start(spawner);
+  s.after(100, [&] { s.start(fade); });
+  for (double step : steps) s.advance(step);
+  return log;
+}
+
+TEST(Scheduler, SplittingAnAdvanceChangesNothing) {
+  const auto whole = run_script({1000});
+  EXPECT_EQ(whole.size(), 17u + 1u + 5u + 5u + 1000u * 60u / 1000u / 7u);
+  const std::vector<std::vector<double>> splits = {
+      std::vector<double>(10, 100), std::vector<double>(1000, 1), {333, 333, 334},
+      {0, 16.5, 983.5}};
+  for (const auto& split : splits) EXPECT_EQ(run_script(split), whole);
+}
+
+}  // namespace
+}  // namespace jr::platform

@@ -1,0 +1,141 @@
+// The stage: loading the layout format, its faults, lookups, run-time controls and hit tests.
+#include "platform/stage.h"
+
+#include <gtest/gtest.h>
+
+namespace jr::platform {
+namespace {
+
+constexpr const char* kLayout = R"({
+  "stage": {"width": 320, "height": 480, "background": "#102030"},
+  "fonts": {"sans": "whatever"}, "joke_view_group": ["a", "b"],
+  "controls": [
+    {"name": "background", "kind": "picture", "x": 0, "y": 0, "width": 320, "height": 480,
+     "image": "pictures/bg.svg", "takes_touches": true},
+    {"name": "button_play", "kind": "button", "x": 100, "y": 100, "width": 50, "height": 40,
+     "hand_pointer": true, "tint": "#FF8000", "some_future_key": 3},
+    {"name": "text_banc_title", "kind": "text", "x": 90, "y": 90, "width": 200, "height": 30,
+     "takes_touches": false, "text": "Title", "text_color": "#FFFFFF", "font": "display",
+     "font_size": 18, "bold": true, "align": "center", "wrap": false},
+    {"name": "text_search", "kind": "input", "x": 10, "y": 400, "width": 300, "height": 30,
+     "allowed": "abcş", "max_chars": 35, "visible": false},
+    {"name": "bar", "kind": "shape", "x": 0, "y": 300, "width": 10, "height": 10,
+     "fill": "#00FF00", "corner_radius": 4, "scale_x": 3, "alpha": 0.5}
+  ]})";
+
+TEST(StageLoad, ReadsEveryFieldInStackingOrder) {
+  auto stage = Stage::from_layout_json(kLayout);
+  EXPECT_EQ(stage->width(), 320);
+  EXPECT_EQ(stage->height(), 480);
+  EXPECT_EQ(stage->background(), 0x102030u);
+  ASSERT_EQ(stage->size(), 5u);
+  EXPECT_EQ(stage->at(0).name, "background");
+  EXPECT_EQ(stage->index_of("text_search"), 3);
+  EXPECT_EQ(stage->index_of("nothing"), -1);
+
+  const Control& play = stage->get("button_play");
+  EXPECT_EQ(play.kind, ControlKind::Button);
+  EXPECT_TRUE(play.hand_pointer);
+  EXPECT_TRUE(play.has_tint);
+  EXPECT_EQ(play.tint, 0xFF8000u);
+  EXPECT_TRUE(play.visible);        // defaults
+  EXPECT_TRUE(play.takes_touches);
+  EXPECT_EQ(play.alpha, 1);
+  EXPECT_FALSE(play.runtime);
+
+  const Control& title = stage->get("text_banc_title");
+  EXPECT_EQ(title.kind, ControlKind::Text);
+  EXPECT_FALSE(title.takes_touches);
+  EXPECT_EQ(title.text, "Title");
+  EXPECT_EQ(title.text_color, 0xFFFFFFu);
+  EXPECT_EQ(title.font, "display");
+  EXPECT_EQ(title.font_size, 18);
+  EXPECT_TRUE(title.bold);
+  EXPECT_EQ(title.align, Align::Center);
+  EXPECT_FALSE(title.wrap);
+
+  const Control& search = stage->get("text_search");
+  EXPECT_EQ(search.allowed, "abcş");
+  EXPECT_EQ(search.max_chars, 35);
+  EXPECT_FALSE(search.visible);
+
+  const Control& bar = stage->get("bar");
+  EXPECT_EQ(bar.fill, 0x00FF00u);
+  EXPECT_EQ(bar.corner_radius, 4);
+  EXPECT_EQ(bar.right(), 30);
+  EXPECT_EQ(bar.alpha, 0.5);
+}
+
+TEST(StageLoad, FaultsNameTheControl) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"controls":[{"name":"a","kind":"picture"},{"name":"a","kind":"text"}]})", "\"a\": duplicate"},
+      {R"({"controls":[{"kind":"picture"}]})", "#0: has no name"},
+      {R"({"controls":[{"name":"ok","kind":"text"},{"name":"","kind":"text"}]})", "#1: has no name"},
+      {R"({"controls":[{"name":"w","kind":"widget"}]})", "\"w\": unknown kind \"widget\""},
+      {R"({"controls":[{"name":"k"}]})", "\"k\": has no kind"},
+      {R"({"controls":[{"name":"c","kind":"shape","fill":"#12345"}]})", "\"c\": fill"},
+      {R"({"controls":[{"name":"n","kind":"shape","x":"10"}]})", "\"n\": x must be a number"},
+      {R"({"controls":[{"name":"al","kind":"text","align":"middle"}]})", "\"al\": unknown align"},
+      {R"({"stage":{}})", "controls: must be an array"},
+      {R"({"controls":[)", "not valid JSON"},
+  };
+  for (const auto& [json, message] : cases) {
+    try {
+      Stage::from_layout_json(json);
+      ADD_FAILURE() << "no fault for " << json;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Stage, LookupsAndRunTimeControls) {
+  auto stage = Stage::from_layout_json(kLayout);
+  EXPECT_THROW(stage->get("missing"), std::out_of_range);
+  EXPECT_EQ(stage->find("missing"), nullptr);
+  Control row;
+  row.name = "container_main_user_picture_1";
+  row.kind = ControlKind::Picture;
+  Control& added = stage->add(row);
+  EXPECT_TRUE(added.runtime);
+  EXPECT_EQ(stage->index_of(row.name), 5);
+  EXPECT_THROW(stage->add(row), std::runtime_error);
+  Control& play = stage->get("button_play");
+  EXPECT_TRUE(stage->remove(row.name));
+  EXPECT_FALSE(stage->remove(row.name));
+  EXPECT_EQ(&stage->get("button_play"), &play);  // other references stay valid
+  EXPECT_EQ(stage->size(), 5u);
+}
+
+TEST(Stage, HitTestFindsTheTopmostControlThatTakesTouches) {
+  auto stage = Stage::from_layout_json(kLayout);
+  struct Case {
+    double x, y;
+    const char* hit;
+  };
+  const Case cases[] = {
+      {120, 120, "button_play"},  // under the title's box, which lets touches through
+      {95, 95, "background"},     // on the title only: falls through to the background
+      {149.9, 139.9, "button_play"},
+      {150, 120, "background"},  // right edge is outside
+      {20, 410, "background"},   // hidden input takes nothing
+      {25, 305, "bar"},          // inside the scaled width
+      {-1, 10, nullptr},
+  };
+  for (const auto& c : cases) {
+    Control* hit = stage->hit_test(c.x, c.y);
+    EXPECT_EQ(hit ? hit->name : "(none)", c.hit ? c.hit : "(none)") << c.x << "," << c.y;
+  }
+  Control cover;
+  cover.name = "cover";
+  cover.width = 320;
+  cover.height = 480;
+  stage->add(cover);
+  EXPECT_EQ(stage->hit_test(120, 120)->name, "cover");
+  stage->raise_to_top("button_play");
+  EXPECT_EQ(stage->hit_test(120, 120)->name, "button_play");
+  EXPECT_EQ(stage->at(stage->size() - 1).name, "button_play");
+}
+
+}  // namespace
+}  // namespace jr::platform

@@ -1,0 +1,95 @@
+// Stores: value text, absent keys, pending changes, save through the backend, failed saves.
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/sim/store_backend.h"
+
+namespace jr::platform {
+namespace {
+
+using jr::sim::SimStoreBackend;
+
+TEST(StoreValueText, ShortestRoundTripDecimal) {
+  const std::pair<StoreValue, std::string> cases[] = {
+      {12.0, "12"},
+      {0.5, "0.5"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {-3.0, "-3"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {123456789.0, "123456789"},
+      {1e21, "1e+21"},
+      {-0.0, "0"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {std::string("|12|7|"), "|12|7|"},
+      {std::string(""), ""},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(store_value_text(v), text);
+}
+
+TEST(Store, AbsentKeysPendingChangesAndSave) {
+  SimStoreBackend backend;
+  backend.seed("main_stored_data", "main_session_id", 41.0);
+  Store store("main_stored_data", backend);
+
+  EXPECT_FALSE(store.has("country"));
+  EXPECT_EQ(store.get("country"), std::nullopt);
+  EXPECT_EQ(store.text("country"), std::nullopt);
+  EXPECT_EQ(store.text("main_session_id"), "41");  // loaded from what was saved before
+
+  store.set("country", std::string("RO"));
+  store.set("main_session_id", 42.0);
+  store.set("main_session_id", 43.0);  // the same key twice is one change
+  store.remove("played");               // removing an absent key is still a change to save
+  EXPECT_EQ(store.pending(), 3u);
+  EXPECT_TRUE(backend.saves().empty());  // nothing reaches the backend before save()
+  EXPECT_EQ(store.text("main_session_id"), "43");
+
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(store.pending(), 0u);
+  ASSERT_EQ(backend.saves().size(), 1u);
+  const auto& s = backend.saves()[0];
+  EXPECT_EQ(s.store, "main_stored_data");
+  EXPECT_EQ(s.changes.size(), 3u);
+  EXPECT_EQ(s.changes.at("main_session_id"), StoreValue(43.0));
+  EXPECT_EQ(s.changes.at("played"), std::nullopt);
+
+  EXPECT_TRUE(store.save());  // nothing pending: nothing sent
+  EXPECT_EQ(backend.saves().size(), 1u);
+
+  Store reopened("main_stored_data", backend);
+  EXPECT_EQ(reopened.text("country"), "RO");
+  EXPECT_EQ(reopened.get("main_session_id"), StoreValue(43.0));
+}
+
+TEST(Store, FailedSaveKeepsChangesPendingForTheNextSave) {
+  SimStoreBackend backend;
+  Store store("EN", backend);
+  store.set("voted", std::string("|5|"));
+  backend.fail_next_save();
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(store.pending(), 1u);
+  EXPECT_TRUE(backend.saved("EN").empty());
+  store.remove("voted");
+  EXPECT_FALSE(store.has("voted"));
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(backend.saves().size(), 2u);
+  EXPECT_FALSE(backend.saves()[0].ok);
+  EXPECT_EQ(backend.saved_value("EN", "voted"), std::nullopt);
+}
+
+TEST(Stores, OpenGivesTheSameStoreEachTime) {
+  SimStoreBackend backend;
+  Stores stores(backend);
+  Store& a = stores.open("RO");
+  a.set("k", 1.0);
+  EXPECT_EQ(&stores.open("RO"), &a);
+  EXPECT_NE(&stores.open("EN"), &a);
+  EXPECT_TRUE(stores.open("RO").has("k"));
+}
+
+}  // namespace
+}  // namespace jr::platform
