@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/mixer.h"
+#include "platform/scheduler.h"
 #include "platform/tweens.h"
 
 namespace jr::app {
@@ -37,6 +40,16 @@ struct BrowseState {
   double tween_timer_speed = 50;    // ms
   std::vector<double> init_pos;      // resting x of every top-level control, by stacking index
   std::vector<double> init_pos_vert; // resting y of the record panel's controls
+  platform::TimerId timer_slide = 0;  // starts the second half of the slide
+  int panel_run = 0;  // counts panel opens and closes: the end of an older animation is stale
+
+  // Live radio.
+  platform::ChannelId channel_radio = 0;
+  int radio_run = 0;  // counts radio starts and stops: a stream event of an older run is stale
+
+  // Timer, tween and stream callbacks hold a weak copy and do nothing once the controller has
+  // gone (the platform may outlive it).
+  std::shared_ptr<int> browse_alive = std::make_shared<int>(0);
 
   // Filters and sort.
   std::string ear = "off";

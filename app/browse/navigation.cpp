@@ -1,37 +1,103 @@
-// Moving through the list: swipes and the arrows.
+// Moving through the list: swipes, the two arrows and the slide of the joke-view group.
+#include <algorithm>
+
+#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 
 namespace jr::app {
 
-void grentu::onSwipe(platform::Swipe) {}
+namespace {
+constexpr double kSlideDistance = 350;
+constexpr int kSlideTicks = 3;  // the second half starts when the slide timer fired this often
+constexpr size_t kGroupSize = 32;
+}  // namespace
+
+void grentu::onSwipe(platform::Swipe s) {
+  using platform::SwipeDirection;
+  const bool panel_closed = flag_footer == 0;
+  const bool menu_open = c("background_menu").visible;
+  switch (s.direction) {
+    case SwipeDirection::Right:
+      if (panel_closed && banc_temp_id >= 1) moveRight();
+      break;
+    case SwipeDirection::Left:
+      // From the home screen only a joke a link asked for is reached by a swipe.
+      if (panel_closed && banc_temp_id <= total_bancuri - 1 &&
+          (banc_temp_id >= 1 || banc_invoke_id != 0))
+        moveLeft();
+      break;
+    case SwipeDirection::Down:
+      if (flag_vertical_stop == 1 && flag_vertical_down == 1 && flag_footer == 1) moveDown();
+      break;
+    case SwipeDirection::Up:
+      if (flag_vertical_stop == 1 && flag_vertical_up == 1 && !menu_open && banc_temp_id >= 1)
+        moveUp();
+      else if (menu_open)
+        hideMenu();
+      break;
+  }
+}
+
+void grentu::slide_joke_view(int direction) {
+  const double speed = tween_speed;
+  const double out = direction * kSlideDistance;
+  const size_t end = std::min(kGroupSize + 1, std::min(P.stage.size(), init_pos.size()));
+  for (size_t i = 1; i < end; ++i) {
+    P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i], init_pos[i] + out,
+                   speed, platform::Ease::StrongOut);
+  }
+  // One slide timer: a move made while an earlier slide waits for its second half replaces
+  // that second half with its own, which comes in from the opposite side and takes over from
+  // the first half.
+  auto& s = P.scheduler;
+  if (timer_slide != 0) s.destroy(timer_slide);
+  timer_slide = s.create_timer(
+      tween_timer_speed, kSlideTicks, [] {},
+      while_alive(browse_alive, [this, out, speed] {
+        const size_t last = std::min(kGroupSize + 1, std::min(P.stage.size(), init_pos.size()));
+        for (size_t i = 1; i < last; ++i) {
+          P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i] - out,
+                         init_pos[i], speed, platform::Ease::StrongOut);
+        }
+      }));
+  s.start(timer_slide);
+}
 
 void grentu::moveLeft() {
-  if (banc_temp_id >= total_bancuri) return;
+  if (flag_invoke == 0) slide_joke_view(-1);
   ++banc_temp_id;
   updateBanc();
+  start_admob_ad("nav");
 }
 
 void grentu::moveRight() {
-  if (banc_temp_id <= 0) return;
+  if (flag_invoke == 0) slide_joke_view(+1);
   --banc_temp_id;
   updateBanc();
+  start_admob_ad("nav");
 }
 
-void grentu::onLeftPushed() {}
-void grentu::onLeftReleased() {}
-void grentu::onLeftClick() {}
-void grentu::onRightPushed() {}
-void grentu::onRightReleased() {}
-void grentu::onRightClick() {}
+void grentu::onLeftPushed() { show("button_sageata_left_click"); }
+void grentu::onLeftReleased() { hide("button_sageata_left_click"); }
+void grentu::onLeftClick() {
+  if (flag_footer == 0 && banc_temp_id >= 1) moveRight();
+}
+
+void grentu::onRightPushed() { show("button_sageata_right_click"); }
+void grentu::onRightReleased() { hide("button_sageata_right_click"); }
+void grentu::onRightClick() {
+  // Unlike the left swipe, no pending link is needed: from home this opens joke 1.
+  if (flag_footer == 0 && banc_temp_id <= total_bancuri - 1) moveLeft();
+}
 
 std::vector<std::string> grentu::joke_view_group() const {
   std::vector<std::string> names;
-  for (size_t i = 1; i <= 32 && i < P.stage.size(); ++i) names.push_back(P.stage.at(i).name);
+  for (size_t i = 1; i <= kGroupSize && i < P.stage.size(); ++i) names.push_back(P.stage.at(i).name);
   return names;
 }
 
 void grentu::show_joke_view_group(bool visible) {
-  for (size_t i = 1; i <= 32 && i < P.stage.size(); ++i) P.stage.at(i).visible = visible;
+  for (size_t i = 1; i <= kGroupSize && i < P.stage.size(); ++i) P.stage.at(i).visible = visible;
 }
 
 }  // namespace jr::app

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,15 @@ class grentu : public platform::InputHandler,
   // The joke-view group: the 32 top-level controls that follow the bottom-most one.
   std::vector<std::string> joke_view_group() const;
   void show_joke_view_group(bool visible);
+  // Slides the group out by 350 px (direction -1 left, +1 right) and back in from the other
+  // side once the slide timer has fired three times.
+  void slide_joke_view(int direction);
+  // Resting y of a record-panel control as init_postions recorded it (footer_off_main moves by
+  // footer_off's); the current y for a control outside the panel table.
+  double init_pos_vert_of(std::string_view control) const;
+  // The page like of the menu and the home screen (the Facebook feature fills it in;
+  // app/browse/social_hooks.cpp holds the stub until then).
+  void like_edition_page();
 
   // ---- Home screen and live radio (app/browse/home_radio.cpp)
   void showRadio();
@@ -116,6 +126,11 @@ class grentu : public platform::InputHandler,
   void play_radio();
   void stop_radio();
   void stop_all_sound();  // stops every channel, the live radio included
+  void on_radio_stopped();  // all sound stopped: the stream's channel is gone
+  // The six tellers' rows for the handle's position, the others hidden; then the pictures
+  // still missing in it (app/browse/leaderboard_window.cpp; the pictures are a stub there).
+  void show_leaderboard_window();
+  void load_users_pictures();
 
   // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)
   void onSortClick();
@@ -139,6 +154,10 @@ class grentu : public platform::InputHandler,
   void onPauseClick();
   void lowerBackgrVol();      // each tick of timer_backgr
   void on_backgr_faded();     // timer_backgr completed its 17 ticks
+  // Part of the player reset on every joke change: stops the per-frame progress updates and
+  // detaches the seek-drag start from hitbar (stub in app/browse/player_hooks.cpp until the
+  // playback moves it next to the player).
+  void player_reset_hooks();
 
   // ---- Recording (app/audio/recording.cpp)
   void onRecordPushed();
