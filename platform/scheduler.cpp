@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace jr::platform {
 
@@ -104,7 +105,15 @@ void Scheduler::advance_to(double t_ms) {
   // Never backwards (NaN included); an advance to now still runs what is due now, such as a
   // one-shot queued with a delay of 0.
   if (advancing_ || !(t_ms >= now_)) return;
+  // Cleared however the loop ends, a throwing handler included.
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{advancing_};
   advancing_ = true;
+  // A handler that keeps queueing work for "now" would never let the clock move: stop it loudly.
+  double last_time = now_;
+  long same_instant = 0;
   for (;;) {
     TimerId best = 0;
     const Timer* bt = nullptr;
@@ -119,6 +128,12 @@ void Scheduler::advance_to(double t_ms) {
     const double frame_due = next_frame_due();
     const double tick_due = bt ? bt->next_due : std::numeric_limits<double>::infinity();
     if (std::min(tick_due, frame_due) > t_ms) break;
+    if (std::min(tick_due, frame_due) > last_time) {
+      last_time = std::min(tick_due, frame_due);
+      same_instant = 0;
+    } else if (++same_instant > 100000) {
+      throw std::logic_error("scheduler: events keep falling due at the same instant");
+    }
     if (tick_due <= frame_due) {
       now_ = std::max(now_, tick_due);
       fire(best);
@@ -128,7 +143,6 @@ void Scheduler::advance_to(double t_ms) {
     }
   }
   now_ = t_ms;
-  advancing_ = false;
 }
 
 double Scheduler::next_due_ms() const {

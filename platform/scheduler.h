@@ -50,7 +50,8 @@ class Scheduler {
   // two ticks at the same instant: the timer started earlier first). Frames fall at
   // k * frame_period_ms. Handlers may create, start, stop and destroy timers (themselves
   // included); a timer started at time s first ticks at s + period, within this call when that
-  // is not after t. A call from inside a handler does nothing.
+  // is not after t. A call from inside a handler does nothing. Throws std::logic_error when
+  // 100,000 events fall due without the clock moving (a handler re-queueing itself for now).
   void advance_to(double t_ms);
   void advance(double dt_ms) { advance_to(now_ + dt_ms); }
 

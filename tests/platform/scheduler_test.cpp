@@ -166,3 +166,23 @@ TEST(Scheduler, SplittingAnAdvanceChangesNothing) {
 
 }  // namespace
 }  // namespace jr::platform
+
+namespace jr::platform {
+namespace {
+
+TEST(Scheduler, HandlerRequeueingItselfForNowIsStoppedNotHung) {
+  Scheduler s(1000);
+  bool stop = false;
+  std::function<void()> again = [&] {
+    if (!stop) s.after(0, again);
+  };
+  s.after(0, again);
+  EXPECT_THROW(s.advance(10), std::logic_error);
+  EXPECT_EQ(s.now_ms(), 0);
+  stop = true;
+  s.advance(10);  // usable afterwards: the last link runs and the clock moves
+  EXPECT_EQ(s.now_ms(), 10);
+}
+
+}  // namespace
+}  // namespace jr::platform

@@ -215,3 +215,17 @@ TEST(SimPlatform, DeviceAndStoresRecordWhatTheAppDid) {
 
 }  // namespace
 }  // namespace jr::sim
+
+namespace jr::sim {
+namespace {
+
+TEST(SimPlatform, BuildsFromTheShippedLayoutAndConfiguration) {
+  SimPlatform sim;
+  EXPECT_EQ(sim.stage().width(), 320);
+  EXPECT_EQ(sim.stage().height(), 480);
+  EXPECT_GT(sim.stage().size(), 32u);
+  EXPECT_EQ(sim.platform().assets_dir, JR_SOURCE_DIR "/assets");
+}
+
+}  // namespace
+}  // namespace jr::sim
