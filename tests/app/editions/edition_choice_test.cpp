@@ -76,8 +76,23 @@ TEST_F(EditionChoiceTest, SwitchSetsLabelsMenuPlacesAndStore) {
   EXPECT_EQ(ctl("background_radio_it").y, 35);
   EXPECT_EQ(ctl("text_like_page_menu").y, 219);
   EXPECT_EQ(app().ear, "off");
+}
+
+TEST_F(EditionChoiceTest, SwitchTurnsTheFiltersOff) {
+  sim().store_backend().seed("main_stored_data", "country", std::string("EN"));
+  make_app("MULTI");
+  app().ear = "on";
+  app().score = "on";
+  ctl("button_ear").visible = false;
+  ctl("button_ear_click").visible = true;
+  invoke();
+  advance(100);
+  EXPECT_EQ(app().ear, "off");
+  EXPECT_EQ(app().score, "off");
   EXPECT_TRUE(visible("button_ear"));
   EXPECT_FALSE(visible("button_ear_click"));
+  EXPECT_TRUE(visible("button_score"));
+  EXPECT_FALSE(visible("button_score_click"));
 }
 
 TEST_F(EditionChoiceTest, StoredDescSortGivesGoToFirstUntilTheAccessReply) {
