@@ -25,11 +25,11 @@ enum class HttpMethod { Get, PostForm, PostBinary };
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;
-  FormFields form;                 // PostForm: sent as form_encode(form)
-  std::vector<uint8_t> body;       // PostBinary
-  std::string content_type;        // PostBinary
-  double idle_timeout_ms = 0;      // fail when nothing arrives for this long; 0 = transport's
-  bool is_picture = false;         // a picture load (the desktop decodes it for the renderer)
+  FormFields form;             // PostForm: sent as form_encode(form)
+  std::vector<uint8_t> body;   // PostBinary
+  std::string content_type;    // PostBinary
+  double idle_timeout_ms = 0;  // fail when nothing arrives for this long; 0 = transport's
+  bool is_picture = false;     // a picture load (the desktop decodes it for the renderer)
 };
 
 struct HttpResponse {

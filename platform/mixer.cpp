@@ -51,7 +51,8 @@ struct Mixer::Channel {
               break;
             }
           }
-          const int64_t n = sound->extract(buf + got * 2, head, std::min(frames - got, total - head));
+          const int64_t n =
+              sound->extract(buf + got * 2, head, std::min(frames - got, total - head));
           if (n <= 0) {
             head = total;  // the sound gave nothing more: this pass is over
             continue;
@@ -120,7 +121,8 @@ ChannelId Mixer::play_sound(std::shared_ptr<const DecodedSound> sound, double st
   if (!sound) sound = std::make_shared<DecodedSound>(std::vector<float>{}, 0);
   ch->sound = std::move(sound);
   const double start_frames = start_ms * kSampleRate / 1000.0;
-  ch->start_frame = start_frames > 0 ? std::min<int64_t>(static_cast<int64_t>(start_frames), total) : 0;
+  ch->start_frame =
+      start_frames > 0 ? std::min<int64_t>(static_cast<int64_t>(start_frames), total) : 0;
   ch->head = ch->start_frame;
   ch->loops = std::max(loops, 1);
   ch->passes_left = ch->loops;
@@ -169,7 +171,9 @@ void Mixer::stop_all() {
   if (on_stop_all_) on_stop_all_();
 }
 
-bool Mixer::playing(ChannelId id) const { return channels_.count(id) != 0; }
+bool Mixer::playing(ChannelId id) const {
+  return channels_.count(id) != 0;
+}
 
 void Mixer::set_transform(ChannelId id, SoundTransform t) {
   auto it = channels_.find(id);
@@ -194,15 +198,18 @@ double Mixer::position_ms(ChannelId id) const {
 void Mixer::render(float* out, int64_t frames) {
   if (frames <= 0) return;
   std::fill(out, out + frames * 2, 0.0f);
-  if (scratch_.size() < static_cast<size_t>(frames * 2)) scratch_.resize(static_cast<size_t>(frames * 2));
+  if (scratch_.size() < static_cast<size_t>(frames * 2))
+    scratch_.resize(static_cast<size_t>(frames * 2));
   float* buf = scratch_.data();
   for (auto& [id, chp] : channels_) {
     Channel& ch = *chp;
     if (ch.finished) continue;
     if (ch.first_out < 0) ch.first_out = rendered_;
     const int64_t n = ch.read(buf, frames);
-    const float left = static_cast<float>(ch.transform.volume * std::min(1.0, 1.0 - ch.transform.pan));
-    const float right = static_cast<float>(ch.transform.volume * std::min(1.0, 1.0 + ch.transform.pan));
+    const float left =
+        static_cast<float>(ch.transform.volume * std::min(1.0, 1.0 - ch.transform.pan));
+    const float right =
+        static_cast<float>(ch.transform.volume * std::min(1.0, 1.0 + ch.transform.pan));
     for (int64_t i = 0; i < n; ++i) {
       out[2 * i] += left * buf[2 * i];
       out[2 * i + 1] += right * buf[2 * i + 1];
@@ -233,7 +240,8 @@ void Mixer::pump() {
       Channel& ch = *it->second;
       if (ch.finished || ch.no_more || ch.queued_frames() >= kLowWaterFrames || !ch.request) break;
       if (ch.queue_pos > 0) {
-        ch.queue.erase(ch.queue.begin(), ch.queue.begin() + static_cast<std::ptrdiff_t>(ch.queue_pos));
+        ch.queue.erase(ch.queue.begin(),
+                       ch.queue.begin() + static_cast<std::ptrdiff_t>(ch.queue_pos));
         ch.queue_pos = 0;
       }
       block_.clear();
@@ -253,7 +261,8 @@ void Mixer::pump() {
   ended_.clear();
   for (auto it = channels_.begin(); it != channels_.end();) {
     Channel& ch = *it->second;
-    const bool heard_out = ch.finished && (ch.first_out < 0 || played_ >= ch.first_out + ch.out_frames);
+    const bool heard_out =
+        ch.finished && (ch.first_out < 0 || played_ >= ch.first_out + ch.out_frames);
     if (!heard_out) {
       ++it;
       continue;

@@ -32,8 +32,8 @@ class MixerSource {
 };
 
 // Generated sound: the app is asked for the next block (in pump()) while fewer than
-// kLowWaterFrames frames are queued. The callback appends frames (interleaved stereo) to the vector it is given; appending
-// nothing ends the sound once the queue has played out.
+// kLowWaterFrames frames are queued. The callback appends frames (interleaved stereo) to the vector
+// it is given; appending nothing ends the sound once the queue has played out.
 using BlockRequest = std::function<void(std::vector<float>& append_frames)>;
 
 using ChannelId = uint64_t;

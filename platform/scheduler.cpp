@@ -54,7 +54,9 @@ int Scheduler::current_count(TimerId id) const {
   return it == timers_.end() ? 0 : it->second->count;
 }
 
-void Scheduler::destroy(TimerId id) { timers_.erase(id); }
+void Scheduler::destroy(TimerId id) {
+  timers_.erase(id);
+}
 
 TimerId Scheduler::after(double delay_ms, std::function<void()> fn) {
   const TimerId id = create_timer(1, 1, std::move(fn));
@@ -85,7 +87,11 @@ void Scheduler::fire(TimerId id) {
   if (completes) t->running = false;
   if (t->one_shot_auto) timers_.erase(id);
   if (t->on_tick) t->on_tick();
-  if (completes && t->on_complete) t->on_complete();
+  // The last tick's handler may have reset, restarted or destroyed the timer: then it did not
+  // complete.
+  const bool still_complete = completes && !t->running && t->count >= t->repeat &&
+                              (t->one_shot_auto || timers_.count(id) != 0);
+  if (still_complete && t->on_complete) t->on_complete();
 }
 
 void Scheduler::run_frame() {

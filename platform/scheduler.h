@@ -22,7 +22,8 @@ class Scheduler {
   double frame_period_ms() const { return frame_period_; }
 
   // A timer ticks every period_ms once started; with repeat_count N > 0 it stops by itself
-  // after N ticks (on_tick for the Nth, then on_complete); with 0 it ticks until stopped.
+  // after N ticks (on_tick for the Nth, then on_complete unless that tick's handler reset,
+  // restarted or destroyed it); with 0 it ticks until stopped.
   // Created stopped. A period below 1 ms counts as 1 ms.
   TimerId create_timer(double period_ms, int repeat_count, std::function<void()> on_tick,
                        std::function<void()> on_complete = {});
@@ -66,7 +67,7 @@ class Scheduler {
     bool running = false;
     bool one_shot_auto = false;
     double next_due = 0;
-    double started_at = 0;     // ticks fall at started_at + k * period, so no drift builds up
+    double started_at = 0;  // ticks fall at started_at + k * period, so no drift builds up
     int64_t ticks_since_start = 0;
     uint64_t start_seq = 0;  // orders timers due at the same instant by their start
     std::function<void()> on_tick, on_complete;

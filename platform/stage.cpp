@@ -21,8 +21,9 @@ using nlohmann::json;
 uint32_t parse_colour(const json& v, const std::string& where, const char* key) {
   if (!v.is_string()) fault(where, std::string(key) + " must be a \"#RRGGBB\" text");
   const std::string s = v.get<std::string>();
-  if (s.size() != 7 || s[0] != '#' ||
-      !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+  if (s.size() != 7 || s[0] != '#' || !std::all_of(s.begin() + 1, s.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c));
+      })) {
     fault(where, std::string(key) + " \"" + s + "\" is not \"#RRGGBB\"");
   }
   return static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
@@ -156,7 +157,8 @@ std::unique_ptr<Stage> Stage::from_layout_file(const std::string& path) {
 
 Control& Stage::get(std::string_view name) {
   Control* c = find(name);
-  if (c == nullptr) throw std::out_of_range("stage: no control named \"" + std::string(name) + "\"");
+  if (c == nullptr)
+    throw std::out_of_range("stage: no control named \"" + std::string(name) + "\"");
   return *c;
 }
 

@@ -90,7 +90,8 @@ void backspace(Control& input) {
   if (t.empty()) return;
   // Step back over up to three continuation bytes to the lead byte of the last character.
   size_t start = t.size() - 1;
-  for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80; ++k) {
+  for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80;
+       ++k) {
     --start;
   }
   if (sequence_length(t, start) == t.size() - start) {

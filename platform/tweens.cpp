@@ -42,13 +42,14 @@ Tweens::Tweens(Scheduler& scheduler, Stage& stage) : scheduler_(scheduler), stag
   frame_id_ = scheduler_.on_frame([this] { frame(); });
 }
 
-Tweens::~Tweens() { scheduler_.remove_frame(frame_id_); }
+Tweens::~Tweens() {
+  scheduler_.remove_frame(frame_id_);
+}
 
 TweenId Tweens::start(const std::string& control, Property p, double from, double to,
                       double duration_s, Ease e, std::function<void()> on_finish) {
-  std::erase_if(tweens_, [&](const auto& kv) {
-    return kv.second.control == control && kv.second.prop == p;
-  });
+  std::erase_if(
+      tweens_, [&](const auto& kv) { return kv.second.control == control && kv.second.prop == p; });
   if (Control* c = stage_.find(control)) write(*c, p, from);
   const TweenId id = next_id_++;
   tweens_.emplace(id, Tween{control, p, from, to, scheduler_.now_ms(),
@@ -56,9 +57,13 @@ TweenId Tweens::start(const std::string& control, Property p, double from, doubl
   return id;
 }
 
-void Tweens::stop(TweenId id) { tweens_.erase(id); }
+void Tweens::stop(TweenId id) {
+  tweens_.erase(id);
+}
 
-bool Tweens::running(TweenId id) const { return tweens_.count(id) != 0; }
+bool Tweens::running(TweenId id) const {
+  return tweens_.count(id) != 0;
+}
 
 bool Tweens::any_running(const std::string& control) const {
   return std::any_of(tweens_.begin(), tweens_.end(),

@@ -41,7 +41,9 @@ class SimAdSdk : public jr::platform::AdSdk {
 
  private:
   static int index(AdKind k) { return k == AdKind::Interstitial ? 0 : 1; }
-  static const char* word(AdKind k) { return k == AdKind::Interstitial ? "interstitial" : "rewarded"; }
+  static const char* word(AdKind k) {
+    return k == AdKind::Interstitial ? "interstitial" : "rewarded";
+  }
   jr::platform::AdListener* listener_ = nullptr;
   std::string app_id_, interstitial_unit_, rewarded_unit_;
   int inits_ = 0;

@@ -7,7 +7,9 @@
 namespace jr::sim {
 
 void SimAudioOut::service(jr::platform::Mixer& mixer) {
-  const auto frame_at = [](double ms) { return static_cast<int64_t>(std::floor(ms * 44.1 + 1e-9)); };
+  const auto frame_at = [](double ms) {
+    return static_cast<int64_t>(std::floor(ms * 44.1 + 1e-9));
+  };
   const int64_t due = frame_at(clock_.now_ms() + lead_ms_);
   while (frames_out_ < due) {
     const int64_t n = std::min(kBlockFrames, due - frames_out_);
@@ -34,7 +36,9 @@ void SimAudioOut::keep_seconds(double seconds) {
 }
 
 std::vector<float> SimAudioOut::recent() const {
-  if (!ring_full_) return std::vector<float>(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ring_pos_));
+  if (!ring_full_)
+    return std::vector<float>(ring_.begin(),
+                              ring_.begin() + static_cast<std::ptrdiff_t>(ring_pos_));
   std::vector<float> out(ring_.begin() + static_cast<std::ptrdiff_t>(ring_pos_), ring_.end());
   out.insert(out.end(), ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ring_pos_));
   return out;

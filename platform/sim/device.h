@@ -12,7 +12,10 @@ namespace jr::sim {
 class SimDevice : public jr::platform::Device {
  public:
   std::string locale() const override { return locale_; }
-  void set_keep_awake(bool on) override { keep_awake_ = on; ++keep_awake_calls_; }
+  void set_keep_awake(bool on) override {
+    keep_awake_ = on;
+    ++keep_awake_calls_;
+  }
   void set_run_in_background(bool on) override { background_ = on; }
   void set_render_quality(const std::string& quality) override { quality_ = quality; }
   bool open_url(const std::string& url) override;

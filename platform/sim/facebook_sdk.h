@@ -38,7 +38,9 @@ class SimFacebookSdk : public jr::platform::FacebookSdk {
   static FbLoginResult cancelled();
   static FbLoginResult error(std::string message);
   void next_login(FbLoginResult r) { logins_.push_back(std::move(r)); }
-  void next_graph(bool ok, std::string json_or_error) { graphs_.push_back({ok, std::move(json_or_error)}); }
+  void next_graph(bool ok, std::string json_or_error) {
+    graphs_.push_back({ok, std::move(json_or_error)});
+  }
   void next_share(bool shared) { shares_.push_back(shared); }
   // A token held from an earlier session: login completes without a dialog.
   void hold_token(std::string user_id, std::string token);

@@ -46,9 +46,9 @@ class SimHttpClient : public jr::platform::HttpClient {
 
   // Inspection. References stay valid for the client's life.
   std::vector<const SentRequest*> pending() const;  // oldest first
-  const SentRequest& last() const;                   // the newest request; throws when none
+  const SentRequest& last() const;                  // the newest request; throws when none
   const std::deque<SentRequest>& sent() const { return log_; }  // every request, oldest first
-  const SentRequest& request(RequestId id) const;    // throws for an unknown id
+  const SentRequest& request(RequestId id) const;               // throws for an unknown id
   // The newest request in the whole log that matches, or nullptr.
   const SentRequest* find(const std::function<bool(const SentRequest&)>& pred) const;
   // The oldest pending request that matches, or nullptr.

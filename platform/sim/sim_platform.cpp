@@ -24,9 +24,9 @@ SimPlatform::SimPlatform(SimOptions options)
   facebook_ = std::make_unique<SimFacebookSdk>(scheduler_, config_.graph_base);
   if (!(options_.step_ms > 0)) options_.step_ms = 10;
   audio_->service(mixer_);  // the device buffer starts filled (with silence)
-  platform_ = std::unique_ptr<Platform>(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_,
-                                                     *http_, *mic_, device_, *stores_, *facebook_,
-                                                     ads_, config_, options_.assets_dir});
+  platform_ = std::unique_ptr<Platform>(
+      new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
+                   *stores_, *facebook_, ads_, config_, options_.assets_dir});
 }
 
 void SimPlatform::advance(double ms) {

@@ -17,7 +17,8 @@ namespace {
 class SimStreamSource : public jr::platform::MixerSource {
  public:
   SimStreamSource(std::shared_ptr<SimStreamOpener::Live> live, double hz, double amplitude)
-      : live_(std::move(live)), step_(2 * std::numbers::pi * hz / jr::platform::kSampleRate),
+      : live_(std::move(live)),
+        step_(2 * std::numbers::pi * hz / jr::platform::kSampleRate),
         amplitude_(amplitude) {}
 
   int64_t read(float* out, int64_t frames) override {
@@ -55,7 +56,9 @@ std::unique_ptr<jr::platform::MixerSource> SimStreamOpener::open(
                                            mode_ == Mode::Tone ? amplitude_ : 0);
 }
 
-void SimStreamOpener::succeed_silent() { mode_ = Mode::Silent; }
+void SimStreamOpener::succeed_silent() {
+  mode_ = Mode::Silent;
+}
 
 void SimStreamOpener::succeed_tone(double hz, double amplitude) {
   mode_ = Mode::Tone;

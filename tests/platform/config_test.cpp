@@ -23,15 +23,19 @@ TEST(Config, ShippedFileReads) {
 }
 
 TEST(Config, FaultsNameThePath) {
-  const std::string fb = R"("facebook":{"app_id_kz":"1","app_id_multi":"2","graph_base":"g/","web_base":"w/"})";
-  const std::string good_rest = R"("secure_endpoint":"https://x/","radio_stream":"http://x/r",)" + fb +
-                                R"(,"ads":{"app_id":{"OTHER":{"IOS":"a"}}})";
+  const std::string fb =
+      R"("facebook":{"app_id_kz":"1","app_id_multi":"2","graph_base":"g/","web_base":"w/"})";
+  const std::string good_rest = R"("secure_endpoint":"https://x/","radio_stream":"http://x/r",)" +
+                                fb + R"(,"ads":{"app_id":{"OTHER":{"IOS":"a"}}})";
   const std::pair<std::string, std::string> cases[] = {
       {"{" + good_rest + "}", "$.editions: missing"},
-      {R"({"editions":{"EN":{"web":"http://x/en"}},)" + good_rest + "}", "$.editions.EN.web: must end"},
+      {R"({"editions":{"EN":{"web":"http://x/en"}},)" + good_rest + "}",
+       "$.editions.EN.web: must end"},
       {R"({"editions":{"EN":{"web":5}},)" + good_rest + "}", "$.editions.EN.web: must be a text"},
-      {R"({"editions":{"EN":{"web":"http://x/"}},"secure_endpoint":"s"})", "$.radio_stream: missing"},
-      {R"({"editions":{"EN":{"web":"http://x/"}},"build":{"app":1},)" + good_rest + "}", "$.build.app"},
+      {R"({"editions":{"EN":{"web":"http://x/"}},"secure_endpoint":"s"})",
+       "$.radio_stream: missing"},
+      {R"({"editions":{"EN":{"web":"http://x/"}},"build":{"app":1},)" + good_rest + "}",
+       "$.build.app"},
       {"[1,2]", "must be an object"},
       {"{", "not valid JSON"},
   };
@@ -43,7 +47,8 @@ TEST(Config, FaultsNameThePath) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
-  const Config ok = Config::from_json(R"({"editions":{"EN":{"web":"http://x/"}},)" + good_rest + "}");
+  const Config ok =
+      Config::from_json(R"({"editions":{"EN":{"web":"http://x/"}},)" + good_rest + "}");
   EXPECT_EQ(ok.app, "KZ");  // build settings keep their defaults when absent
   EXPECT_EQ(ok.ad("app_id", "EN", "IOS"), "a");
 }

@@ -26,8 +26,13 @@ TEST(FormEncode, Table) {
 
 TEST(UrlEncodeComponent, Table) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a b", "a%20b"}, {"~-._", "~-._"}, {"*", "%2A"}, {"é", "%C3%A9"},
-      {"a+b&c=d", "a%2Bb%26c%3Dd"}, {"", ""}, {"/?#", "%2F%3F%23"},
+      {"a b", "a%20b"},
+      {"~-._", "~-._"},
+      {"*", "%2A"},
+      {"é", "%C3%A9"},
+      {"a+b&c=d", "a%2Bb%26c%3Dd"},
+      {"", ""},
+      {"/?#", "%2F%3F%23"},
   };
   for (const auto& [in, expected] : cases) EXPECT_EQ(url_encode_component(in), expected);
 }

@@ -17,8 +17,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace jr::platform {
 namespace {
@@ -49,7 +53,8 @@ class SineSource : public MixerSource {
   int64_t read(float* out, int64_t frames) override {
     const int64_t n = std::min(frames, left_);
     for (int64_t i = 0; i < n; ++i, ++t_) {
-      const auto v = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz_ * static_cast<double>(t_) / kSampleRate));
+      const auto v = static_cast<float>(
+          0.5 * std::sin(2 * std::numbers::pi * hz_ * static_cast<double>(t_) / kSampleRate));
       out[2 * i] = v;
       out[2 * i + 1] = v;
     }
@@ -75,8 +80,8 @@ struct PanCase {
 
 TEST(Mixer, VolumeAndPanGiveEqualGainPerSide) {
   const PanCase cases[] = {
-      {1, 0, 1, 1},      {0.5, 0, 0.5, 0.5}, {1, -1, 1, 0},   {1, 1, 0, 1},
-      {1, 0.5, 0.5, 1},  {0.8, -0.25, 0.8, 0.6}, {0, 0.3, 0, 0}, {1, -3, 1, 0},  // pan clamped
+      {1, 0, 1, 1},     {0.5, 0, 0.5, 0.5},     {1, -1, 1, 0},  {1, 1, 0, 1},
+      {1, 0.5, 0.5, 1}, {0.8, -0.25, 0.8, 0.6}, {0, 0.3, 0, 0}, {1, -3, 1, 0},  // pan clamped
   };
   for (const auto& c : cases) {
     Mixer m;

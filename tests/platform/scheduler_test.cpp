@@ -34,8 +34,9 @@ TEST(Scheduler, TicksBeforeFramesAndEarlierStartedTimersFirst) {
 TEST(Scheduler, CountedTimerTicksNTimesThenCompletes) {
   Scheduler s(1000);
   Log log{{}, &s};
-  TimerId t = s.create_timer(100, 3, [&] { log.add("tick " + std::to_string(s.current_count(t))); },
-                             [&] { log.add("complete"); });
+  TimerId t = s.create_timer(
+      100, 3, [&] { log.add("tick " + std::to_string(s.current_count(t))); },
+      [&] { log.add("complete"); });
   s.start(t);
   s.advance(1000);
   EXPECT_EQ(log.lines,
@@ -77,12 +78,13 @@ TEST(Scheduler, HandlersChangeTimersDuringAnAdvance) {
   Log log{{}, &s};
   TimerId self = 0, victim = 0, late = 0;
   victim = s.create_timer(100, 0, [&] { log.add("victim"); });
-  late = s.create_timer(30, 2, [&] { log.add("late"); }, [&] { log.add("late done"); });
+  late = s.create_timer(
+      30, 2, [&] { log.add("late"); }, [&] { log.add("late done"); });
   self = s.create_timer(100, 0, [&] {
     log.add("self");
-    s.stop(victim);    // due at the same instant, started later: must not tick
-    s.destroy(self);   // destroying itself inside its own tick
-    s.start(late);     // first tick at 130, still inside this advance
+    s.stop(victim);   // due at the same instant, started later: must not tick
+    s.destroy(self);  // destroying itself inside its own tick
+    s.start(late);    // first tick at 130, still inside this advance
     s.after(0, [&] { log.add("next turn"); });
   });
   s.start(self);
@@ -93,6 +95,25 @@ TEST(Scheduler, HandlersChangeTimersDuringAnAdvance) {
   EXPECT_FALSE(s.running(self));
   EXPECT_EQ(s.current_count(self), 0);  // gone
   EXPECT_EQ(s.now_ms(), 300);
+}
+
+TEST(Scheduler, LastTickHandlerThatResetsOrDestroysCancelsTheCompletion) {
+  Scheduler s(1000);
+  int completes = 0, ticks = 0;
+  TimerId reset_me = 0, destroy_me = 0;
+  reset_me = s.create_timer(
+      10, 2,
+      [&] {
+        if (++ticks == 2) s.reset(reset_me);
+      },
+      [&] { ++completes; });
+  destroy_me = s.create_timer(
+      10, 1, [&] { s.destroy(destroy_me); }, [&] { ++completes; });
+  s.start(reset_me);
+  s.start(destroy_me);
+  s.advance(100);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(s.current_count(reset_me), 0);
 }
 
 TEST(Scheduler, OneShotRunsOnceAndGoesAway) {
@@ -143,7 +164,8 @@ std::vector<std::string> run_script(const std::vector<double>& steps) {
   s.on_frame([&] {
     if (++frames % 7 == 0) add("frame " + std::to_string(frames));
   });
-  TimerId fade = s.create_timer(50, 17, [&] { add("fade"); }, [&] { add("fade done"); });
+  TimerId fade = s.create_timer(
+      50, 17, [&] { add("fade"); }, [&] { add("fade done"); });
   TimerId spawner = s.create_timer(70, 0, [&] {
     add("spawn");
     s.after(15, [&] { add("child"); });
@@ -158,9 +180,10 @@ std::vector<std::string> run_script(const std::vector<double>& steps) {
 TEST(Scheduler, SplittingAnAdvanceChangesNothing) {
   const auto whole = run_script({1000});
   EXPECT_EQ(whole.size(), 17u + 1u + 5u + 5u + 1000u * 60u / 1000u / 7u);
-  const std::vector<std::vector<double>> splits = {
-      std::vector<double>(10, 100), std::vector<double>(1000, 1), {333, 333, 334},
-      {0, 16.5, 983.5}};
+  const std::vector<std::vector<double>> splits = {std::vector<double>(10, 100),
+                                                   std::vector<double>(1000, 1),
+                                                   {333, 333, 334},
+                                                   {0, 16.5, 983.5}};
   for (const auto& split : splits) EXPECT_EQ(run_script(split), whole);
 }
 

@@ -1,7 +1,7 @@
 // The simulated HTTP client: requests wait for the test; answers run the handlers exactly once.
-#include "platform/sim/http_client.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/sim/http_client.h"
 
 namespace jr::sim {
 namespace {
@@ -14,8 +14,12 @@ struct Seen {
   std::vector<std::string> events;
   HttpHandlers handlers() {
     return HttpHandlers{
-        [this](const HttpResponse& r) { events.push_back("complete " + std::to_string(r.status) + " " + r.text()); },
-        [this](uint64_t l, uint64_t t) { events.push_back("progress " + std::to_string(l) + "/" + std::to_string(t)); },
+        [this](const HttpResponse& r) {
+          events.push_back("complete " + std::to_string(r.status) + " " + r.text());
+        },
+        [this](uint64_t l, uint64_t t) {
+          events.push_back("progress " + std::to_string(l) + "/" + std::to_string(t));
+        },
         [this](const std::string& e) { events.push_back("failure " + e); }};
   }
 };
@@ -32,8 +36,9 @@ TEST(SimHttp, QueuesRequestsUntilTheTestAnswers) {
   double clock = 1250;
   SimHttpClient http([&] { return clock; });
   Seen seen;
-  RequestId id = http.send(form_post("http://h/en/req.php", {{"params", "access|x"}, {"edition", "EN"}}),
-                           seen.handlers());
+  RequestId id =
+      http.send(form_post("http://h/en/req.php", {{"params", "access|x"}, {"edition", "EN"}}),
+                seen.handlers());
   EXPECT_TRUE(seen.events.empty());  // nothing inside send
   ASSERT_EQ(http.pending().size(), 1u);
   const SentRequest& r = http.last();
@@ -84,11 +89,15 @@ TEST(SimHttp, FindsRequestsAndHandlersMaySendMore) {
   bin.body = {0x78, 0x9C, 0x00};
   bin.content_type = "application/octet-stream";
   RequestId upload = http.send(bin, seen.handlers());
-  RequestId first = http.send(form_post("http://h/en/req.php", {{"params", "search||"}}),
-                              HttpHandlers{[&](const HttpResponse&) {
-                                // a completion that sends the next request at once
-                                http.send(form_post("http://h/en/req.php", {{"params", "next"}}), seen.handlers());
-                              }, {}, {}});
+  RequestId first = http.send(
+      form_post("http://h/en/req.php", {{"params", "search||"}}),
+      HttpHandlers{
+          [&](const HttpResponse&) {
+            // a completion that sends the next request at once
+            http.send(form_post("http://h/en/req.php", {{"params", "next"}}), seen.handlers());
+          },
+          {},
+          {}});
   EXPECT_EQ(http.pending_to("trimite").id, upload);
   EXPECT_EQ(http.request(upload).body, std::string("\x78\x9C\x00", 3));
   EXPECT_EQ(http.request(upload).content_type, "application/octet-stream");
@@ -106,10 +115,12 @@ TEST(SimHttp, ProgressHandlerMayCancelItsRequest) {
   SimHttpClient http;
   RequestId id = 0;
   int progress = 0;
-  id = http.send(HttpRequest{}, HttpHandlers{{}, [&](uint64_t, uint64_t) {
-                                                ++progress;
-                                                http.cancel(id);
-                                              }, {}});
+  id = http.send(HttpRequest{}, HttpHandlers{{},
+                                             [&](uint64_t, uint64_t) {
+                                               ++progress;
+                                               http.cancel(id);
+                                             },
+                                             {}});
   http.progress(id, 1, 2);
   EXPECT_EQ(progress, 1);
   EXPECT_THROW(http.progress(id, 2, 2), std::logic_error);

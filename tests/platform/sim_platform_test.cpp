@@ -24,9 +24,11 @@ std::vector<std::string> run(const std::vector<double>& steps, int64_t* frames_o
   std::vector<std::string> log;
   auto add = [&](const std::string& w) { log.push_back(std::to_string(sim.now()) + " " + w); };
   Scheduler& s = sim.scheduler();
-  TimerId fade = s.create_timer(50, 17, [&] { add("fade"); }, [&] { add("fade done"); });
+  TimerId fade = s.create_timer(
+      50, 17, [&] { add("fade"); }, [&] { add("fade done"); });
   s.start(fade);
-  sim.tweens().start("panel", Property::Y, 480, 380, 0.5, Ease::StrongOut, [&] { add("panel up"); });
+  sim.tweens().start("panel", Property::Y, 480, 380, 0.5, Ease::StrongOut,
+                     [&] { add("panel up"); });
   int blocks = 0;
   s.after(100, [&] {
     add("voice");
@@ -55,8 +57,8 @@ TEST(SimPlatform, AdvanceRunsEverythingDueInOrderHoweverItIsSplit) {
   // Three 100 ms blocks from 100 ms on: the voice is heard out at 400 ms.
   EXPECT_TRUE(has("400.000000 voice end"));
 
-  const std::vector<std::vector<double>> splits = {std::vector<double>(17, 50), {0, 1, 849},
-                                                   {333.25, 0, 516.75}, std::vector<double>(850, 1)};
+  const std::vector<std::vector<double>> splits = {
+      std::vector<double>(17, 50), {0, 1, 849}, {333.25, 0, 516.75}, std::vector<double>(850, 1)};
   for (const auto& split : splits) {
     int64_t f = 0;
     EXPECT_EQ(run(split, &f), whole);
@@ -80,7 +82,8 @@ TEST(SimPlatform, StreamFailsOnTheNextTurnAndToneIsHeard) {
   SimPlatform sim(small());
   std::vector<std::string> errors;
   sim.streams().fail_with("no route");
-  auto src = sim.streams().open("http://radio/live.mp3", [&](const std::string& e) { errors.push_back(e); });
+  auto src = sim.streams().open("http://radio/live.mp3",
+                                [&](const std::string& e) { errors.push_back(e); });
   EXPECT_TRUE(errors.empty());  // never inside open
   float buf[8];
   EXPECT_EQ(src->read(buf, 4), 0);  // a failed stream reads as ended
@@ -90,7 +93,8 @@ TEST(SimPlatform, StreamFailsOnTheNextTurnAndToneIsHeard) {
   sim.streams().succeed_tone(440, 0.5);
   sim.audio().keep_seconds(0.1);
   ChannelId ch = sim.mixer().play_source(
-      sim.streams().open("http://radio/2.mp3", [&](const std::string& e) { errors.push_back(e); }), {1, 1});
+      sim.streams().open("http://radio/2.mp3", [&](const std::string& e) { errors.push_back(e); }),
+      {1, 1});
   sim.advance(200);
   EXPECT_NEAR(sim.audio().peak(1), 0.5, 0.01);
   EXPECT_EQ(sim.audio().peak(0), 0);  // panned fully right
@@ -148,7 +152,8 @@ TEST(SimPlatform, FacebookOutcomesAreScriptedOrAnswered) {
   EXPECT_EQ(fb.picture_url("77"), sim.config().graph_base + "77/picture");
 
   std::string json;
-  fb.graph("/me", "name,first_name", [&](bool ok, const std::string& j) { json = ok ? j : "error"; });
+  fb.graph("/me", "name,first_name",
+           [&](bool ok, const std::string& j) { json = ok ? j : "error"; });
   EXPECT_EQ(fb.waiting_graphs(), 1u);
   fb.answer_graph(true, R"({"name":"Ana"})");
   EXPECT_EQ(json, R"({"name":"Ana"})");
@@ -160,18 +165,25 @@ TEST(SimPlatform, FacebookOutcomesAreScriptedOrAnswered) {
   fb.answer_login(SimFacebookSdk::cancelled());
   EXPECT_EQ(results.back(), FbLoginResult::Kind::Cancelled);
   EXPECT_THROW(fb.answer_login(SimFacebookSdk::cancelled()), std::logic_error);
-  EXPECT_EQ(fb.calls(), (std::vector<std::string>{"init 100000000000101", "login public_profile,email",
-                                                  "graph /me name,first_name", "logout", "login public_profile"}));
+  EXPECT_EQ(fb.calls(), (std::vector<std::string>{
+                            "init 100000000000101", "login public_profile,email",
+                            "graph /me name,first_name", "logout", "login public_profile"}));
 }
 
 struct AdLog : AdListener {
   std::vector<std::string> events;
-  void on_ad_loaded(AdKind k) override { events.push_back(std::string("loaded ") + (k == AdKind::Rewarded ? "r" : "i")); }
+  void on_ad_loaded(AdKind k) override {
+    events.push_back(std::string("loaded ") + (k == AdKind::Rewarded ? "r" : "i"));
+  }
   void on_ad_opened(AdKind) override { events.push_back("opened"); }
   void on_ad_closed(AdKind) override { events.push_back("closed"); }
   void on_ad_left_app(AdKind) override { events.push_back("left"); }
-  void on_ad_failed(AdKind, int code, const std::string&) override { events.push_back("failed " + std::to_string(code)); }
-  void on_reward(const std::string& type, double amount) override { events.push_back("reward " + type); }
+  void on_ad_failed(AdKind, int code, const std::string&) override {
+    events.push_back("failed " + std::to_string(code));
+  }
+  void on_reward(const std::string& type, double amount) override {
+    events.push_back("reward " + type);
+  }
 };
 
 TEST(SimPlatform, AdsRecordCallsAndFireEvents) {
@@ -190,7 +202,8 @@ TEST(SimPlatform, AdsRecordCallsAndFireEvents) {
   ads.fire_reward();
   ads.fire_closed(AdKind::Rewarded);
   ads.fire_failed(AdKind::Interstitial, 2);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"loaded r", "opened", "reward reward", "closed", "failed 2"}));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"loaded r", "opened", "reward reward",
+                                                       "closed", "failed 2"}));
   EXPECT_EQ(ads.loads(AdKind::Rewarded), 1);
   EXPECT_EQ(ads.shows(AdKind::Rewarded), 1);
   EXPECT_EQ(ads.rewarded_unit(), "rew-unit");
@@ -210,7 +223,8 @@ TEST(SimPlatform, DeviceAndStoresRecordWhatTheAppDid) {
   Store& main = sim.stores().open("main_stored_data");
   main.set("country", std::string("FR"));
   main.save();
-  EXPECT_EQ(sim.store_backend().saved_value("main_stored_data", "country"), StoreValue(std::string("FR")));
+  EXPECT_EQ(sim.store_backend().saved_value("main_stored_data", "country"),
+            StoreValue(std::string("FR")));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(StageLoad, ReadsEveryFieldInStackingOrder) {
   EXPECT_TRUE(play.hand_pointer);
   EXPECT_TRUE(play.has_tint);
   EXPECT_EQ(play.tint, 0xFF8000u);
-  EXPECT_TRUE(play.visible);        // defaults
+  EXPECT_TRUE(play.visible);  // defaults
   EXPECT_TRUE(play.takes_touches);
   EXPECT_EQ(play.alpha, 1);
   EXPECT_FALSE(play.runtime);
@@ -68,9 +68,11 @@ TEST(StageLoad, ReadsEveryFieldInStackingOrder) {
 
 TEST(StageLoad, FaultsNameTheControl) {
   const std::pair<std::string, std::string> cases[] = {
-      {R"({"controls":[{"name":"a","kind":"picture"},{"name":"a","kind":"text"}]})", "\"a\": duplicate"},
+      {R"({"controls":[{"name":"a","kind":"picture"},{"name":"a","kind":"text"}]})",
+       "\"a\": duplicate"},
       {R"({"controls":[{"kind":"picture"}]})", "#0: has no name"},
-      {R"({"controls":[{"name":"ok","kind":"text"},{"name":"","kind":"text"}]})", "#1: has no name"},
+      {R"({"controls":[{"name":"ok","kind":"text"},{"name":"","kind":"text"}]})",
+       "#1: has no name"},
       {R"({"controls":[{"name":"w","kind":"widget"}]})", "\"w\": unknown kind \"widget\""},
       {R"({"controls":[{"name":"k"}]})", "\"k\": has no kind"},
       {R"({"controls":[{"name":"c","kind":"shape","fill":"#12345"}]})", "\"c\": fill"},

@@ -43,7 +43,7 @@ TEST(Store, AbsentKeysPendingChangesAndSave) {
   store.set("country", std::string("RO"));
   store.set("main_session_id", 42.0);
   store.set("main_session_id", 43.0);  // the same key twice is one change
-  store.remove("played");               // removing an absent key is still a change to save
+  store.remove("played");              // removing an absent key is still a change to save
   EXPECT_EQ(store.pending(), 3u);
   EXPECT_TRUE(backend.saves().empty());  // nothing reaches the backend before save()
   EXPECT_EQ(store.text("main_session_id"), "43");

@@ -8,8 +8,8 @@ namespace {
 
 TEST(Utf8Length, Table) {
   const std::pair<std::string, size_t> cases[] = {
-      {"", 0},          {"abc", 3},     {"şé", 2},        {"€", 1},  {"😀", 1},
-      {"\xff", 1},      {"a\xC5", 2},   {"\xC5\x9F\x9F", 2},  // a stray continuation byte
+      {"", 0},         {"abc", 3},  {"şé", 2},    {"€", 1},
+      {"😀", 1},        {"\xff", 1}, {"a\xC5", 2}, {"\xC5\x9F\x9F", 2},  // a stray continuation byte
       {"\xE2\x82", 2},  // a cut three-byte sequence: two malformed bytes
   };
   for (const auto& [text, n] : cases) EXPECT_EQ(utf8_length(text), n) << text;
@@ -29,12 +29,13 @@ TEST(TypeInto, FiltersByAllowedSetAndLengthInCharacters) {
       {"", 5, "abc", "abc", 0},
       {"", 5, "aXb", "ab", 1},
       {"", 5, "şé", "şé", 0},
-      {"", 5, "Ş", "", 1},          // shares its lead byte with the allowed "ş"
-      {"", 5, "\xC5", "", 1},       // half of "ş" alone
+      {"", 5, "Ş", "", 1},            // shares its lead byte with the allowed "ş"
+      {"", 5, "\xC5", "", 1},         // half of "ş" alone
       {"abcş", 5, "éa", "abcşé", 1},  // four characters but six bytes: one more fits
-      {"", 3, "a|b&c=d", "abc", 4},  // "|", "&", "=" refused; "d" cut by the limit
+      {"", 3, "a|b&c=d", "abc", 4},   // "|", "&", "=" refused; "d" cut by the limit
       {"ab", 2, "c", "ab", 1},
-      {"", 0, "abcabcabcabcabcabcabcabcabcabcabcabcabc", "abcabcabcabcabcabcabcabcabcabcabcabcabc", 0},
+      {"", 0, "abcabcabcabcabcabcabcabcabcabcabcabcabc", "abcabcabcabcabcabcabcabcabcabcabcabcabc",
+       0},
       {"", 5, "it's", "'", 3},  // i, t and s are not in the set; the apostrophe is
   };
   for (const auto& c : cases) {

@@ -16,13 +16,17 @@ struct EaseCase {
 TEST(Ease, CurveValues) {
   const double elastic_peak = std::pow(2.0, -1.5) + 1;  // t = 0.15: a quarter period past the start
   const EaseCase cases[] = {
-      {Ease::StrongOut, 0, 0},       {Ease::StrongOut, 0.5, 0.96875},
+      {Ease::StrongOut, 0, 0},
+      {Ease::StrongOut, 0.5, 0.96875},
       {Ease::StrongOut, 0.2, 1 - std::pow(0.8, 5)},
-      {Ease::StrongOut, 1, 1},       {Ease::StrongOut, 1.5, 1},  // clamped
-      {Ease::ElasticOut, 0, 0},      {Ease::ElasticOut, 1, 1},
+      {Ease::StrongOut, 1, 1},
+      {Ease::StrongOut, 1.5, 1},  // clamped
+      {Ease::ElasticOut, 0, 0},
+      {Ease::ElasticOut, 1, 1},
       {Ease::ElasticOut, 0.075, 1},  // the wave crosses the target first at a quarter period
       {Ease::ElasticOut, 0.15, elastic_peak},
-      {Ease::ElasticOut, -0.5, 0},   {Ease::None, 0.25, 0.25},
+      {Ease::ElasticOut, -0.5, 0},
+      {Ease::None, 0.25, 0.25},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(ease(c.ease, c.t), c.expected, 1e-12) << "t " << c.t;
