@@ -71,7 +71,7 @@ btn("button_pause_mouseover", "pause_click.svg", 130, 264, 60, 60, **HIDDEN)
 shape("player_track", "#D3DCE6", 33, 344, 254, 4, corner_radius=2, takes_touches=False)
 shape("progressBar", "#0088B6", 33, 344, 254, 4, corner_radius=2, scale_x=0, takes_touches=False)
 pic("player_actual", "seek_knob.svg", 33, 342, 8, 8, takes_touches=False)
-shape("hitbar", "#FFFFFF", 30, 330, 260, 30, alpha=0.01, hand_pointer=True, touch_children=False)
+shape("hitbar", "#FFFFFF", 30, 330, 260, 30, alpha=0, hand_pointer=True, touch_children=False)
 txt("text_ascultari", "", 33, 354, 180, 16, 11, MUTED, takes_touches=False)
 txt("text_counter", "", 217, 354, 70, 16, 11, MUTED, align="right")
 btn("button_vote_minus", "vote_minus.svg", 30, 272, 44, 44, hand_pointer=True, visible=False)
@@ -143,7 +143,7 @@ label("text_button_record", "Rec", 226, 475 + 21, 64, 22, 14, WHITE, bold=True, 
 label("text_potriveste_vocea", "Adjust your voice", 16, panel(304), 124, 18, 11, NAVY, bold=True)
 btn("button_slider", "slider_knob.svg", 145, panel(300), 24, 24)
 btn("button_slider_click", "slider_knob_click.svg", 145, panel(300), 24, 24, visible=False)
-shape("button_slider_square", "#FFFFFF", 130, panel(294), 54, 36, alpha=0.01, hand_pointer=True, touch_children=False)
+shape("button_slider_square", "#FFFFFF", 130, panel(294), 54, 36, alpha=0, hand_pointer=True, touch_children=False)
 label("text_alege_fundal", "Background music", 16, panel(346), 124, 18, 11, NAVY, bold=True)
 NOTE_X = (145, 183, 221, 259)
 for k, x in enumerate(NOTE_X, 1):
@@ -152,8 +152,8 @@ for k, x in enumerate(NOTE_X, 1):
     btn("button_nota_%d" % k, "nota_%d.svg" % k, x, panel(338), 32, 32, hand_pointer=True)
 pic("button_nota_click", "nota_click.svg", NOTE_X[0], panel(338), 32, 32)
 label("text_nota_click", "1", NOTE_X[0] + 4, panel(345), 24, 18, 13, WHITE, bold=True, align="center")
-txt("text_titlu_banc", "Joke title", 16, panel(388), 80, 18, 11, NAVY, bold=True)
-add("text_input_title", "input", 102, panel(382), 200, 28, text="", text_color=NAVY, font="sans", font_size=14,
+txt("text_titlu_banc", "Joke title", 16, panel(388), 68, 18, 11, NAVY, bold=True)
+add("text_input_title", "input", 92, panel(382), 212, 28, text="", text_color=NAVY, font="sans", font_size=13,
     max_chars=35, wrap=False)
 btn("button_fblogin", "fb_login.svg", 16, panel(420), 150, 34, hand_pointer=True,
     text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
@@ -185,9 +185,9 @@ txt("text_country_menu", "Listen jokes from other countries", 14, 100, 176, 34, 
 txt("button_country_menu", "\n" + " " * 45 + "EN", 14, 77, 296, 44, 14, "#FFE362", bold=True, wrap=False,
     hand_pointer=True, visible=False)
 txt("text_login_menu", "Authentication", 14, 170, 150, 20, 15, WHITE, bold=True, visible=False)
-btn("button_fblogin_menu", "fb_login.svg", 170, 166, 136, 30, hand_pointer=True, visible=False,
+btn("button_fblogin_menu", "fb_login.svg", 170, 168, 136, 30, hand_pointer=True, visible=False,
     text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
-btn("button_fblogout_menu", "fb_logout.svg", 170, 166, 136, 30, hand_pointer=True, visible=False,
+btn("button_fblogout_menu", "fb_logout.svg", 170, 168, 136, 30, hand_pointer=True, visible=False,
     text="Log out", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
 label("text_like_page_menu", "Like Grentu on FB and you'll know when new jokes are added", 14, 230, 200, 56, 11,
       WHITE, visible=False)
@@ -228,6 +228,25 @@ doc = {
 
 names = [c["name"] for c in controls]
 assert len(names) == len(set(names)), "duplicate control name"
+by = {c["name"]: c for c in controls}
+# pressed twins lie exactly over their idle control
+TWINS = [("button_play", "button_play_mouseover"), ("button_pause", "button_pause_mouseover"),
+         ("button_record", "button_record_click"), ("button_play_live", "button_play_live_click"),
+         ("button_trimite", "button_trimite_click"), ("button_vote_plus", "button_vote_plus_click"),
+         ("button_vote_minus", "button_vote_minus_click"), ("button_sageata_left", "button_sageata_left_click"),
+         ("button_sageata_right", "button_sageata_right_click"), ("button_slider", "button_slider_click"),
+         ("button_ear", "button_ear_click"), ("button_score", "button_score_click"),
+         ("button_ear_menu", "button_ear_click_menu"), ("button_score_menu", "button_score_click_menu"),
+         ("button_report_inactive", "button_report"), ("button_fblogin", "button_fblogout"),
+         ("button_fblogin_menu", "button_fblogout_menu"), ("button_play", "button_pause")]
+for a, b in TWINS:
+    assert all(by[a][k] == by[b][k] for k in ("x", "y", "width", "height")), (a, b)
+# the open panel: footer top where the cover above it ends (y -426 + its height)
+assert by["footer"]["y"] - PANEL_TRAVEL == -426 + by["grey_cover"]["height"]
+assert by["button_slider"]["y"] - PANEL_TRAVEL == 300 and by["button_slider"]["x"] == 145
+assert by["button_slider_square"]["x"] == by["button_slider"]["x"] - 15
+assert by["text_nota_click"]["x"] == by["button_nota_click"]["x"] + 4
+assert by["player_actual"]["x"] == 33 and by["hitbar"]["x"] == 30 and by["hitbar"]["width"] == 260
 
 with open(OUT, "w", encoding="utf-8") as f:
     f.write("{\n")

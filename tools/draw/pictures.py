@@ -338,7 +338,7 @@ def footer_panel():
     # voice slider track, x 157..292 (the knob's centre over x 145..280)
     body += rect(157, ly(310), 135, 4, "#D3DCE6", 2) + circle(157, ly(312), 3, BLUE) + circle(292, ly(312), 3, "#D3DCE6")
     # title field
-    body += rect(96.6, ly(379.6), 211.8, 31, "#F8FAFC", 8, ' stroke="#C9D5E2" stroke-width="1.2"')
+    body += rect(86.6, ly(379.6), 221.8, 31, "#F8FAFC", 8, ' stroke="#C9D5E2" stroke-width="1.2"')
     # bottom band where the prompt of the closed panel stays readable
     body += rect(0, ly(456), 320, 24, "url(#pb)")
     return svg(320, 315, body, defs)
@@ -395,6 +395,10 @@ def menu_bg():
     defs = lin("m", "#22406A", NAVY_D)
     body = path("M0 0 H320 V342 Q320 360 302 360 H18 Q0 360 0 342 Z", "url(#m)")
     body += rect(0, 359, 320, 1, "#000000", 0, ' fill-opacity="0.2"')
+    # between the entry groups; every placement of the menu moves its groups in steps of 70,
+    # so these stay between groups wherever the menu opens
+    for y in (71, 152, 212):
+        body += rect(14, y, 292, 1, "#FFFFFF", 0, ' fill-opacity="0.12"')
     return svg(320, 360, body, defs)
 
 
