@@ -177,7 +177,7 @@ bool DesktopApp::start() {
     stage_ = Stage::from_layout_file(layout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jokeradio: cannot load the layout %s: %s\n", layout.c_str(), e.what());
-    stage_ = Stage::from_layout_json(R"({"width":320,"height":480,"background":"#FFFFFF","controls":[]})");
+    stage_ = Stage::from_layout_json(R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
   }
 
   int w = static_cast<int>(stage_->width() * opt_.window_scale);

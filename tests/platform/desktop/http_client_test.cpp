@@ -1,0 +1,189 @@
+// The libcurl client against a loopback server: requests arrive byte-exact, failures and
+// time-outs are reported as failures, cancelled requests stay silent, progress is counted.
+#include "platform/desktop/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "loopback_server.h"
+
+namespace jr::platform::desktop {
+namespace {
+
+struct Seen {
+  std::mutex m;
+  std::string body, content_type, query_cmd, method;
+};
+
+struct Outcome {
+  bool done = false, failed = false;
+  HttpResponse response;
+  std::string error;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+};
+
+HttpHandlers handlers_for(Outcome& o) {
+  HttpHandlers h;
+  h.on_complete = [&o](const HttpResponse& r) { o.done = true; o.response = r; };
+  h.on_failure = [&o](const std::string& e) { o.done = true; o.failed = true; o.error = e; };
+  h.on_progress = [&o](uint64_t a, uint64_t b) { o.progress.emplace_back(a, b); };
+  return h;
+}
+
+void pump_until(DesktopHttpClient& client, const std::function<bool()>& done) {
+  for (int i = 0; i < 2000 && !done(); ++i) {
+    client.perform();
+    client.wait(5);
+  }
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.http.Post("/req.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(seen.m);
+      seen.body = req.body;
+      seen.content_type = req.get_header_value("Content-Type");
+      seen.query_cmd = req.get_param_value("cmd");
+      res.set_content("access|1|2", "text/plain");
+    });
+    server.http.Get("/big.bin", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
+    });
+    server.http.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      res.set_content("late", "text/plain");
+    });
+    server.start();
+  }
+  test::LoopbackServer server;
+  Seen seen;
+  DesktopHttpClient client;
+};
+
+TEST_F(HttpClientTest, FormPostArrivesByteExact) {
+  HttpRequest req;
+  req.method = HttpMethod::PostForm;
+  req.url = server.url("/req.php");
+  req.form = {{"params", "access|RO"}, {"fb_response", "0|0|0"}, {"title", "ă b&c=d*(x)"}};
+  Outcome o;
+  client.send(req, handlers_for(o));
+  EXPECT_FALSE(o.done);  // never from inside send
+  pump_until(client, [&] { return o.done; });
+  ASSERT_TRUE(o.done && !o.failed) << o.error;
+  EXPECT_EQ(o.response.status, 200);
+  EXPECT_EQ(o.response.text(), "access|1|2");
+  std::lock_guard<std::mutex> l(seen.m);
+  EXPECT_EQ(seen.body, "params=access%7CRO&fb_response=0%7C0%7C0&title=%C4%83+b%26c%3Dd*%28x%29");
+  EXPECT_EQ(seen.content_type, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpClientTest, BinaryPostArrivesByteExactWithItsContentType) {
+  HttpRequest req;
+  req.method = HttpMethod::PostBinary;
+  req.url = server.url("/req.php?cmd=trimite%7CRO");
+  req.content_type = "application/octet-stream";
+  for (int i = 0; i < 70000; ++i) req.body.push_back(static_cast<uint8_t>((i * 7) & 0xFF));  // NULs too
+  req.idle_timeout_ms = 5000;
+  Outcome o;
+  client.send(req, handlers_for(o));
+  pump_until(client, [&] { return o.done; });
+  ASSERT_TRUE(o.done && !o.failed) << o.error;
+  std::lock_guard<std::mutex> l(seen.m);
+  ASSERT_EQ(seen.body.size(), req.body.size());
+  EXPECT_TRUE(std::equal(req.body.begin(), req.body.end(), reinterpret_cast<const uint8_t*>(seen.body.data())));
+  EXPECT_EQ(seen.content_type, "application/octet-stream");
+  EXPECT_EQ(seen.query_cmd, "trimite|RO");
+}
+
+TEST_F(HttpClientTest, GetReportsProgressUpToTheTotal) {
+  HttpRequest req;
+  req.url = server.url("/big.bin");
+  Outcome o;
+  client.send(req, handlers_for(o));
+  pump_until(client, [&] { return o.done; });
+  ASSERT_TRUE(o.done && !o.failed) << o.error;
+  EXPECT_EQ(o.response.body.size(), 1u << 20);
+  ASSERT_FALSE(o.progress.empty());
+  for (size_t i = 1; i < o.progress.size(); ++i) EXPECT_GE(o.progress[i].first, o.progress[i - 1].first);
+  EXPECT_EQ(o.progress.back().second, 1u << 20);
+}
+
+TEST_F(HttpClientTest, TransportErrorsAndErrorStatusesAreFailures) {
+  struct Case { std::string url; };
+  // A port nobody listens on: bind one, close it, use it.
+  int dead_port = 0;
+  {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    dead_port = ntohs(a.sin_port);
+    ::close(fd);  // bound, never listening: connections are refused
+  }
+  const Case cases[] = {{server.url("/no/such/page")},
+                        {"http://127.0.0.1:" + std::to_string(dead_port) + "/req.php"},
+                        {"notascheme://x"}};
+  for (const auto& c : cases) {
+    Outcome o;
+    client.send(HttpRequest{HttpMethod::Get, c.url, {}, {}, {}, 0, false}, handlers_for(o));
+    pump_until(client, [&] { return o.done; });
+    EXPECT_TRUE(o.failed) << c.url;
+    EXPECT_FALSE(o.error.empty()) << c.url;
+  }
+}
+
+TEST_F(HttpClientTest, IdleTimeOutFailsAWaitingRequest) {
+  HttpRequest req;
+  req.url = server.url("/slow");
+  req.idle_timeout_ms = 150;
+  Outcome o;
+  client.send(req, handlers_for(o));
+  pump_until(client, [&] { return o.done; });
+  EXPECT_TRUE(o.failed);
+  EXPECT_EQ(client.in_flight(), 0u);
+}
+
+TEST_F(HttpClientTest, CancelledRequestRunsNoHandler) {
+  Outcome cancelled, other;
+  RequestId id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+                             handlers_for(cancelled));
+  client.perform();
+  client.cancel(id);
+  client.cancel(id);  // twice is harmless
+  client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false}, handlers_for(other));
+  pump_until(client, [&] { return other.done; });
+  EXPECT_TRUE(other.done && !other.failed);
+  EXPECT_FALSE(cancelled.done);
+  EXPECT_TRUE(cancelled.progress.empty());
+}
+
+TEST_F(HttpClientTest, AHandlerMayCancelAnotherRequestOrSendANewOne) {
+  Outcome second, third;
+  RequestId second_id = 0;
+  HttpHandlers first;
+  first.on_complete = [&](const HttpResponse&) {
+    client.cancel(second_id);
+    client.send(HttpRequest{HttpMethod::Get, server.url("/big.bin"), {}, {}, {}, 0, false}, handlers_for(third));
+  };
+  HttpRequest form{HttpMethod::PostForm, server.url("/req.php"), {{"a", "b"}}, {}, {}, 0, false};
+  client.send(form, first);
+  second_id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false}, handlers_for(second));
+  pump_until(client, [&] { return third.done; });
+  EXPECT_TRUE(third.done && !third.failed);
+  EXPECT_FALSE(second.done);
+}
+
+}  // namespace
+}  // namespace jr::platform::desktop

@@ -1,0 +1,174 @@
+// The renderer on SDL's offscreen driver: a small layout drawn at 2x and checked at pixels of
+// known controls; scaling into other window shapes; the text cache rebuilding only on change.
+#include "platform/desktop/renderer.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sdl_fixture.h"
+
+namespace jr::platform::desktop {
+namespace {
+
+struct FitCase {
+  int w, h;
+  double scale, ox, oy;
+};
+
+TEST(FitStage, KeepsTheAspectAndCentres) {
+  const FitCase cases[] = {
+      {640, 960, 2, 0, 0},      // the default window: exactly 2x
+      {320, 480, 1, 0, 0},
+      {1000, 960, 2, 180, 0},   // wider: bars left and right
+      {640, 1200, 2, 0, 120},   // taller: bars above and below
+      {480, 480, 1, 80, 0},
+  };
+  for (const auto& c : cases) {
+    Viewport v = fit_stage(c.w, c.h, 320, 480);
+    EXPECT_DOUBLE_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(v.offset_x, c.ox) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(v.offset_y, c.oy) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(v.to_stage_x(c.ox + 10 * c.scale), 10);
+  }
+}
+
+TEST(RoundedRowInset, CornersOnlyAndNeverBeyondHalfTheHeight) {
+  EXPECT_DOUBLE_EQ(rounded_row_inset(30, 60, 12), 0);       // middle rows are full
+  EXPECT_NEAR(rounded_row_inset(0.5, 60, 12), 12 - std::sqrt(144 - 11.5 * 11.5), 1e-9);
+  EXPECT_DOUBLE_EQ(rounded_row_inset(0.5, 60, 0), 0);       // no radius
+  EXPECT_GT(rounded_row_inset(0.5, 10, 50), 0);             // radius held to h/2
+  EXPECT_DOUBLE_EQ(rounded_row_inset(59.5, 60, 12), rounded_row_inset(0.5, 60, 12));  // symmetric
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<test::Window>(640, 960);
+    ASSERT_NE(window->renderer, nullptr) << SDL_GetError();
+    stage = Stage::from_layout_file(test::fixture_assets() + "/layout.json");
+    renderer = std::make_unique<Renderer>(window->renderer, test::fixture_assets());
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+  }
+  uint32_t at(double x, double y) { return renderer->pixel_at(x, y); }
+
+  std::unique_ptr<test::Window> window;
+  std::unique_ptr<Stage> stage;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RendererTest, DrawsControlsInStackingOrderAtTwiceTheStage) {
+  renderer->draw(*stage);
+  EXPECT_EQ(at(5, 5), 0x204080u);       // stage background
+  EXPECT_EQ(at(70, 50), 0x00FF00u);     // the shape
+  EXPECT_EQ(at(21, 21), 0x204080u);     // outside its rounded corner
+  EXPECT_EQ(at(50, 130), 0xFF0000u);    // the SVG picture
+  EXPECT_EQ(at(30, 110), 0xFFFF00u);    // "cover" lies over the picture
+  EXPECT_EQ(at(40, 180), 0x204080u);    // "hidden" is not drawn
+  EXPECT_EQ(at(150, 120), 0xFF0000u);   // scale_x 2 stretches the picture to x 160
+  EXPECT_EQ(at(165, 120), 0x204080u);
+  EXPECT_EQ(at(210, 110), 0x0000FFu);   // a white picture tinted blue
+  EXPECT_EQ(at(270, 450), 0xFF8000u);   // the button's own shape (away from its label)
+  uint32_t half = at(230, 50);          // white at alpha 0.5 over the background
+  EXPECT_NEAR(static_cast<int>(half >> 16), (0x20 + 0xFF) / 2, 2);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), (0x80 + 0xFF) / 2, 2);
+}
+
+TEST_F(RendererTest, TextIsDrawnInItsBoxAndWrapped) {
+  renderer->draw(*stage);
+  // Some white pixels of the centred title lie in its box, none at the box's left margin.
+  int white = 0;
+  for (int x = 20; x < 300; ++x)
+    for (int y = 225; y < 260; y += 2) white += at(x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 20);
+  for (int y = 225; y < 260; ++y) EXPECT_EQ(at(21, y), 0x204080u);
+  // The wrapped text makes more than one line inside 120 px; none of it passes the box.
+  int rows_with_ink = 0;
+  for (int y = 300; y < 420; ++y) {
+    bool ink = false;
+    for (int x = 20; x < 140; ++x) ink |= at(x, y) != 0x204080u;
+    rows_with_ink += ink;
+    for (int x = 146; x < 190; x += 3) ASSERT_EQ(at(x, y), 0x204080u) << x << "," << y;
+  }
+  EXPECT_GT(rows_with_ink, 30);  // at least two lines of 14 px text
+}
+
+TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTextOrStyleChanges) {
+  renderer->draw(*stage);
+  int first = renderer->text_builds();
+  renderer->draw(*stage);
+  stage->get("title").x += 5;  // moving does not rebuild
+  stage->get("title").alpha = 0.5;
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), first);
+  stage->get("title").text = "Jokers";
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), first + 1);
+  stage->get("title").text_color = 0xFF0000;
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), first + 2);
+}
+
+TEST_F(RendererTest, WiderWindowLetterboxesTheStage) {
+  SDL_SetWindowSize(window->window, 1000, 960);
+  renderer->draw(*stage);
+  EXPECT_DOUBLE_EQ(renderer->viewport().offset_x, 180);
+  EXPECT_EQ(at(70, 50), 0x00FF00u);  // the same stage point, moved by the bar
+  uint32_t bar = 0xFFFFFFFF;
+  SDL_Rect r{10, 10, 1, 1};
+  SDL_RenderReadPixels(window->renderer, &r, SDL_PIXELFORMAT_ARGB8888, &bar, 4);
+  EXPECT_EQ(bar & 0xFFFFFF, 0u);  // black letterbox bar
+}
+
+TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
+  // A PNG made here: 8 x 8 opaque green.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 200, 0));
+  std::string png = (std::filesystem::temp_directory_path() / "jr_renderer_test.png").string();
+  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+  SDL_FreeSurface(s);
+  FILE* f = std::fopen(png.c_str(), "rb");
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  for (int ch; (ch = std::fgetc(f)) != EOF;) bytes->push_back(static_cast<uint8_t>(ch));
+  std::fclose(f);
+
+  Control pic;
+  pic.name = "teller_picture";
+  pic.kind = ControlKind::Picture;
+  pic.x = 150; pic.y = 150; pic.width = 30; pic.height = 30;
+  pic.corner_radius = 15;  // a disc
+  pic.image_data = bytes;
+  stage->add(pic);
+  Control broken = pic;
+  broken.name = "broken";
+  broken.x = 250;
+  broken.image_data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  stage->add(broken);
+  renderer->draw(*stage);
+  EXPECT_EQ(at(165, 165), 0x00C800u);   // centre of the disc
+  EXPECT_EQ(at(151, 151), 0x204080u);   // its corner is cut away
+  EXPECT_EQ(at(265, 165), 0x204080u);   // undecodable bytes draw nothing (and do not crash)
+}
+
+TEST_F(RendererTest, ScreenshotIsTheStageAtWindowResolution) {
+  renderer->draw(*stage);
+  std::string path = (std::filesystem::temp_directory_path() / "jr_renderer_shot.png").string();
+  std::filesystem::remove(path);
+  ASSERT_TRUE(renderer->screenshot(path));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 640);
+  EXPECT_EQ(s->h, 960);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  uint32_t px = static_cast<uint32_t*>(argb->pixels)[100 * (argb->pitch / 4) + 140];  // stage (70, 50)
+  EXPECT_EQ(px & 0xFFFFFF, 0x00FF00u);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace jr::platform::desktop
