@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/editions.h"
+#include "server/file_cache.h"
 #include "server/graph_standin.h"
 #include "server/pictures.h"
 #include "server/radio_stream.h"
@@ -73,6 +74,7 @@ struct JokeServer::Impl {
   UploadHandler uploads;
   RadioLoop radio = make_radio_loop();
   std::string anonymous_picture = anonymous_picture_jpeg();
+  FileCache files{64 * 1024 * 1024};
   httplib::Server http;
   std::unique_ptr<httplib::SSLServer> https;
   std::thread http_thread, https_thread;
@@ -92,6 +94,7 @@ struct JokeServer::Impl {
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(kMaxBody);
     s.set_keep_alive_max_count(10000);
+    s.set_tcp_nodelay(true);  // replies are written in pieces; do not wait for ACKs between them
     s.set_read_timeout(30, 0);
     if (options.log_requests)
       s.set_logger([channel](const httplib::Request& req, const httplib::Response& res) { log_line(channel, req, res); });
@@ -168,12 +171,12 @@ struct JokeServer::Impl {
     // Joke audio: the id is digits only; anything else falls through to 404.
     http.Get("/" + ed + R"(/data/([0-9]{1,18})\.mp3)", [this](const httplib::Request& req, httplib::Response& res) {
       auto id = parse_id(req.matches[2].str());
-      auto data = id ? media.read_published(req.matches[1].str(), *id) : std::nullopt;
+      auto data = id ? files.get(media.published_path(req.matches[1].str(), *id)) : nullptr;
       if (!data) {
         res.status = 404;
         return;
       }
-      res.set_content(std::move(*data), "audio/mpeg");
+      res.set_content(*data, "audio/mpeg");
     });
     http.Get("/" + ed + R"(/png/anonym\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(anonymous_picture, "image/jpeg");

@@ -56,13 +56,32 @@ std::string format_counts(const std::vector<std::pair<std::string, int64_t>>& co
   return s;
 }
 
-std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
+SharedListParts format_shared_parts(const std::vector<JokeRecord>& jokes,
+                                    const std::vector<std::pair<std::string, int64_t>>& counts,
+                                    const std::vector<TellerRow>& tellers) {
+  SharedListParts p;
+  p.jokes.reserve(16 + jokes.size() * 120);
+  add(p.jokes, static_cast<int64_t>(jokes.size()));
+  for (const auto& j : jokes) append_joke_columns(p.jokes, j);
+  p.counts = format_counts(counts);
+  add(p.tellers, static_cast<int64_t>(tellers.size()));
+  for (const auto& u : tellers) {
+    add(p.tellers, u.name);
+    add(p.tellers, u.user_id);
+    add(p.tellers, u.score);
+    add(p.tellers, u.votes);
+    add(p.tellers, u.jokes);
+  }
+  return p;
+}
+
+std::string format_list_reply(const std::string& name, int64_t session, const SharedListParts& shared,
                               const ListTrailer& t) {
   std::string out = name;
-  out.reserve(64 + jokes.size() * 120 + t.tellers.size() * 40);
+  out.reserve(name.size() + shared.jokes.size() + shared.counts.size() + shared.tellers.size() + 256 +
+              (t.heard.size() + t.voted.size()) * 8);
   add(out, session);
-  add(out, static_cast<int64_t>(jokes.size()));
-  for (const auto& j : jokes) append_joke_columns(out, j);
+  out += shared.jokes;
   add(out, t.message_kind);
   add(out, t.message_text);
   out.push_back('|');
@@ -70,20 +89,18 @@ std::string format_list_reply(const std::string& name, int64_t session, const st
   out.push_back('|');
   out += id_list(t.voted);
   out.push_back('|');
-  out += format_counts(t.counts);
+  out += shared.counts;
   add(out, t.stream_url);
-  add(out, static_cast<int64_t>(t.tellers.size()));
-  for (const auto& u : t.tellers) {
-    add(out, u.name);
-    add(out, u.user_id);
-    add(out, u.score);
-    add(out, u.votes);
-    add(out, u.jokes);
-  }
+  out += shared.tellers;
   add(out, t.ads.campaign);
   add(out, t.ads.counter_ref);
   add(out, t.ads.counter_set);
   return out;
+}
+
+std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
+                              const ListTrailer& t) {
+  return format_list_reply(name, session, format_shared_parts(jokes, t.counts, t.tellers), t);
 }
 
 std::string format_search_reply(const std::string& kind, const std::vector<JokeRecord>& jokes) {

@@ -36,6 +36,21 @@ struct ListTrailer {
 // The 14 columns of one joke, each preceded by "|".
 void append_joke_columns(std::string& out, const JokeRecord& joke);
 
+// The parts of a list reply that are the same for every listener of an edition, formatted once
+// and reused while the edition's content does not change.
+struct SharedListParts {
+  std::string jokes;    // "|T" and the joke columns
+  std::string counts;   // "EN,120,FR,45,..."
+  std::string tellers;  // "|U" and the teller fields
+};
+SharedListParts format_shared_parts(const std::vector<JokeRecord>& jokes,
+                                    const std::vector<std::pair<std::string, int64_t>>& counts,
+                                    const std::vector<TellerRow>& tellers);
+// The whole reply from shared parts plus this listener's fields (the trailer's own vectors for
+// counts, tellers and jokes are not read).
+std::string format_list_reply(const std::string& name, int64_t session, const SharedListParts& shared,
+                              const ListTrailer& trailer);
+
 // "access|<session>|T|<jokes>|<trailer>", also used for "trimite" with name "trimite".
 std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
                               const ListTrailer& trailer);

@@ -36,6 +36,26 @@ std::optional<int64_t> read_installation(const std::string& text) {
 Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
     : storage_(storage), media_(media), settings_(std::move(settings)) {}
 
+std::shared_ptr<const SharedListParts> Protocol::shared_parts(const Edition& edition) {
+  const std::string code(edition.code);
+  constexpr auto kMaxAge = std::chrono::seconds(2);
+  // Read the version before the content: a change during the build leaves an entry that is
+  // already out of date, never one that looks fresh but is not.
+  uint64_t version = storage_.content_version();
+  auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(cache_mutex_);
+    auto it = cache_.find(code);
+    if (it != cache_.end() && it->second.version == version && now - it->second.made < kMaxAge) return it->second.parts;
+  }
+  auto parts = std::make_shared<const SharedListParts>(format_shared_parts(
+      storage_.published(code), storage_.counts_per_edition(),
+      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  std::lock_guard lock(cache_mutex_);
+  cache_[code] = CachedParts{version, now, parts};
+  return parts;
+}
+
 std::string Protocol::list_reply(const std::string& name, int64_t session, int64_t installation,
                                  const Edition& edition) {
   const std::string code(edition.code);
@@ -44,11 +64,9 @@ std::string Protocol::list_reply(const std::string& name, int64_t session, int64
   t.message_text = settings_.message_text;
   t.heard = storage_.heard_ids(installation, code);
   t.voted = storage_.voted_ids(installation, code);
-  t.counts = storage_.counts_per_edition();
   t.stream_url = settings_.stream_url;
-  t.tellers = rank_tellers(storage_.teller_stats(code), settings_.max_tellers);
   t.ads = settings_.ads;
-  return format_list_reply(name, session, storage_.published(code), t);
+  return format_list_reply(name, session, *shared_parts(edition), t);
 }
 
 std::string Protocol::handle(const RequestForm& form) {

@@ -2,7 +2,11 @@
 // Also the secure request, which binds a session to the user whose token it proves.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/editions.h"
@@ -46,9 +50,21 @@ class Protocol {
   std::string search(const Edition& edition, const std::vector<std::string>& f);
   std::string check_vote(const RequestForm& form, const std::vector<std::string>& f, int64_t installation);
 
+  std::shared_ptr<const SharedListParts> shared_parts(const Edition& edition);
+
   Storage& storage_;
   MediaStore& media_;
   ServerSettings settings_;
+
+  // Formatted lists per edition, valid while the storage's content version stays and for at most
+  // a short while (changes made by another process, such as moderation, are not counted).
+  struct CachedParts {
+    uint64_t version = 0;
+    std::chrono::steady_clock::time_point made;
+    std::shared_ptr<const SharedListParts> parts;
+  };
+  std::mutex cache_mutex_;
+  std::map<std::string, CachedParts> cache_;
 };
 
 // The installation number as the app sends it: a decimal number, or "NaN" before it has one.

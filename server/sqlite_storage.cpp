@@ -360,6 +360,7 @@ GraphUser SqliteStorage::create_or_get_user(const GraphUser& wanted) {
       .bind(u.id, u.name, u.first_name, u.last_name, u.email, u.gender, now())
       .run();
   t.commit();
+  changed();
   return u;
 }
 
@@ -404,6 +405,7 @@ int64_t SqliteStorage::add_joke(const NewJoke& j) {
       .run();
   int64_t id = sqlite3_last_insert_rowid((*l).db());
   t.commit();
+  changed();
   return id;
 }
 
@@ -423,6 +425,7 @@ void SqliteStorage::delete_joke(int64_t id) {
   Query(*l, "DELETE FROM reports WHERE joke = ?").bind(id).run();
   Query(*l, "DELETE FROM jokes WHERE id = ?").bind(id).run();
   t.commit();
+  changed();
 }
 
 std::vector<JokeRecord> SqliteStorage::published(const std::string& edition) {
@@ -503,6 +506,7 @@ bool SqliteStorage::set_status(int64_t id, JokeStatus status) {
   }
   Query(*l, "UPDATE jokes SET status = ?, rank = ? WHERE id = ?").bind(status_name(status), rank, id).run();
   t.commit();
+  changed();
   return true;
 }
 
@@ -510,6 +514,7 @@ bool SqliteStorage::set_strong(int64_t id, bool strong) {
   auto l = lease();
   Query q(*l, "UPDATE jokes SET strong = ? WHERE id = ?");
   q.bind(strong ? 1 : 0, id).run();
+  changed();
   return q.changes() == 1;
 }
 
@@ -544,6 +549,7 @@ bool SqliteStorage::record_play(int64_t joke, int64_t installation) {
   if (installation > 0)
     Query(*l, "INSERT OR IGNORE INTO plays(installation, joke) VALUES(?, ?)").bind(installation, joke).run();
   t.commit();
+  changed();
   return true;
 }
 
@@ -563,6 +569,7 @@ VoteResult SqliteStorage::cast_vote(int64_t joke, const std::string& user_id, in
       .bind(joke)
       .run();
   t.commit();
+  changed();
   return VoteResult::counted;
 }
 
@@ -584,6 +591,7 @@ ReportResult SqliteStorage::report(int64_t joke, int64_t installation, int64_t h
   hide.bind(joke, hide_threshold).run();
   r.now_hidden = hide.changes() == 1;
   t.commit();
+  changed();
   return r;
 }
 

@@ -2,6 +2,7 @@
 // statements only, and a small pool of connections so request threads read in parallel.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,9 +56,13 @@ class SqliteStorage final : public Storage {
   void record_event(const std::string& kind, int64_t installation, const std::string& edition,
                     const std::string& detail) override;
 
+  uint64_t content_version() override { return version_.load(); }
+
   class Connection;
 
  private:
+  void changed() { ++version_; }
+  std::atomic<uint64_t> version_{1};
   class Lease;
   Lease lease();
 

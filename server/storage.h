@@ -109,6 +109,11 @@ class Storage {
   virtual ReportResult report(int64_t joke, int64_t installation, int64_t hide_threshold) = 0;
   virtual void record_event(const std::string& kind, int64_t installation, const std::string& edition,
                             const std::string& detail) = 0;
+
+  // Changes whenever a joke list, a counter or a teller's standing may have changed, so callers
+  // can keep formatted lists until it moves. A store shared by several servers that cannot
+  // tell should return a new value on every call.
+  virtual uint64_t content_version() = 0;
 };
 
 }  // namespace jr::server

@@ -64,7 +64,7 @@ TEST(ReplyFormat, AccessWithTwoJokesAndThreeTellersHasFieldsWhereTheAppReadsThem
 }
 
 TEST(ReplyFormat, EmptyListPutsTheTrailerAtFieldThree) {
-  auto f = split_fields(format_list_reply("access", 5, {}, ListTrailer{}));
+  auto f = split_fields(format_list_reply("access", 5, std::vector<JokeRecord>{}, ListTrailer{}));
   ASSERT_EQ(f.size(), 3u + 7 + 3);
   EXPECT_EQ(f[2], "0");
   EXPECT_EQ(f[3], "none");
