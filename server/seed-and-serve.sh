@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Seeds a fresh local database when there is none, then serves it on the configuration's ports
+# (8080, and 8443 when tools/setup made run/tls). Data goes under run/server/ in the repository.
+#   server/seed-and-serve.sh [path/to/joke-server] [extra serve options...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="${1:-$root/build/default/server/joke-server}"
+[ $# -gt 0 ] && shift
+[ -x "$bin" ] || { echo "seed-and-serve.sh: build joke-server first" >&2; exit 2; }
+data="$root/run/server"
+mkdir -p "$data"
+if [ ! -s "$data/jokes.sqlite" ]; then
+  "$bin" seed --db "$data/jokes.sqlite" --media "$data/media" --per-edition "${PER_EDITION:-4}"
+fi
+tls=()
+if [ -s "$root/run/tls/server.pem" ] && [ -s "$root/run/tls/server.key" ]; then
+  tls=(--tls-port 8443 --cert "$root/run/tls/server.pem" --key "$root/run/tls/server.key")
+fi
+exec "$bin" serve --port 8080 "${tls[@]}" --db "$data/jokes.sqlite" --media "$data/media" "$@"
