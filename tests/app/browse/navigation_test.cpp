@@ -1,5 +1,8 @@
 // Stepping through the list: swipes and arrows at both ends and on the home screen, the
 // pressed arrows, and the two-half slide of the joke-view group.
+#include <algorithm>
+
+#include "app/browse/panel_table.h"
 #include "browse_fixture.h"
 
 namespace jr::testing {
@@ -149,6 +152,21 @@ TEST_F(NavigationTest, MovesDuringALinkedJumpDoNotSlide) {
   advance(100);
   EXPECT_DOUBLE_EQ(ctl("text_banc_title").x, title);
   EXPECT_EQ(app().banc_temp_id, 2);
+}
+
+TEST_F(NavigationTest, JokeViewGroupOfTheLayout) {
+  make_app();
+  const auto group = app().joke_view_group();
+  ASSERT_EQ(group.size(), 32u);
+  auto in_group = [&](std::string_view n) {
+    return std::find(group.begin(), group.end(), n) != group.end();
+  };
+  for (const char* bar : {"banc_score_green", "banc_score_yellow", "banc_score_red"})
+    EXPECT_TRUE(in_group(bar)) << bar;
+  for (std::string_view n : app::panel_rest_controls()) EXPECT_FALSE(in_group(n)) << n;
+  for (const char* n : {"background_radio_en", "button_listen_one", "logo", "users_bar",
+                        "button_play_radio", "footer_off_main", "background_menu", "info"})
+    EXPECT_FALSE(in_group(n)) << n;
 }
 
 }  // namespace
