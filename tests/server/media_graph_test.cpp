@@ -9,9 +9,9 @@
 namespace jr::server::test {
 namespace {
 
-class Media : public ServerFixture {};
+class ServerMedia : public ServerFixture {};
 
-TEST_F(Media, JokeAudioIsServedWithItsLengthAndOnlyForNumericIds) {
+TEST_F(ServerMedia, JokeAudioIsServedWithItsLengthAndOnlyForNumericIds) {
   int64_t id = add_joke("EN", "Audio joke");
   auto ok = http_->Get(("/en/data/" + std::to_string(id) + ".mp3").c_str());
   ASSERT_TRUE(ok);
@@ -29,7 +29,7 @@ TEST_F(Media, JokeAudioIsServedWithItsLengthAndOnlyForNumericIds) {
   }
 }
 
-TEST_F(Media, AnonymousAndProfilePicturesAreJpegs) {
+TEST_F(ServerMedia, AnonymousAndProfilePicturesAreJpegs) {
   for (std::string path : {"/en/png/anonym.jpg", "/ro/png/anonym.jpg", "/graph/100001000000001/picture",
                            "/graph/v2.11/100001000000001/picture"}) {
     auto res = http_->Get(path.c_str());
@@ -43,7 +43,7 @@ TEST_F(Media, AnonymousAndProfilePicturesAreJpegs) {
   EXPECT_EQ(http_->Get("/graph/../etc/picture")->status, 404);
 }
 
-TEST_F(Media, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
+TEST_F(ServerMedia, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
   auto login = http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}, {"gender", "female"}});
   ASSERT_TRUE(login);
   ASSERT_EQ(login->status, 200);
@@ -76,7 +76,7 @@ TEST_F(Media, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
   EXPECT_EQ(http_->Post("/graph/local/login", httplib::Params{{"name", "  "}})->status, 400);
 }
 
-TEST_F(Media, LiveRadioIsAChunkedMpegStream) {
+TEST_F(ServerMedia, LiveRadioIsAChunkedMpegStream) {
   std::string got;
   httplib::Headers headers;
   auto res = http_->Get(

@@ -8,9 +8,9 @@
 namespace jr::server::test {
 namespace {
 
-class Protocol : public ServerFixture {};
+class ServerProtocol : public ServerFixture {};
 
-TEST_F(Protocol, WelcomeGivesCountsOfAllEditionsAndANewInstallation) {
+TEST_F(ServerProtocol, WelcomeGivesCountsOfAllEditionsAndANewInstallation) {
   add_joke("FR", "Une blague");
   auto f = split_fields(command("welcome|", kNoLogin, "NaN", "NA"));
   ASSERT_EQ(f.size(), 3u);
@@ -23,7 +23,7 @@ TEST_F(Protocol, WelcomeGivesCountsOfAllEditionsAndANewInstallation) {
   EXPECT_EQ(split_fields(command("welcome|", kNoLogin, f[2], "NA"))[2], f[2]);
 }
 
-TEST_F(Protocol, AccessReplyLaysOutJokesTrailerTellersAndAdverts) {
+TEST_F(ServerProtocol, AccessReplyLaysOutJokesTrailerTellersAndAdverts) {
   int64_t a = add_joke("EN", "First one", "Ana Pop", "100001000000001", 3, 1);
   int64_t b = add_joke("EN", "Second one", "Dan Lee", "100001000000002", 0, 0);
   add_joke("FR", "Autre", "Luc", "100001000000003");
@@ -66,7 +66,7 @@ TEST_F(Protocol, AccessReplyLaysOutJokesTrailerTellersAndAdverts) {
   EXPECT_NE(session2, session);
 }
 
-TEST_F(Protocol, PlaysAreCountedAndListedAsHeardForThatInstallation) {
+TEST_F(ServerProtocol, PlaysAreCountedAndListedAsHeardForThatInstallation) {
   int64_t a = add_joke("EN", "Heard joke");
   int64_t b = add_joke("EN", "Other joke");
   std::string inst, session;
@@ -83,7 +83,7 @@ TEST_F(Protocol, PlaysAreCountedAndListedAsHeardForThatInstallation) {
   (void)b;
 }
 
-TEST_F(Protocol, SearchKindsAndLiteralMatching) {
+TEST_F(ServerProtocol, SearchKindsAndLiteralMatching) {
   int64_t pct = add_joke("EN", "100% true", "Ana Pop", "100001000000001");
   add_joke("EN", "snake_case", "Dan Lee", "100001000000002");
   add_joke("EN", "It's \"quoted\"", "Anonym", "anonym");
@@ -114,7 +114,7 @@ TEST_F(Protocol, SearchKindsAndLiteralMatching) {
   EXPECT_EQ(parse_search_reply(command("search|%")).jokes[0][0], "1." + std::to_string(pct));
 }
 
-TEST_F(Protocol, VoteNeedsASessionVerifiedForThatUserAndCountsOnce) {
+TEST_F(ServerProtocol, VoteNeedsASessionVerifiedForThatUserAndCountsOnce) {
   int64_t j = add_joke("EN", "Vote for me");
   std::string id = std::to_string(j);
   // A user id that nobody verified: refused.
@@ -146,7 +146,7 @@ TEST_F(Protocol, VoteNeedsASessionVerifiedForThatUserAndCountsOnce) {
             "secure_failed");
 }
 
-TEST_F(Protocol, SecureEndpointRefusesWrongTokensUsersAndSessions) {
+TEST_F(ServerProtocol, SecureEndpointRefusesWrongTokensUsersAndSessions) {
   TestUser u = verified_user("Sam Secure");
   std::string inst, session;
   access("EN", inst, session);
@@ -168,7 +168,7 @@ TEST_F(Protocol, SecureEndpointRefusesWrongTokensUsersAndSessions) {
   EXPECT_EQ(res->status, 404);
 }
 
-TEST_F(Protocol, MalformedCommandsGetAnErrorReply) {
+TEST_F(ServerProtocol, MalformedCommandsGetAnErrorReply) {
   int64_t j = add_joke("EN", "Some joke");
   std::string id = std::to_string(j);
   struct Case {
@@ -192,7 +192,7 @@ TEST_F(Protocol, MalformedCommandsGetAnErrorReply) {
   }
 }
 
-TEST_F(Protocol, EventCommandsAndProbesAnswerPlainly) {
+TEST_F(ServerProtocol, EventCommandsAndProbesAnswerPlainly) {
   int64_t j = add_joke("EN", "Shared joke");
   for (std::string p : {"exit", "click_start_rec", "click_stop_rec", "click_like|EN", "click_like|1",
                         "click_share|0", "login|EN", "ad_opened|nav", "ad_closed|down", "ad_click|send",
@@ -207,7 +207,7 @@ TEST_F(Protocol, EventCommandsAndProbesAnswerPlainly) {
   EXPECT_EQ(probe->body, "ok");
 }
 
-TEST_F(Protocol, ReportsHideAJokeAndItsAudioAtTheThreshold) {
+TEST_F(ServerProtocol, ReportsHideAJokeAndItsAudioAtTheThreshold) {
   int64_t j = add_joke("EN", "Rude joke");
   add_joke("EN", "Nice joke");
   std::string path = "/en/data/" + std::to_string(j) + ".mp3";

@@ -11,7 +11,7 @@
 namespace jr::server {
 namespace {
 
-class Seeding : public ::testing::Test {
+class ServerSeeding : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/jr-seed-test-XXXXXX";
@@ -28,7 +28,7 @@ class Seeding : public ::testing::Test {
   std::unique_ptr<MediaStore> media_;
 };
 
-TEST_F(Seeding, FillsTheChosenEditionsWithPlayableJokes) {
+TEST_F(ServerSeeding, FillsTheChosenEditionsWithPlayableJokes) {
   SeedOptions o;
   o.per_edition = 8;
   o.editions = {"RO", "RO_KZ", "SP"};
@@ -55,14 +55,14 @@ TEST_F(Seeding, FillsTheChosenEditionsWithPlayableJokes) {
   EXPECT_FALSE(db_->teller_stats("SP").empty());
 }
 
-TEST_F(Seeding, UnknownEditionIsRefused) {
+TEST_F(ServerSeeding, UnknownEditionIsRefused) {
   SeedOptions o;
   o.editions = {"XX"};
   o.use_espeak = false;
   EXPECT_THROW(seed_editions(*db_, *media_, o), std::runtime_error);
 }
 
-TEST_F(Seeding, SpokenSeedingProducesAudioWithOrWithoutVoiceData) {
+TEST_F(ServerSeeding, SpokenSeedingProducesAudioWithOrWithoutVoiceData) {
   SeedOptions o;
   o.per_edition = 1;
   o.editions = {"IT"};

@@ -10,7 +10,7 @@
 namespace jr::server {
 namespace {
 
-class StorageTest : public ::testing::Test {
+class ServerStorage : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/jr-storage-test-XXXXXX";
@@ -44,7 +44,7 @@ class StorageTest : public ::testing::Test {
   std::unique_ptr<SqliteStorage> db_;
 };
 
-TEST_F(StorageTest, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
+TEST_F(ServerStorage, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
   add("EN", "Kept");
   db_.reset();
   db_ = std::make_unique<SqliteStorage>(path_);
@@ -63,7 +63,7 @@ TEST_F(StorageTest, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
   sqlite3_close(raw);
 }
 
-TEST_F(StorageTest, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
+TEST_F(ServerStorage, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
@@ -77,7 +77,7 @@ TEST_F(StorageTest, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   EXPECT_EQ(counts[1], (std::pair<std::string, int64_t>{"RO_KZ", 1}));
 }
 
-TEST_F(StorageTest, ApprovedJokeJoinsTheEndOfTheList) {
+TEST_F(ServerStorage, ApprovedJokeJoinsTheEndOfTheList) {
   int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
   add("EN", "First");
   add("EN", "Second");
@@ -89,7 +89,7 @@ TEST_F(StorageTest, ApprovedJokeJoinsTheEndOfTheList) {
   EXPECT_EQ(list.back().rank, 3);
 }
 
-TEST_F(StorageTest, SearchMatchesLiterallyAndIgnoresCase) {
+TEST_F(ServerStorage, SearchMatchesLiterallyAndIgnoresCase) {
   add("EN", "100% funny");
   add("EN", "100 funny");
   add("EN", "snake_case");
@@ -116,7 +116,7 @@ TEST_F(StorageTest, SearchMatchesLiterallyAndIgnoresCase) {
   EXPECT_EQ(db_->published("EN").size(), 7u);
 }
 
-TEST_F(StorageTest, VoteCountsOncePerUser) {
+TEST_F(ServerStorage, VoteCountsOncePerUser) {
   int64_t j = add("EN", "Vote me");
   EXPECT_EQ(db_->cast_vote(j, "100", 5, true), VoteResult::counted);
   EXPECT_EQ(db_->cast_vote(j, "100", 6, false), VoteResult::already_voted);
@@ -128,7 +128,7 @@ TEST_F(StorageTest, VoteCountsOncePerUser) {
   EXPECT_EQ(db_->voted_ids(5, "EN"), std::vector<int64_t>{j});
 }
 
-TEST_F(StorageTest, ReportsFromDistinctInstallationsHideAtTheThreshold) {
+TEST_F(ServerStorage, ReportsFromDistinctInstallationsHideAtTheThreshold) {
   int64_t j = add("EN", "Rude");
   EXPECT_TRUE(db_->report(j, 1, 3).counted);
   EXPECT_FALSE(db_->report(j, 1, 3).counted);  // same installation again
@@ -138,7 +138,7 @@ TEST_F(StorageTest, ReportsFromDistinctInstallationsHideAtTheThreshold) {
   EXPECT_EQ(db_->by_status(JokeStatus::hidden).size(), 1u);
 }
 
-TEST_F(StorageTest, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
+TEST_F(ServerStorage, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
   int64_t inst = db_->new_installation_with_session("EN");
   auto s = db_->session(inst);
   ASSERT_TRUE(s);

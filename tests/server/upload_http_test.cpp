@@ -10,7 +10,7 @@
 namespace jr::server::test {
 namespace {
 
-class Upload : public ServerFixture {
+class ServerUpload : public ServerFixture {
  protected:
   size_t stored_jokes() {
     auto& s = server_->storage();
@@ -18,7 +18,7 @@ class Upload : public ServerFixture {
   }
 };
 
-TEST_F(Upload, VerifiedTellerIsPublishedAndShownLast) {
+TEST_F(ServerUpload, VerifiedTellerIsPublishedAndShownLast) {
   add_joke("EN", "Older joke");
   TestUser u = verified_user("Ula Upload");
   std::string body = zlib_compress(wav_of(tone_take(4.2)));
@@ -50,7 +50,7 @@ TEST_F(Upload, VerifiedTellerIsPublishedAndShownLast) {
   EXPECT_EQ(static_cast<unsigned char>(mp3->body[0]), 0xFF);  // an MPEG frame header
 }
 
-TEST_F(Upload, AnonymousAndUnverifiedTellersWaitForModeration) {
+TEST_F(ServerUpload, AnonymousAndUnverifiedTellersWaitForModeration) {
   std::string inst, session;
   access("FR", inst, session);
   std::string body = zlib_compress(wav_of(tone_take(3)));
@@ -84,7 +84,7 @@ TEST_F(Upload, AnonymousAndUnverifiedTellersWaitForModeration) {
   EXPECT_EQ(http_->Get(path.c_str())->status, 200);
 }
 
-TEST_F(Upload, BadBodiesHeadersLengthsAndFieldsAreRefusedInTheEditionsLanguage) {
+TEST_F(ServerUpload, BadBodiesHeadersLengthsAndFieldsAreRefusedInTheEditionsLanguage) {
   TestUser u = verified_user("Rita Refused", "FR");
   std::string good_wav = wav_of(tone_take(2));
   std::string stereo = good_wav;
@@ -119,7 +119,7 @@ TEST_F(Upload, BadBodiesHeadersLengthsAndFieldsAreRefusedInTheEditionsLanguage) 
   EXPECT_EQ(stored_jokes(), before);
 }
 
-TEST_F(Upload, ABodyOverThePayloadLimitIsRejectedBeforeReading) {
+TEST_F(ServerUpload, ABodyOverThePayloadLimitIsRejectedBeforeReading) {
   std::string inst, session;
   access("EN", inst, session);
   auto res = upload(trimite_command(session, "Huge", "EN", 10, inst, "Anonym"), std::string(18 * 1024 * 1024, 'z'));
