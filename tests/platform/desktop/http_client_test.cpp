@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -120,18 +115,7 @@ TEST_F(HttpClientTest, GetReportsProgressUpToTheTotal) {
 TEST_F(HttpClientTest, TransportErrorsAndErrorStatusesAreFailures) {
   struct Case { std::string url; };
   // A port nobody listens on: bind one, close it, use it.
-  int dead_port = 0;
-  {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    dead_port = ntohs(a.sin_port);
-    ::close(fd);  // bound, never listening: connections are refused
-  }
+  int dead_port = test::dead_port();
   const Case cases[] = {{server.url("/no/such/page")},
                         {"http://127.0.0.1:" + std::to_string(dead_port) + "/req.php"},
                         {"notascheme://x"}};
