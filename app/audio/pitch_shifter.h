@@ -55,9 +55,16 @@ double sane_pitch_rate(double rate);
 // frame gives the same values as reading them only when j changes. A frame index at or past
 // `got` (the last interpolated frame of the sound's final block reaches one frame past its end)
 // reads as silence (0, 0).
+// The DecodedSound form reads the decoded frames in place while the block lies inside the
+// sound (the same floats, without the copy) and uses the scratch near the sound's end.
 PitchBlock pitch_shift_block(PitchShifterState& state, double rate, const ExtractFrames& extract,
                              std::span<float> out);
 PitchBlock pitch_shift_block(PitchShifterState& state, double rate,
                              const platform::DecodedSound& sound, std::span<float> out);
+
+// The interpolation loop comes in versions for the processor's vector units; all give the same
+// floats. The fastest available is used; tests pin each one to compare them.
+enum class PitchKernel { Scalar, Sse2, Avx2 };
+void set_pitch_kernel(PitchKernel kernel);
 
 }  // namespace jr::audio

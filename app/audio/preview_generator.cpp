@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jr::audio {
 
 namespace {
@@ -49,6 +53,34 @@ int64_t constant_step_run(double x, double z1, double d, double r) {
   return static_cast<int64_t>(std::min(k, 1.0e9));
 }
 
+// How many of z1 + k d (k = 0 .. run - 1, increasing) lie below `size`: an estimate by
+// division, then corrected on the exact values.
+int64_t floats_inside(double z1, double d, int64_t run, int64_t size) {
+  const double limit = static_cast<double>(size);
+  auto inside = [&](int64_t k) { return z1 + static_cast<double>(k) * d < limit; };
+  int64_t k = static_cast<int64_t>(std::clamp(std::ceil((limit - z1) / d), 0.0,
+                                              static_cast<double>(run)));
+  while (k > 0 && !inside(k - 1)) --k;
+  while (k < run && inside(k)) ++k;
+  return k;
+}
+
+// out[k] = s[int(z1 + k d)] for k < m; every index is inside the take (and below 2^31).
+void read_run(const float* __restrict s, float* __restrict out, double z1, double d, int64_t m) {
+  int64_t k = 0;
+#if defined(__SSE2__)
+  const __m128d base = _mm_set1_pd(z1), step = _mm_set1_pd(d), two = _mm_set1_pd(2.0);
+  __m128d vk = _mm_set_pd(1.0, 0.0);
+  for (; k + 1 < m; k += 2) {
+    const __m128i j = _mm_cvttpd_epi32(_mm_add_pd(base, _mm_mul_pd(vk, step)));
+    vk = _mm_add_pd(vk, two);
+    out[k] = s[_mm_cvtsi128_si32(j)];
+    out[k + 1] = s[_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1))];
+  }
+#endif
+  for (; k < m; ++k) out[k] = s[static_cast<int64_t>(z1 + static_cast<double>(k) * d)];
+}
+
 }  // namespace
 
 int64_t preview_block_reference(std::span<const float> take, double r, double& playbackPosition,
@@ -82,7 +114,8 @@ int64_t preview_block(std::span<const float> take, double r, double& playbackPos
   const float* s = take.data();
   float* o = out.data();
   const int64_t size = static_cast<int64_t>(take.size());
-  const bool fast = r >= 1e-6 && r <= 1e6 && playbackPosition >= 0;
+  // The closed form needs a growing sum; indices go through 32-bit conversions.
+  const bool fast = r >= 1e-6 && r <= 1e6 && playbackPosition >= 0 && size < (INT64_C(1) << 31);
   double x = playbackPosition;  // the exact running sum at float n
   int64_t n = 0;
 
@@ -105,17 +138,12 @@ int64_t preview_block(std::span<const float> take, double r, double& playbackPos
       x = z1;
       continue;
     }
-    // Floats n .. n + run - 1 read at z1 + k d, stopping where the take is used up.
+    // Floats n .. n + run - 1 read at z1 + k d, up to where the take is used up.
     const double d = (z1 + r) - z1;
-    const double limit = static_cast<double>(size);
-    int64_t k = 0;
-    for (; k < run; ++k) {
-      const double xk = z1 + static_cast<double>(k) * d;
-      if (!(xk < limit)) break;
-      o[n + k] = s[static_cast<int64_t>(xk)];
-    }
-    if (k < run) {
-      n = finish_block(o, n + k);
+    const int64_t in_take = floats_inside(z1, d, run, size);
+    read_run(s, o + n, z1, d, in_take);
+    if (in_take < run) {
+      n = finish_block(o, n + in_take);
       playbackPosition += PREVIEW_BLOCK_FLOATS * r;
       return n;
     }

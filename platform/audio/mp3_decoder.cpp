@@ -3,24 +3,37 @@
 #include "platform/audio/mp3_decoder.h"
 
 #include <mpg123.h>
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 namespace jr::platform {
 
+void DecodedSound::MallocBuffer::operator()(float* p) const { std::free(p); }
+
 DecodedSound::DecodedSound(std::vector<float> interleaved_stereo, int64_t bytes_total)
-    : samples_(std::move(interleaved_stereo)), bytes_total_(bytes_total) {
-  if (samples_.size() % 2 != 0) samples_.pop_back();
-  frames_ = static_cast<int64_t>(samples_.size() / 2);
+    : vector_(std::move(interleaved_stereo)), bytes_total_(bytes_total) {
+  data_ = vector_.data();
+  frames_ = static_cast<int64_t>(vector_.size() / 2);  // an odd trailing float is dropped
+}
+
+DecodedSound::DecodedSound(std::unique_ptr<float[], MallocBuffer> frames_buffer, int64_t frames,
+                           int64_t bytes_total)
+    : buffer_(std::move(frames_buffer)), bytes_total_(bytes_total) {
+  data_ = buffer_.get();
+  frames_ = data_ != nullptr && frames > 0 ? frames : 0;
 }
 
 int64_t DecodedSound::extract(float* out, int64_t start_frame, int64_t frames) const {
   if (start_frame < 0 || frames <= 0 || start_frame >= frames_) return 0;
   const int64_t n = std::min(frames, frames_ - start_frame);
-  std::memcpy(out, samples_.data() + start_frame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
+  std::memcpy(out, data_ + start_frame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
   return n;
 }
 
@@ -63,6 +76,58 @@ struct HandleCloser {
 
 DecodeResult failure(std::string text) { return DecodeResult{nullptr, std::move(text)}; }
 
+DecodeResult too_long(const DecodeLimits& limits) {
+  return failure("MP3 too long (over " + std::to_string(limits.max_frames / kOutputRate / 60) +
+                 " minutes)");
+}
+
+// A decoded joke is tens of MB of fresh memory: faulting it in 4 KB pages costs about half as
+// much as the decoding itself, so large buffers ask the kernel for huge pages where it has them.
+void prefer_huge_pages(void* p, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+// The decoded floats: a malloc block that only grows while decoding.
+struct SampleBuffer {
+  float* p = nullptr;
+  size_t cap = 0;   // floats
+  size_t used = 0;  // floats
+  SampleBuffer() = default;
+  SampleBuffer(const SampleBuffer&) = delete;
+  SampleBuffer& operator=(const SampleBuffer&) = delete;
+  ~SampleBuffer() { std::free(p); }
+  bool reserve(size_t floats) {
+    if (floats <= cap) return true;
+    void* q = std::realloc(p, floats * sizeof(float));
+    if (q == nullptr) return false;
+    p = static_cast<float*>(q);
+    cap = floats;
+    prefer_huge_pages(p, cap * sizeof(float));
+    return true;
+  }
+  void reserve_exact(size_t floats) {  // gives back the unused tail
+    if (floats == 0 || floats >= cap) return;
+    if (void* q = std::realloc(p, floats * sizeof(float))) {
+      p = static_cast<float*>(q);
+      cap = floats;
+    }
+  }
+  std::unique_ptr<float[], DecodedSound::MallocBuffer> release() {
+    std::unique_ptr<float[], DecodedSound::MallocBuffer> r(p);
+    p = nullptr;
+    cap = used = 0;
+    return r;
+  }
+};
+
 // A stream whose encoder wrote an Info header announces its length; decoding that ends this
 // many output frames short of it is a cut-off file (two MPEG frames at 11,025 Hz, widened).
 constexpr int64_t kTruncationSlack = 2304;
@@ -92,12 +157,28 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
       mpg123_open_handle(mh.get(), &reader) != MPG123_OK)
     return failure(std::string("cannot open MP3: ") + mpg123_strerror(mh.get()));
 
-  std::vector<float> samples;
+  // The sound is decoded straight into one growing malloc buffer (libmpg123 writes each MPEG
+  // frame into it through mpg123_replace_buffer), so no frame is copied after decoding. The
+  // first guess covers 128 kbps; the Info header's length, once known, sets the size exactly.
+  // Pages not written are never touched, and realloc moves large blocks without copying.
+  SampleBuffer out;
+  const size_t margin = std::max(mpg123_safe_buffer(), size_t{1} << 16) / sizeof(float);
+  if (!out.reserve(static_cast<size_t>(std::min<int64_t>(
+                       static_cast<int64_t>(bytes.size()) * 3, limits.max_frames)) * 2 + margin))
+    return failure("out of memory for the decoded sound");
+
   int64_t announced_frames = -1;  // from the encoder's Info header, when there is one
   std::string stop_reason;        // libmpg123's words when it gave up before the end
   bool format_ok = false;
+  bool sized = false;
 
   for (;;) {
+    if (out.cap - out.used < margin && !out.reserve(out.cap + out.cap / 2 + margin))
+      return failure("out of memory for the decoded sound");
+    float* dst = out.p + out.used;
+    if (mpg123_replace_buffer(mh.get(), reinterpret_cast<unsigned char*>(dst),
+                              (out.cap - out.used) * sizeof(float)) != MPG123_OK)
+      return failure(std::string("MP3 decoder error: ") + mpg123_strerror(mh.get()));
     off_t frame_num = 0;
     unsigned char* audio = nullptr;
     size_t audio_bytes = 0;
@@ -112,26 +193,26 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
         return failure("unsupported sample rate " + std::to_string(info.rate));
       }
       format_ok = true;
-      if (announced_frames < 0) {
+      if (!sized) {
+        sized = true;
         long delay = -1;
         double unused = 0;
         const off_t length = mpg123_length(mh.get());
         if (mpg123_getstate(mh.get(), MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK &&
-            delay >= 0 && length > 0)
+            delay >= 0 && length > 0) {
           announced_frames = static_cast<int64_t>(length);
-        // Reserve the whole sound once, so that decoding copies each frame exactly once.
-        if (length > 0 && static_cast<int64_t>(length) <= limits.max_frames)
-          samples.reserve(static_cast<size_t>(length) * 2 + 4096);
+          if (announced_frames > limits.max_frames) return too_long(limits);
+          if (!out.reserve(static_cast<size_t>(length) * 2 + 2 * margin))
+            return failure("out of memory for the decoded sound");
+        }
       }
     }
     if (audio_bytes > 0 && format_ok) {
       const size_t floats = audio_bytes / sizeof(float);
-      if (static_cast<int64_t>((samples.size() + floats) / 2) > limits.max_frames)
-        return failure("MP3 too long (over " + std::to_string(limits.max_frames / kOutputRate / 60) +
-                       " minutes)");
-      const size_t old = samples.size();
-      samples.resize(old + floats);
-      std::memcpy(samples.data() + old, audio, floats * sizeof(float));
+      if (static_cast<int64_t>((out.used + floats) / 2) > limits.max_frames) return too_long(limits);
+      if (audio != reinterpret_cast<unsigned char*>(out.p + out.used))
+        std::memmove(out.p + out.used, audio, floats * sizeof(float));
+      out.used += floats;
     }
     if (rc == MPG123_DONE) break;
     if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
@@ -145,7 +226,7 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
     }
   }
 
-  const int64_t frames = static_cast<int64_t>(samples.size() / 2);
+  const int64_t frames = static_cast<int64_t>(out.used / 2);
   if (frames == 0) {
     return failure(stop_reason.empty() ? "not an MP3 file (no audio frames found)"
                                        : "not an MP3 file (" + stop_reason + ")");
@@ -154,9 +235,10 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
     return failure("truncated MP3 (" + std::to_string(frames) + " of " +
                    std::to_string(announced_frames) + " frames)");
   }
-  return DecodeResult{
-      std::make_shared<const DecodedSound>(std::move(samples), static_cast<int64_t>(bytes.size())),
-      {}};
+  out.reserve_exact(static_cast<size_t>(frames) * 2);
+  return DecodeResult{std::make_shared<const DecodedSound>(out.release(), frames,
+                                                           static_cast<int64_t>(bytes.size())),
+                      {}};
 }
 
 }  // namespace jr::platform

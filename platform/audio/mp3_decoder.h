@@ -21,6 +21,12 @@ class DecodedSound {
   // `interleaved_stereo` holds 2 floats per frame (an odd trailing float is dropped);
   // `bytes_total` is the size of the compressed file it came from.
   DecodedSound(std::vector<float> interleaved_stereo, int64_t bytes_total);
+  // Takes over `frames` frames in a buffer from std::malloc (the decoder's own, grown in place).
+  struct MallocBuffer {
+    void operator()(float* p) const;
+  };
+  DecodedSound(std::unique_ptr<float[], MallocBuffer> frames_buffer, int64_t frames,
+               int64_t bytes_total);
 
   int64_t frames() const { return frames_; }
   // Duration in milliseconds (frames / 44.1, not rounded).
@@ -34,10 +40,14 @@ class DecodedSound {
   int64_t extract(float* out, int64_t start_frame, int64_t frames) const;
 
   // All frames in place, 2 floats per frame.
-  std::span<const float> samples() const { return samples_; }
+  std::span<const float> samples() const {
+    return {data_, static_cast<size_t>(frames_) * 2};
+  }
 
  private:
-  std::vector<float> samples_;
+  std::vector<float> vector_;                      // storage when made from a vector
+  std::unique_ptr<float[], MallocBuffer> buffer_;  // storage when made by the decoder
+  const float* data_ = nullptr;
   int64_t frames_ = 0;
   int64_t bytes_total_ = 0;
 };

@@ -159,14 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
         // One frame left: int(1 / 1.3) = 0 frames, the whole block is silence.
         LastBlockCase{1.3, 0, 1, 0, 0.0f}));
 
+ExtractFrames extract_from(const platform::DecodedSound& sound) {
+  return [&sound](float* dst, int64_t start, int64_t frames) {
+    return sound.extract(dst, start, frames);
+  };
+}
+
 TEST(PitchShifter, ScratchIsReusedAcrossBlocks) {
   const auto sound = fixture_sound(100000);
+  const ExtractFrames sound_frames = extract_from(sound);
   PitchShifterState st;
   auto out = block_buffer();
-  pitch_shift_block(st, 1.3, sound, out);
+  pitch_shift_block(st, 1.3, sound_frames, out);
   const float* data = st._target.data();
   const size_t size = st._target.size();
-  for (int b = 0; b < 4; ++b) pitch_shift_block(st, b % 2 ? 1.0 : 1.3, sound, out);
+  for (int b = 0; b < 4; ++b) pitch_shift_block(st, b % 2 ? 1.0 : 1.3, sound_frames, out);
   EXPECT_EQ(st._target.data(), data);
   EXPECT_EQ(st._target.size(), size);
 }
@@ -174,11 +181,12 @@ TEST(PitchShifter, ScratchIsReusedAcrossBlocks) {
 TEST(PitchShifter, StaleScratchNeverLeaksIntoTheLastFrame) {
   // A full block leaves frames in the scratch; the next, short block must not mix them in.
   const auto sound = fixture_sound(8194 + 10);
+  const ExtractFrames sound_frames = extract_from(sound);
   PitchShifterState st;
   st._position = 0.5;
   auto out = block_buffer();
-  pitch_shift_block(st, 1.0, sound, out);
-  const PitchBlock r = pitch_shift_block(st, 1.0, sound, out);
+  pitch_shift_block(st, 1.0, sound_frames, out);
+  const PitchBlock r = pitch_shift_block(st, 1.0, sound_frames, out);
   ASSERT_EQ(r.got, 10);
   ASSERT_EQ(r.count, 10);
   // alpha is 0.5 again (8192 is whole): frame 9 is halfway between the last frame and silence.
@@ -229,6 +237,42 @@ TEST(PitchShifter, MatchesTheRunningSumFormWithinFloatPrecision) {
       x += rate;
       w += rate;
       while (w >= 1.0) w -= 1.0;
+    }
+  }
+}
+
+TEST(PitchShifter, EveryKernelAndBothSourcesGiveTheSameFloats) {
+  // Odd-length sound so that the last blocks end on an odd count and at every alignment.
+  std::vector<float> samples(2 * 40001);
+  uint32_t seed = 99;
+  for (float& v : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<float>((seed >> 8) / 8388608.0 - 1.0);
+  }
+  const platform::DecodedSound sound(std::move(samples), 1);
+  const ExtractFrames sound_frames = extract_from(sound);
+  for (double rate : {1.0, 1.0000001, 1.15, 1.3, 0.8, 3.7}) {
+    std::vector<std::vector<float>> outs;
+    for (PitchKernel k : {PitchKernel::Scalar, PitchKernel::Sse2, PitchKernel::Avx2}) {
+      set_pitch_kernel(k);
+      for (bool in_place : {false, true}) {
+        PitchShifterState st;
+        st._position = 0.61;
+        std::vector<float> all;
+        auto out = block_buffer();
+        for (int b = 0; b < 6; ++b) {
+          if (in_place) pitch_shift_block(st, rate, sound, out);
+          else pitch_shift_block(st, rate, sound_frames, out);
+          all.insert(all.end(), out.begin(), out.end());
+        }
+        outs.push_back(std::move(all));
+      }
+    }
+    set_pitch_kernel(PitchKernel::Avx2);
+    for (size_t k = 1; k < outs.size(); ++k) {
+      ASSERT_EQ(outs[k].size(), outs[0].size());
+      for (size_t i = 0; i < outs[0].size(); ++i)
+        ASSERT_EQ(outs[k][i], outs[0][i]) << "rate " << rate << " run " << k << " float " << i;
     }
   }
 }
