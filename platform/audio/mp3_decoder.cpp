@@ -1,5 +1,5 @@
 // MP3 decoding with libmpg123: reads the file from memory through a replaced reader, asks the
-// library for 44,100 Hz stereo float output and copies each decoded MPEG frame once.
+// library for 44,100 Hz stereo float output and has it write every frame straight into the sound.
 #include "platform/audio/mp3_decoder.h"
 
 #include <mpg123.h>
