@@ -1,10 +1,138 @@
-// Recording a take with its timer, level bar and loudness measure.
+// Recording a take: the microphone permission, the start and stop of a take with their screen
+// changes, each captured block appended with its loudness measured, the timer text, the level bar.
+#include "app/audio/activity.h"
+#include "app/browse/alive.h"
 #include "app/core/grentu.h"
+#include "app/protocol/commands.h"
 
 namespace jr::app {
 
-void grentu::onRecordPushed() {}
-void grentu::onRecordReleased() {}
-void grentu::onRecordClick() {}
+namespace {
+const char* const kRecordButton[] = {"button_record", "text_button_record", "button_record_click"};
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000;
+constexpr double kMicGain = 50;
+constexpr int kSilenceTimeoutMs = 2000;  // moot: silence level 0 suppresses nothing
+}  // namespace
+
+void grentu::onRecordPushed() { show("button_record_click"); }
+void grentu::onRecordReleased() { hide("button_record_click"); }
+
+void grentu::onRecordClick() {
+  if (P.mic.permission() == platform::MicPermission::Granted) {
+    process_recording();
+    return;
+  }
+  // A refusal does nothing; the next press asks again.
+  P.mic.request_permission(while_alive(audio_alive, [this](bool granted) {
+    if (granted) process_recording();
+  }));
+}
+
+void grentu::process_recording() {
+  if (!nowRecording) {
+    // 1.
+    P.mic.set_loopback(true);
+    P.mic.set_gain(kMicGain);
+    P.mic.set_silence_level(0, kSilenceTimeoutMs);
+    // 2.
+    send_command(cmd::click_start_rec());
+    nowRecording = true;
+    // 3.
+    if (flag_footer == 0) moveUp();
+    // 4.
+    for (const char* n : kRecordButton) c(n).x = 129;
+    // 5.
+    auto& cover = c("grey_cover");
+    cover.y = -16;
+    cover.has_tint = true;
+    cover.tint = kBlack;
+    cover.alpha = 0.6;
+    cover.visible = true;
+    if (platform == "ANDROID") c("info").text_color = kWhite;
+    // 6.
+    hide("button_movedown");
+    // 7.
+    stop_all_sound();
+    channel_voice = channel_backgr = 0;
+    if (flag_sound_loading == 1) P.http.cancel(sound_download);
+    flag_sound_loading = 0;
+    // 8.
+    set_msg("info", editions::Msg::WaitASecond);
+    // 9.
+    minute = 0;
+    second = 0;
+    flag_reset_gettimer = 0;
+    show("sound_monitor");
+    // 10. A new take replaces the last one (its storage is kept for this one).
+    recordedBytes.clear();
+    P.mic.start(while_alive(audio_alive, [this](const float* samples, int count) {
+      getMicAudio(samples, count);
+      checkActivity();
+    }));
+    // 11.
+    hide("button_play_live");
+    hide("text_button_play_live");
+    set_msg("text_button_play_live", editions::Msg::Play);
+    flag_play_live = 1;
+    preview_voice_pending = false;
+    // 12.
+    P.scheduler.reset(timer_backgr);
+    // 13.
+    flag_vertical_stop = 0;
+    // 14.
+    banc_recorded = 1;
+    set_msg("text_button_record", editions::Msg::Stop);
+    // 15.
+    skip_access_10();
+    // 16.
+    audio::ActivityMeasure::reset();
+    return;
+  }
+
+  // End of the take. 1.
+  send_command(cmd::click_stop_rec());
+  P.mic.stop();
+  nowRecording = false;
+  // 2.
+  show("button_play_live");
+  show("text_button_play_live");
+  if (flag_footer == 1)
+    for (const char* n : kRecordButton) c(n).x = 197;
+  // 3.
+  flag_vertical_stop = 1;
+  hide("sound_monitor");
+  // 4.
+  auto& cover = c("grey_cover");
+  cover.y = -426;
+  cover.has_tint = true;
+  cover.tint = kWhite;
+  cover.alpha = 0.9;
+  c("info").text_color = kRed;
+  show("button_movedown");
+  set_info("");
+  // 5. Too quiet or too short: the samples stay, but the take cannot be published.
+  if (activity_avg < audio::kMinActivityAvg) {
+    set_msg("info", editions::Msg::JokeTooShortOrVoiceTooLow);
+    activity_avg = audio::kRejectedActivityAvg;
+    banc_recorded = 0;
+  }
+  // 6.
+  set_msg("text_button_record", editions::Msg::Start);
+}
+
+void grentu::getMicAudio(const float* samples, int count) {
+  // 1.
+  if (samples != nullptr && count > 0) recordedBytes.append(samples, count);
+  // 2. Levels of 3 or below are not counted (the measure ignores them).
+  add_level(P.mic.activity_level());
+  // 3, 4.
+  on_block(static_cast<int64_t>(P.scheduler.now_ms()));
+  // 5.
+  if (auto t = editions::recording_timer(country, minute, second)) set_info(*t);
+}
+
+void grentu::checkActivity() {
+  c("sound_monitor").scale_x = audio::level_bar_scale(P.mic.activity_level());
+}
 
 }  // namespace jr::app

@@ -145,7 +145,7 @@ class grentu : public platform::InputHandler,
   // ---- Leaderboard (app/browse/leaderboard.cpp)
   void users_startDragging();
 
-  // ---- Playback (app/audio/playback.cpp)
+  // ---- Playback (app/audio/playback.cpp, seek.cpp, loops_setup.cpp)
   void onPlayPushed();
   void onPlayReleased();
   void onPlayClick();
@@ -155,21 +155,47 @@ class grentu : public platform::InputHandler,
   void lowerBackgrVol();      // each tick of timer_backgr
   void on_backgr_faded();     // timer_backgr completed its 17 ticks
   // Part of the player reset on every joke change: stops the per-frame progress updates and
-  // detaches the seek-drag start from hitbar (stub in app/browse/player_hooks.cpp until the
-  // playback moves it next to the player).
+  // detaches the seek-drag start from hitbar.
   void player_reset_hooks();
+  // Start-up: decodes the four shipped loops into backgr1..backgr4 (the shown joke's and the
+  // teller's loop start as backgr1). A loop that cannot be loaded stays empty and plays nothing.
+  void load_loops();
+  void playAudio2(std::vector<float>& append_frames);  // one block of the joke's voice
+  void soundProgress();                                 // each display frame while it plays
+  void player_startDragging();  // touch-down on hitbar while the MP3 is loaded
+  void player_updateDragging();
+  void player_stopDragging();
+  // The voice's play position in ms, counted on from channel_voice_pos.
+  double voice_play_position() const;
+  // The steps of a play: the download and its end, the loop and its end, the voice start, the
+  // per-frame progress and the end of a joke.
+  void start_joke_download();
+  void on_joke_downloaded(const std::vector<uint8_t>& body);
+  void start_backgr(double from_ms, bool with_loop_end);
+  void on_backgr_loop_end(const std::shared_ptr<const platform::DecodedSound>& loop);
+  void start_joke_voice();
+  void attach_progress();
+  void detach_progress();
+  void end_of_joke();
 
   // ---- Recording (app/audio/recording.cpp)
   void onRecordPushed();
   void onRecordReleased();
   void onRecordClick();
+  void process_recording();  // starts a take when none runs, else stops it
+  void getMicAudio(const float* samples, int count);
+  void checkActivity();
 
   // ---- Preview (app/audio/preview.cpp)
   void onPlayLivePushed();
   void onPlayLiveReleased();
   void onPlayLiveClick();
   void voice_startDragging();
+  void voice_updateDragging();
+  void voice_stopDragging();
   void onNotaClick(int n);  // onNota1Click .. onNota4Click
+  void playAudio4(std::vector<float>& append_frames);  // one block of the preview
+  void start_preview_voice();  // the end of the preview's fade
 
   // ---- Publishing (app/publish/publish_checks.cpp, upload.cpp)
   void onTrimitePushed();

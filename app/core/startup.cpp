@@ -69,6 +69,7 @@ grentu::grentu(platform::Platform& p) : P(p) {
   // 10. Ad SDK, 11. Facebook SDK.
   ads_init();
   fb_init();
+  load_loops();
 }
 
 grentu::~grentu() {

@@ -1,0 +1,40 @@
+// The four background loops shipped with the app, decoded once at start-up into the
+// controller's backgr1..backgr4.
+#include <array>
+#include <map>
+#include <mutex>
+
+#include "app/core/grentu.h"
+#include "platform/audio/loops.h"
+
+namespace jr::app {
+
+namespace {
+using Loops = std::array<std::shared_ptr<const platform::DecodedSound>, platform::kLoopCount>;
+
+// Decoding the four loops takes about 0.1 s; the decoded sounds never change, so every
+// controller of the process shares those of one assets folder (the tests make hundreds).
+const Loops& loops_of(const std::string& assets_dir) {
+  static std::mutex m;
+  static std::map<std::string, Loops> cache;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = cache.find(assets_dir);
+  if (it != cache.end()) return it->second;
+  Loops loops;
+  for (int n = 1; n <= platform::kLoopCount; ++n)
+    loops[static_cast<size_t>(n - 1)] = platform::load_loop(n, assets_dir).sound;  // null: silent
+  return cache.emplace(assets_dir, std::move(loops)).first->second;
+}
+}  // namespace
+
+void grentu::load_loops() {
+  const Loops& loops = loops_of(P.assets_dir);
+  backgr1 = loops[0];
+  backgr2 = loops[1];
+  backgr3 = loops[2];
+  backgr4 = loops[3];
+  sound_backgr = backgr1;
+  sound_backgr_live = backgr1;
+}
+
+}  // namespace jr::app
