@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -34,7 +35,8 @@ class LoopbackServer {
   void start() {
     port = http.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http.listen_after_bind(); });
-    // The socket listens from bind on, so connections made before the thread runs wait in its queue.
+    // stop() before the thread is serving would be lost (and join would wait for ever).
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
   ~LoopbackServer() {

@@ -1,0 +1,226 @@
+// The SDK stand-ins: the Facebook login and share dialogs against a loopback Graph stand-in,
+// and the advert overlay's load, show, countdown, reward, close and forced failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "loopback_server.h"
+#include "platform/desktop/ad_sdk.h"
+#include "platform/desktop/facebook_sdk.h"
+#include "platform/desktop/http_client.h"
+#include "platform/desktop/store_backend.h"
+#include "recording_handler.h"
+#include "sdl_fixture.h"
+
+namespace jr::platform::desktop {
+namespace {
+
+class MemoryBackend : public StoreBackend {
+ public:
+  std::map<std::string, std::map<std::string, StoreValue>> data;
+  std::map<std::string, StoreValue> load(const std::string& s) override { return data[s]; }
+  bool save(const std::string& s, const std::map<std::string, std::optional<StoreValue>>& ch) override {
+    for (auto& [k, v] : ch) {
+      if (v) data[s][k] = *v; else data[s].erase(k);
+    }
+    return true;
+  }
+};
+
+class FacebookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::start_sdl();
+    server.http.Post("/graph/local/login", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m);
+      login_name = req.get_param_value("name");
+      if (fail_login) { res.status = 500; return; }
+      res.set_content(R"({"access_token":"tok123","user_id":"100001000000001","name":"Ana Pop"})", "application/json");
+    });
+    server.http.Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m);
+      me_query = req.get_param_value("fields") + "/" + req.get_param_value("access_token");
+      res.set_content(R"({"id":"100001000000001","name":"Ana Pop"})", "application/json");
+    });
+    server.start();
+    stage = Stage::from_layout_json(R"({"controls":[{"name":"button_play","kind":"picture","width":320,"height":480}]})");
+    stores = std::make_unique<Stores>(backend);
+    fb = make_sdk();
+    router = std::make_unique<InputRouter>(*stage, app);
+    router->add_overlay(fb.get());
+  }
+  std::unique_ptr<DesktopFacebookSdk> make_sdk() {
+    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, *stores, server.url("/graph/"), "Ana Pop");
+  }
+  void pump(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      http.perform();
+      http.wait(5);
+      scheduler.advance(1);
+    }
+  }
+
+  test::LoopbackServer server;
+  std::mutex m;
+  std::string login_name, me_query;
+  bool fail_login = false;
+  std::unique_ptr<Stage> stage;
+  Scheduler scheduler;
+  DesktopHttpClient http;
+  MemoryBackend backend;
+  std::unique_ptr<Stores> stores;
+  std::unique_ptr<DesktopFacebookSdk> fb;
+  test::RecordingHandler app;
+  std::unique_ptr<InputRouter> router;
+};
+
+TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInAndKeepsIt) {
+  std::optional<FbLoginResult> result;
+  fb->login({"public_profile", "email"}, [&](const FbLoginResult& r) { result = r; });
+  ASSERT_TRUE(fb->open());
+  EXPECT_TRUE(stage->has("fb_dialog_continue"));
+  EXPECT_FALSE(router->tap("button_play"));  // the dialog covers the app
+  EXPECT_TRUE(router->tap("fb_dialog_continue"));
+  pump([&] { return result.has_value(); });
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, FbLoginResult::Kind::Success);
+  EXPECT_EQ(result->access_token, "tok123");
+  EXPECT_EQ(result->user_id, "100001000000001");
+  EXPECT_EQ(login_name, "Ana Pop");
+  EXPECT_FALSE(fb->open());
+  EXPECT_FALSE(stage->has("fb_dialog_continue"));
+  EXPECT_EQ(app.joined(), "");
+
+  std::optional<std::pair<bool, std::string>> me;
+  fb->graph("/me", "name,email", [&](bool ok, const std::string& j) { me = {ok, j}; });
+  pump([&] { return me.has_value(); });
+  ASSERT_TRUE(me && me->first);
+  EXPECT_EQ(me_query, "name,email/tok123");
+  EXPECT_EQ(fb->picture_url("42"), server.url("/graph/42/picture"));
+
+  // The next run holds the token: login completes without a dialog, later.
+  fb = make_sdk();
+  EXPECT_TRUE(fb->has_token());
+  std::optional<FbLoginResult> again;
+  fb->login({}, [&](const FbLoginResult& r) { again = r; });
+  EXPECT_FALSE(again);
+  EXPECT_FALSE(fb->open());
+  scheduler.advance(1);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->kind, FbLoginResult::Kind::Success);
+
+  bool out = false;
+  fb->logout([&] { out = true; });
+  scheduler.advance(1);
+  EXPECT_TRUE(out);
+  EXPECT_FALSE(make_sdk()->has_token());
+}
+
+TEST_F(FacebookTest, CancelAndServerFailure) {
+  std::optional<FbLoginResult> result;
+  fb->login({}, [&](const FbLoginResult& r) { result = r; });
+  router->tap("fb_dialog_cancel");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, FbLoginResult::Kind::Cancelled);
+  EXPECT_FALSE(fb->has_token());
+
+  fail_login = true;
+  result.reset();
+  fb->login({}, [&](const FbLoginResult& r) { result = r; });
+  router->tap("fb_dialog_continue");
+  pump([&] { return result.has_value(); });
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, FbLoginResult::Kind::Error);
+  EXPECT_FALSE(fb->has_token());
+  EXPECT_FALSE(fb->open());
+}
+
+TEST_F(FacebookTest, ShareDialogPostsOrCancels) {
+  for (const char* button : {"fb_share_post", "fb_share_cancel"}) {
+    std::optional<bool> shared;
+    fb->share_link("http://127.0.0.1/en/?id=5", "#jokes", [&](bool s) { shared = s; });
+    ASSERT_TRUE(stage->has("fb_share_link"));
+    EXPECT_NE(stage->get("fb_share_link").text.find("id=5"), std::string::npos);
+    router->tap(button);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared, std::string(button) == "fb_share_post");
+    EXPECT_FALSE(fb->open());
+  }
+}
+
+class RecordingAds : public AdListener {
+ public:
+  std::vector<std::string> log;
+  static const char* k(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+  void on_ad_loaded(AdKind kind) override { log.push_back(std::string("loaded ") + k(kind)); }
+  void on_ad_opened(AdKind kind) override { log.push_back(std::string("opened ") + k(kind)); }
+  void on_ad_closed(AdKind kind) override { log.push_back(std::string("closed ") + k(kind)); }
+  void on_ad_left_app(AdKind kind) override { log.push_back(std::string("left ") + k(kind)); }
+  void on_ad_failed(AdKind kind, int code, const std::string&) override {
+    log.push_back(std::string("failed ") + k(kind) + " " + std::to_string(code));
+  }
+  void on_reward(const std::string& type, double amount) override {
+    log.push_back("reward " + type + " " + std::to_string(static_cast<int>(amount)));
+  }
+  std::string joined() const {
+    std::string out;
+    for (const auto& l : log) out += (out.empty() ? "" : "; ") + l;
+    return out;
+  }
+};
+
+TEST(DesktopAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
+  auto stage = Stage::from_layout_json(R"({"controls":[]})");
+  Scheduler scheduler;
+  DesktopAdSdk ads(*stage, scheduler);
+  RecordingAds events;
+  ads.init("ca-app-local~kz-android", &events);
+  ads.set_units("local/int", "local/rew");
+  EXPECT_FALSE(ads.show(AdKind::Rewarded));  // nothing loaded
+  ads.load(AdKind::Rewarded);
+  EXPECT_FALSE(ads.loaded(AdKind::Rewarded));
+  scheduler.advance(ads.settings().load_delay_ms);
+  EXPECT_TRUE(ads.loaded(AdKind::Rewarded));
+  ASSERT_TRUE(ads.show(AdKind::Rewarded));
+  EXPECT_TRUE(ads.open());
+  EXPECT_EQ(stage->get("ad_countdown").text, "Reward in 5 s");
+  scheduler.advance(1000);
+  EXPECT_EQ(stage->get("ad_countdown").text, "Reward in 4 s");
+  EXPECT_EQ(events.joined(), "loaded rewarded; opened rewarded");
+  scheduler.advance(4000);
+  EXPECT_EQ(events.log.back(), "reward coins 1");
+  EXPECT_EQ(stage->get("ad_countdown").text, "Reward granted");
+  ads.on_tap("ad_visit");
+  ads.on_tap("ad_close");
+  scheduler.advance(1);
+  EXPECT_EQ(events.joined(), "loaded rewarded; opened rewarded; reward coins 1; left rewarded; closed rewarded");
+  EXPECT_FALSE(ads.open());
+  EXPECT_FALSE(stage->has("ad_close"));
+  EXPECT_FALSE(ads.show(AdKind::Rewarded));  // shown once per load
+}
+
+TEST(DesktopAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {
+  auto stage = Stage::from_layout_json(R"({"controls":[]})");
+  Scheduler scheduler;
+  DesktopAdSdk ads(*stage, scheduler);
+  RecordingAds events;
+  ads.init("id", &events);
+  ads.load(AdKind::Rewarded);
+  scheduler.advance(1000);
+  ads.show(AdKind::Rewarded);
+  scheduler.advance(2000);
+  ads.on_tap("ad_close");
+  scheduler.advance(10000);
+  EXPECT_EQ(events.joined(), "loaded rewarded; opened rewarded; closed rewarded");
+
+  events.log.clear();
+  ads.fail_next_load(3);
+  ads.load(AdKind::Interstitial);
+  ads.load(AdKind::Interstitial);  // only the next one fails
+  scheduler.advance(1000);
+  EXPECT_EQ(events.joined(), "failed interstitial 3; loaded interstitial");
+}
+
+}  // namespace
+}  // namespace jr::platform::desktop
