@@ -54,6 +54,7 @@ struct BrowseState {
   // Filters and sort.
   std::string ear = "off";
   std::string score = "off";
+  int search_cover_up = 0;  // 1 while a teller search covers the screen
 
   // Leaderboard.
   int total_users = 0;

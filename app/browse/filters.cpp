@@ -1,13 +1,165 @@
-// Filters (not heard, best of) and the go-to button.
+// The not-heard and best-of filters and the go-to button. Turning the first filter on keeps
+// three snapshots of the shown list (_temp unfiltered, _ear without the heard jokes, _score
+// with the best only); turning a filter off restores the other filter's snapshot.
+#include "app/browse/list_filters.h"
 #include "app/core/grentu.h"
+#include "app/protocol/reply.h"
 
 namespace jr::app {
 
-void grentu::onSortClick() {}
-void grentu::onEarClick() {}
-void grentu::onEarPushedClick() {}
-void grentu::onScoreClick() {}
-void grentu::onScorePushedClick() {}
-void grentu::users_startDragging() {}
+namespace {
+constexpr uint32_t kLabelOn = 0xFFFFFF;
+constexpr uint32_t kLabelOff = 0xCCCCCC;
+}  // namespace
+
+bool grentu::menu_open() { return c("background_menu").visible; }
+
+void grentu::flash_grey_cover() {
+  show("grey_cover");
+  P.scheduler.after(200, [this, alive = std::weak_ptr<int>(browse_alive)] {
+    if (!alive.expired()) hide("grey_cover");
+  });
+}
+
+void grentu::set_filter_look(bool ear_filter, bool on) {
+  const std::string idle = ear_filter ? "button_ear" : "button_score";
+  c(idle).visible = !on;
+  c(idle + "_click").visible = on;
+  if (menu_open()) {
+    c(idle + "_menu").visible = !on;
+    c(idle + "_click_menu").visible = on;
+    c(ear_filter ? "text_ear_menu" : "text_score_menu").text_color = on ? kLabelOn : kLabelOff;
+  }
+}
+
+void grentu::recount() {
+  banc_temp_id = 1;
+  const int n = static_cast<int>(jokes.size());
+  auto rank_at = [this](int p) {
+    return p >= 0 && static_cast<size_t>(p) < jokes.banc_rank_list.size()
+               ? read_int(jokes.banc_rank_list[static_cast<size_t>(p)])
+               : 0;
+  };
+  banc_id_first = rank_at(1);
+  banc_id_last = rank_at(n);
+  total_bancuri = n;
+}
+
+void grentu::take_filter_snapshots() {
+  const std::string played = stored_text(stored_data(), "played");
+  copy_filtered_lists(jokes, jokes_temp);
+  copy_filtered_lists(jokes, jokes_ear);
+  remove_heard(jokes_ear, played);
+  copy_filtered_lists(jokes, jokes_score);
+  keep_best(jokes_score);
+}
+
+void grentu::onEarClick() {
+  using editions::Msg;
+  flash_grey_cover();
+  ear = "on";
+  set_filter_look(true, true);
+  const std::string played = stored_text(stored_data(), "played");
+  if (score == "off") take_filter_snapshots();
+  remove_heard(jokes, played);
+  recount();
+  if (total_bancuri >= 1) {
+    updateBanc();
+    set_msg("info", score == "on" ? Msg::BestJokesYouDidntListenAreNowListed
+                                  : Msg::JokesYouDidntListenAreNowListed);
+    return;
+  }
+  onEarPushedClick();
+  set_msg("info", score == "on" ? Msg::ThereAreNoNewJokesAmongTheGoodOnes : Msg::ThereAreNoNewJokes);
+  set_filter_look(true, false);
+  ear = "off";
+}
+
+void grentu::onEarPushedClick() {
+  using editions::Msg;
+  flash_grey_cover();
+  ear = "off";
+  set_filter_look(true, false);
+  copy_filtered_lists(score == "off" ? jokes_temp : jokes_score, jokes);
+  recount();
+  updateBanc();
+  set_msg("info", score == "on" ? Msg::BestJokesAreNowListed : Msg::AllJokesAreNowListed);
+}
+
+void grentu::onScoreClick() {
+  using editions::Msg;
+  flash_grey_cover();
+  score = "on";
+  set_filter_look(false, true);
+  if (ear == "off") take_filter_snapshots();
+  keep_best(jokes);
+  recount();
+  if (total_bancuri >= 1) {
+    updateBanc();
+    set_msg("info", ear == "on" ? Msg::BestJokesYouDidntListenAreNowListed : Msg::BestJokesAreNowListed);
+    return;
+  }
+  onScorePushedClick();
+  set_msg("info", ear == "on" ? Msg::ThereAreNoGreatJokesAmongTheNewOnes : Msg::ThereAreNoFunnyJokes);
+  set_filter_look(false, false);
+  score = "off";
+}
+
+void grentu::onScorePushedClick() {
+  using editions::Msg;
+  flash_grey_cover();
+  score = "off";
+  set_filter_look(false, false);
+  copy_filtered_lists(ear == "off" ? jokes_temp : jokes_ear, jokes);
+  recount();
+  updateBanc();
+  set_msg("info", ear == "on" ? Msg::JokesYouDidntListenAreNowListedAfterBestOff
+                              : Msg::AllJokesAreNowListed);
+}
+
+void grentu::onSortClick() {
+  using editions::Msg;
+  hide("button_ordonare");
+  hide("text_sort");
+  tween_speed = 1;
+  tween_timer_speed = 200;
+  auto& store = stored_data();
+  if (stored_text(store, "sort_option") == "asc") {
+    store.set("sort_option", std::string("desc"));
+    set_msg("text_sort", Msg::GoToFirst);
+    banc_invoke_rank = banc_id_last;
+  } else {
+    set_msg("text_sort", Msg::GoToLast);
+    store.set("sort_option", std::string("asc"));
+    banc_invoke_rank = banc_id_first;
+  }
+  store.save();
+  // Rank walk: step toward the target rank, one position per round.
+  flag_invoke = 1;
+  auto rank_at = [this](int p) {
+    return p >= 0 && static_cast<size_t>(p) < jokes.banc_rank_list.size()
+               ? read_real(jokes.banc_rank_list[static_cast<size_t>(p)])
+               : read_real("");
+  };
+  for (int i = 0; i < total_bancuri; ++i) {
+    if (banc_rank > banc_invoke_rank) --banc_temp_id;
+    else if (banc_rank < banc_invoke_rank) ++banc_temp_id;
+    banc_rank = rank_at(banc_temp_id);
+  }
+  flag_invoke = 0;
+  if (banc_invoke_rank == banc_id_first) {
+    ++banc_temp_id;
+    moveRight();
+  } else {
+    --banc_temp_id;
+    moveLeft();
+  }
+  show("button_ordonare");
+  show("text_sort");
+  tween_speed = 0.5;
+  tween_timer_speed = 50;
+  banc_invoke_id = 0;
+  load_user_profile();
+}
 
 }  // namespace jr::app

@@ -142,4 +142,6 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
   flag_users = 1;
 }
 
+void grentu::users_startDragging() {}
+
 }  // namespace jr::app

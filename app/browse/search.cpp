@@ -1,28 +1,122 @@
 // Searching by text or teller, and the search reply that replaces the list.
 #include "app/core/grentu.h"
+#include "app/core/id_set.h"
 #include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
 
-void grentu::clear_search() {}
-void grentu::search(int) {}
-void grentu::onAuthorClick(const std::string& who) { send_command(cmd::search_teller(who)); }
+namespace {
+constexpr uint32_t kListenOneGrey = 0x444444;
+}  // namespace
+
+void grentu::clear_search() {
+  const std::string held = c("text_search").text;
+  set_text("text_search", "");
+  if (!editions::is_search_placeholder(held)) send_command(cmd::search_all());
+}
+
+void grentu::search(int char_code) {
+  if (char_code != 13) return;
+  send_command(cmd::search_text(c("text_search").text));
+}
+
+void grentu::onAuthorClick(const std::string& who) {
+  send_command(cmd::search_teller(who));
+  hideRadio();
+  auto& cover = c("grey_cover");
+  cover.has_tint = true;
+  cover.tint = 0xFFFFFF;
+  cover.alpha = 1;
+  cover.visible = true;
+  set_text("text_button_listen_one", "");
+  flag_vertical_stop = 0;
+  search_cover_up = 1;
+}
+
+void grentu::lift_search_cover() {
+  auto& cover = c("grey_cover");
+  cover.visible = false;
+  cover.has_tint = false;
+  search_cover_up = 0;
+}
 
 void grentu::handle_search() {
+  using editions::Msg;
   ReplyReader rd(params_received);
+  const std::string kind = rd.at(1);
   const int t = rd.int_at(2);
+
+  // 1. From the home screen: onto the joke view.
+  if (banc_temp_id == 0) {
+    moveLeft();
+    flag_vertical_stop = 1;
+  }
+  const std::string query = c("text_search").text;
   if (t > 0) {
-    total_bancuri = t;
+    // 2.1 The reply's list; the next play press downloads the new first joke.
+    const size_t tt = static_cast<size_t>(t);
+    const std::string& first = rd.at(layout::joke_field(1, 0));
+    const std::string& last = rd.at(layout::joke_field(tt, 0));
     banc_temp_id = 1;
-    const std::string& c0 = rd.at(layout::joke_field(1, 0));
-    banc_rank = read_real(rank_part(c0));
-    banc_id = read_real(id_part(c0));
-    banc_id_first = read_int(rank_part(c0));
-    banc_id_last = read_int(rank_part(rd.at(layout::joke_field(static_cast<size_t>(t), 0))));
+    total_bancuri = t;
+    banc_rank = read_real(rank_part(first));
+    banc_id = read_real(id_part(first));
+    banc_id_first = read_int(rank_part(first));
+    banc_id_last = read_int(rank_part(last));
+    loaded = 0;
+    // 2.2 The first joke.
     load_current_from_reply(1);
     fill_joke_list_from_reply(t);
+    // 2.3 Message.
+    if (query.empty()) {
+      set_msg("info", Msg::AllJokesAreNowListed);
+    } else if (kind != "ALL" && kind != "Y") {
+      if (auto m = editions::only_jokes_with(country, query)) set_info(*m);
+    }
+    // 2.4 Go-to label.
+    set_msg("text_sort", Msg::GoToLast);
+    auto& store = stored_data();
+    store.set("sort_option", std::string("asc"));
+    store.save();
+    // 2.5 Arrows.
+    show("button_sageata_left");
+    c("button_sageata_right").visible = t >= 2;
+    // 2.6 Filters off.
+    show("button_ear");
+    show("button_score");
+    hide("button_ear_click");
+    hide("button_score_click");
+    ear = "off";
+    score = "off";
+  } else {
+    // 3. Nothing found: the list stays.
+    if (auto m = editions::no_joke_with(country, query)) set_info(*m);
   }
+  // 4.
+  hideRadio();
+  lift_search_cover();
+  auto& label = c("text_button_listen_one");
+  label.x = 38;
+  label.y = 50;
+  set_msg("text_button_listen_one", Msg::Home);
+  label.text_color = kListenOneGrey;
+  // 5. Vote controls of the shown joke.
+  for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
+    hide(n);
+    c(n).alpha = 1;
+  }
+  const std::string id = number_text(banc_id);
+  auto& store = stored_data();
+  if (flag_footer == 0 && id_set::contains(stored_text(store, "played"), id)) {
+    const bool voted = id_set::contains(stored_text(store, "voted"), id);
+    for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
+      show(n);
+      c(n).alpha = voted ? 0.3 : 1;
+    }
+  }
+  // 6. The strong-language warning wins over any message.
+  if (flag_porcusor == 1 && flag_footer == 0) set_msg("info", Msg::JokeContainsStrongLanguage);
 }
 
 }  // namespace jr::app

@@ -141,6 +141,13 @@ class grentu : public platform::InputHandler,
   void clear_search();
   void search(int char_code);
   void onAuthorClick(const std::string& teller_user_id);
+  // Helpers of the filters and the search (app/browse/filters.cpp, search.cpp).
+  bool menu_open();
+  void flash_grey_cover();  // shows grey_cover for 200 ms
+  void set_filter_look(bool ear_filter, bool on);
+  void take_filter_snapshots();
+  void recount();  // position 1, first and last rank, the count of the shown list
+  void lift_search_cover();
 
   // ---- Leaderboard (app/browse/leaderboard.cpp)
   void users_startDragging();

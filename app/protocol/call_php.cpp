@@ -56,6 +56,13 @@ void grentu::on_request_failed() {
   c("button_vote_minus").takes_touches = true;
   show("button_trimite");
   show("text_button_trimite");
+  // A teller search that fails gets no reply to lift its cover: lift it here and give the
+  // gestures back, so the app is usable again.
+  if (search_cover_up == 1) {
+    lift_search_cover();
+    flag_vertical_stop = 1;
+    if (banc_temp_id == 0) showRadio();
+  }
 }
 
 }  // namespace jr::app

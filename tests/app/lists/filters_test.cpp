@@ -1,0 +1,102 @@
+// The not-heard and best-of filters and the go-to button on the simulator.
+#include "browse_fixture.h"
+
+namespace jr::testing {
+namespace {
+
+class FiltersTest : public BrowseTest {
+ protected:
+  // Ten jokes: odd ids are best jokes (9 for, 1 against), even ones are not (1 for, 3 against).
+  std::vector<TestJoke> mixed(int n = 10) {
+    auto list = jokes(n);
+    for (auto& j : list) {
+      j.plus = j.id % 2 ? "9" : "1";
+      j.minus = j.id % 2 ? "1" : "3";
+    }
+    return list;
+  }
+  std::vector<std::string> shown_ids() {
+    return {app().jokes.banc_id_list.begin() + 1, app().jokes.banc_id_list.end()};
+  }
+  void mark_heard(std::initializer_list<int> ids) {
+    for (int id : ids) app().add_to_id_set("played", std::to_string(id));
+  }
+};
+
+TEST_F(FiltersTest, AllHeardUndoesTheFilterWithItsMessage) {
+  open_joke("EN", jokes(3), 2);
+  mark_heard({101, 102, 103});
+  tap("button_ear");
+  EXPECT_EQ(text("info"), "There are no new jokes..\nBut you could add one :)");
+  EXPECT_EQ(app().ear, "off");
+  EXPECT_EQ(app().total_bancuri, 3);
+  EXPECT_EQ(app().banc_temp_id, 1);
+  EXPECT_TRUE(visible("button_ear"));
+  EXPECT_FALSE(visible("button_ear_click"));
+}
+
+TEST_F(FiltersTest, NotHeardThenBestThenNotHeardOffGivesTheBestOfTheWholeList) {
+  open_joke("EN", mixed(), 1);
+  mark_heard({101, 102});
+  tap("button_ear");
+  EXPECT_EQ(shown_ids().size(), 8u);
+  EXPECT_EQ(text("info"), "Jokes you didn't listen are now listed");
+  tap("button_score");
+  EXPECT_EQ(shown_ids(), (std::vector<std::string>{"103", "105", "107", "109"}));
+  EXPECT_EQ(text("info"), "Best jokes you didn't listen are now listed");
+  tap("button_ear_click");
+  EXPECT_EQ(shown_ids(), (std::vector<std::string>{"101", "103", "105", "107", "109"}));
+  EXPECT_EQ(text("info"), "Best jokes are now listed");
+  EXPECT_EQ(app().banc_temp_id, 1);
+  EXPECT_EQ(app().banc_id_first, 1);
+  EXPECT_EQ(app().banc_id_last, 5) << "ranks stay by position";
+  tap("button_score_click");
+  EXPECT_EQ(shown_ids().size(), 10u);
+  EXPECT_EQ(text("info"), "All jokes are now listed");
+}
+
+TEST_F(FiltersTest, JokesHeardWhileFilteredComeBackWhenAFilterGoesOff) {
+  open_joke("EN", mixed(), 1);
+  tap("button_ear");
+  EXPECT_EQ(shown_ids().size(), 10u);
+  mark_heard({103, 105, 107});
+  tap("button_score");
+  tap("button_score_click");
+  EXPECT_EQ(shown_ids().size(), 10u) << "the snapshot of the not-heard filter is restored";
+}
+
+TEST_F(FiltersTest, NoBestJokeGivesTheFunnyMessage) {
+  auto list = jokes(3);
+  for (auto& j : list) j.plus = "1", j.minus = "0";
+  open_joke("EN", list, 1);
+  tap("button_score");
+  EXPECT_EQ(text("info"), "There are no funny jokes..\nBut you could add one :)");
+  EXPECT_EQ(app().score, "off");
+  EXPECT_EQ(app().total_bancuri, 3);
+}
+
+TEST_F(FiltersTest, GoToJumpsToTheLastAndBackToTheFirst) {
+  open_joke("EN", jokes(10), 2);
+  tap("button_ordonare");
+  advance(2000);
+  EXPECT_EQ(app().banc_temp_id, 10);
+  EXPECT_EQ(text("text_sort"), "go to first");
+  EXPECT_DOUBLE_EQ(app().tween_speed, 0.5);
+  EXPECT_DOUBLE_EQ(app().tween_timer_speed, 50);
+  tap("button_ordonare");
+  advance(2000);
+  EXPECT_EQ(app().banc_temp_id, 1);
+  EXPECT_EQ(text("text_sort"), "go to last");
+}
+
+TEST_F(FiltersTest, GoToInAFilteredListLandsOnItsEnds) {
+  open_joke("EN", mixed(), 1);
+  tap("button_score");  // ids 101, 103, 105, 107, 109 at positions 1..5
+  tap("button_ordonare");
+  advance(2000);
+  EXPECT_EQ(app().banc_temp_id, 5);
+  EXPECT_DOUBLE_EQ(app().banc_id, 109);
+}
+
+}  // namespace
+}  // namespace jr::testing
