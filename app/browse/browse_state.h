@@ -64,6 +64,7 @@ struct BrowseState {
   std::vector<double> container_main_user_picture_y, container_main_author_y,
       container_main_separator_y, container_main_user_score_y;
   platform::TweenId usersTween = 0;
+  bool users_handlers_attached = false;
 };
 
 }  // namespace jr::app

@@ -1,6 +1,7 @@
 // The tellers' leaderboard on the home screen: the title and four blocks of U run-time
 // elements (picture holders, separators, name labels, score lines) built from a joke-list
 // reply, and the window of six rows in view.
+#include <algorithm>
 #include <cmath>
 
 #include "app/browse/score_band.h"
@@ -138,10 +139,69 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
       }
     }
   }
-  (void)first_build_rules;
+  // 5. The arrow and the home-screen swipes scroll the rows; attached once.
+  if (first_build_rules && !users_handlers_attached) {
+    wire_tap("main_author_arrow", [this] { users_scroll(+1); });
+    users_handlers_attached = true;
+  }
   flag_users = 1;
 }
 
-void grentu::users_startDragging() {}
+namespace {
+constexpr double kTrackTop = 180, kTrackBottom = 410;
+}  // namespace
+
+double leaderboard_step(int tellers) {
+  if (tellers <= 0) return kTrackBottom;  // no rows: any step runs off the track
+  return std::floor(230.0 / tellers * 6);
+}
+
+void grentu::users_startDragging() {
+  if (usersTween != 0) P.tweens.stop(usersTween);
+  flag_vertical_stop = 0;
+  hide("button_users_drag");
+  show("button_users_drag_click");
+  c("button_users_drag_click").x = P.stage.width() - 60;
+  drag_move = [this](double, double y) {
+    auto& knob = c("button_users_drag_click");
+    knob.y = std::clamp(y, kTrackTop, kTrackBottom);
+    c("button_users_drag").y = knob.y;
+    show_leaderboard_window();
+  };
+  drag_up = [this](double, double) {
+    flag_vertical_stop = 1;
+    c("button_users_drag").y = c("button_users_drag_click").y;
+    show("button_users_drag");
+    hide("button_users_drag_click");
+    load_users_pictures();
+    drag_move = nullptr;
+    drag_up = nullptr;
+  };
+}
+
+void grentu::users_scroll(int direction) {
+  auto& handle = c("button_users_drag");
+  auto& knob = c("button_users_drag_click");
+  const double step = leaderboard_step(total_users);
+  // The knob holds the handle's logical y at once; the handle itself may still be gliding.
+  const double to = knob.y + direction * step;
+  if (to >= kTrackTop && to <= kTrackBottom) {
+    if (usersTween != 0) P.tweens.stop(usersTween);
+    usersTween = P.tweens.start("button_users_drag", platform::Property::Y, handle.y, to, 2.0,
+                                platform::Ease::StrongOut);
+    knob.y = to;  // the window follows at once while the handle glides
+  } else {
+    if (usersTween != 0) P.tweens.stop(usersTween);
+    handle.y = knob.y = direction < 0 ? kTrackTop : kTrackBottom;
+  }
+  show_leaderboard_window();
+  load_users_pictures();
+}
+
+void grentu::users_onSwipe(platform::Swipe s) {
+  if (banc_temp_id != 0 || flag_footer != 0 || menu_open() || flag_vertical_stop != 1) return;
+  if (s.direction == platform::SwipeDirection::Down) users_scroll(-1);
+  else if (s.direction == platform::SwipeDirection::Up) users_scroll(+1);
+}
 
 }  // namespace jr::app

@@ -151,6 +151,8 @@ class grentu : public platform::InputHandler,
 
   // ---- Leaderboard (app/browse/leaderboard.cpp)
   void users_startDragging();
+  void users_scroll(int direction);  // -1 earlier rows (a down swipe), +1 later rows
+  void users_onSwipe(platform::Swipe s);
 
   // ---- Playback (app/audio/playback.cpp, seek.cpp, loops_setup.cpp)
   void onPlayPushed();
@@ -283,6 +285,9 @@ class grentu : public platform::InputHandler,
   std::unordered_map<std::string, Handler> press_, lift_, slide_off_, tap_;
   std::string stored_data_name_ = "x";
 };
+
+// Handle travel of one scroll step of the leaderboard: floor(230 / U x 6) px.
+double leaderboard_step(int tellers);
 
 // The characters the title and search fields accept, and their length.
 extern const char* const kAllowedTextChars;

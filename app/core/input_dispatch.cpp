@@ -71,7 +71,10 @@ void grentu::on_lift(const std::string& control) { run(lift_, control); }
 void grentu::on_slide_off(const std::string& control) { run(slide_off_, control); }
 void grentu::on_tap(const std::string& control) { run(tap_, control); }
 void grentu::on_screen_tap(const std::string& control) { MenuHandle(control); }
-void grentu::on_swipe(platform::Swipe swipe) { onSwipe(swipe); }
+void grentu::on_swipe(platform::Swipe swipe) {
+  onSwipe(swipe);
+  if (users_handlers_attached) users_onSwipe(swipe);
+}
 
 void grentu::on_pointer_move(double x, double y) {
   if (drag_move) {

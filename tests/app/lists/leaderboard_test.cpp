@@ -1,0 +1,98 @@
+// The tellers' leaderboard: rows from the access reply, the scroll step, swipes, the arrow and
+// the drag handle.
+#include "browse_fixture.h"
+
+namespace jr::testing {
+namespace {
+
+class LeaderboardTest : public BrowseTest {
+ protected:
+  void home_with_tellers(int u) {
+    TestTrailer t;
+    for (int j = 1; j <= u; ++j) {
+      TestTeller teller;
+      teller.name = "Teller " + std::to_string(j);
+      teller.user_id = "anonym" + std::to_string(j);
+      t.tellers.push_back(teller);
+    }
+    launch_into("EN", jokes(3), t);
+  }
+  std::vector<int> rows_shown() {
+    std::vector<int> out;
+    for (int j = 1; j <= app().total_users; ++j)
+      if (visible("container_main_author_" + std::to_string(j))) out.push_back(j);
+    return out;
+  }
+};
+
+TEST(LeaderboardStep, FloorOf230OverUTimesSix) {
+  EXPECT_EQ(jr::app::leaderboard_step(50), 27);
+  EXPECT_EQ(jr::app::leaderboard_step(10), 138);
+  EXPECT_EQ(jr::app::leaderboard_step(7), 197);
+}
+
+TEST_F(LeaderboardTest, RowsTheirTextsAndTheFirstWindow) {
+  home_with_tellers(8);
+  EXPECT_EQ(text("container_main_users_title"), "Jokers (8)");
+  EXPECT_EQ(text("container_main_author_2"), "2. Teller 2");
+  EXPECT_EQ(text("container_main_user_score_1"), "12 jokes, score 80, 30 votes");
+  EXPECT_EQ(ctl("container_main_user_score_1").text_color, 0x006600u);
+  EXPECT_EQ(rows_shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LeaderboardTest, SwipeStepsMoveTheWindowAndTheHandleGlides) {
+  home_with_tellers(50);
+  app().on_swipe(platform::Swipe{platform::SwipeDirection::Up});
+  EXPECT_EQ(ctl("button_users_drag_click").y, 207);
+  EXPECT_EQ(rows_shown(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
+  advance(2100);
+  EXPECT_EQ(ctl("button_users_drag").y, 207);
+  app().on_swipe(platform::Swipe{platform::SwipeDirection::Down});
+  EXPECT_EQ(rows_shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  app().on_swipe(platform::Swipe{platform::SwipeDirection::Down});
+  EXPECT_EQ(ctl("button_users_drag").y, 180) << "the top stops the handle";
+}
+
+TEST_F(LeaderboardTest, ArrowScrollsDownAndRowsListTheTellersJokes) {
+  home_with_tellers(20);
+  tap("main_author_arrow");
+  EXPECT_GT(ctl("button_users_drag_click").y, 180);
+  tap("container_main_author_" + std::to_string(rows_shown().front()));
+  EXPECT_EQ(commands_sent().back().rfind("search||anonym", 0), 0u);
+}
+
+TEST_F(LeaderboardTest, DraggingToTheBottomShowsTheLastSix) {
+  home_with_tellers(30);
+  press("button_users_drag");
+  EXPECT_EQ(app().flag_vertical_stop, 0);
+  EXPECT_TRUE(visible("button_users_drag_click"));
+  app().on_pointer_move(300, 600);
+  app().on_pointer_up(300, 600);
+  EXPECT_EQ(ctl("button_users_drag").y, 410);
+  EXPECT_EQ(rows_shown(), (std::vector<int>{25, 26, 27, 28, 29, 30}));
+  EXPECT_EQ(app().flag_vertical_stop, 1);
+  EXPECT_FALSE(visible("button_users_drag_click"));
+}
+
+TEST_F(LeaderboardTest, NoTellersNoRowsAndScrollingChangesNothing) {
+  home_with_tellers(0);
+  EXPECT_EQ(text("container_main_users_title"), "Jokers (0)");
+  app().on_swipe(platform::Swipe{platform::SwipeDirection::Up});
+  EXPECT_TRUE(rows_shown().empty());
+}
+
+TEST_F(LeaderboardTest, ANewAccessReplaceTheRowsAndTheHandleGoesBackUp) {
+  home_with_tellers(20);
+  tap("main_author_arrow");
+  invoke();
+  advance(100);
+  TestTrailer t;
+  t.tellers = {TestTeller{}, TestTeller{}};
+  reply(access_reply(jokes(2), t));
+  EXPECT_EQ(ctl("button_users_drag").y, 180);
+  EXPECT_EQ(app().total_users, 2);
+  EXPECT_EQ(sim().stage().find("container_main_author_3"), nullptr);
+}
+
+}  // namespace
+}  // namespace jr::testing
