@@ -44,7 +44,5 @@ void grentu::show_leaderboard_window() {
   }
 }
 
-// The window's pictures come with the tellers' pictures loader; until then rows show without.
-void grentu::load_users_pictures() {}
 
 }  // namespace jr::app

@@ -233,6 +233,7 @@ class grentu : public platform::InputHandler,
   void onLikeClick();
   void onShareClick();
   void on_like_timer();  // timer_like expired: the web-page fallback of a like
+  std::string picture_address(const std::string& teller_user_id) const;  // app/social/pictures.cpp
 
   // ---- Adverts (app/social/ads.cpp)
   void ads_init();

@@ -8,7 +8,6 @@ void grentu::fb_init() {
 }
 void grentu::fb_login() {}
 void grentu::fb_logout() {}
-void grentu::load_user_profile() {}
 void grentu::onLikeClick() {}
 void grentu::onShareClick() {}
 void grentu::on_like_timer() {}

@@ -1,6 +1,7 @@
 // State of publishing, votes, the Facebook login and the adverts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ struct SocialState {
   int flag_reload_profile = 0;
   std::optional<std::string> accessToken;
   std::optional<FacebookUser> _user;
+  uint64_t picLoader = 0;  // the teller picture's request while it loads
 };
 
 struct AdState {

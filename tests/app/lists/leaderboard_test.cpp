@@ -94,5 +94,51 @@ TEST_F(LeaderboardTest, ANewAccessReplaceTheRowsAndTheHandleGoesBackUp) {
   EXPECT_EQ(sim().stage().find("container_main_author_3"), nullptr);
 }
 
+const sim::SentRequest* picture_request(sim::SimHttpClient& http, const std::string& part) {
+  return http.find_pending([&](const sim::SentRequest& r) {
+    return r.is_picture && r.url.find(part) != std::string::npos;
+  });
+}
+
+TEST_F(LeaderboardTest, PicturesLoadForTheRowsInViewOnce) {
+  home_with_tellers(8);
+  for (int j = 1; j <= 6; ++j)
+    EXPECT_NE(picture_request(sim().http(), "anonym.jpg"), nullptr);
+  size_t pictures = 0;
+  for (const auto* r : sim().http().pending()) pictures += r->is_picture ? 1 : 0;
+  app().show_leaderboard_window();
+  app().load_users_pictures();
+  size_t again = 0;
+  for (const auto* r : sim().http().pending()) again += r->is_picture ? 1 : 0;
+  EXPECT_EQ(again, pictures) << "a holder whose picture is on the way is not asked again";
+  const auto* r = picture_request(sim().http(), "anonym.jpg");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->idle_timeout_ms, 3000);
+  EXPECT_EQ(r->url, sim().config().edition("EN").web + "png/anonym.jpg");
+}
+
+TEST_F(LeaderboardTest, TellerPictureBesideTheJokeRetriesOnce) {
+  auto list = jokes(2);
+  list[0].user_id = "1234";
+  list[1].user_id = "1234";
+  launch_into("EN", list);
+  app().banc_temp_id = 1;
+  app().updateBanc();
+  auto* r = picture_request(sim().http(), "/1234/picture");
+  ASSERT_NE(r, nullptr);
+  sim().http().fail(r->id, "timeout");
+  r = picture_request(sim().http(), "/1234/picture");
+  ASSERT_NE(r, nullptr) << "one retry";
+  sim().http().fail(r->id, "timeout");
+  EXPECT_EQ(picture_request(sim().http(), "/1234/picture"), nullptr) << "no second retry";
+  EXPECT_EQ(app().flag_reload_profile, 1);
+  app().updateBanc();
+  r = picture_request(sim().http(), "/1234/picture");
+  ASSERT_NE(r, nullptr);
+  sim().http().reply(r->id, std::string("\x89PNG"));
+  EXPECT_TRUE(ctl("picture_author").image_data != nullptr);
+  EXPECT_EQ(app().flag_reload_profile, 0);
+}
+
 }  // namespace
 }  // namespace jr::testing

@@ -1,0 +1,94 @@
+// Tellers' pictures: the one beside the shown joke (with one retry) and those of the
+// leaderboard rows in view. Anonymous tellers get the server's anonymous picture.
+#include <memory>
+
+#include "app/core/grentu.h"
+
+namespace jr::app {
+
+namespace {
+constexpr double kPictureTimeoutMs = 3000;
+}  // namespace
+
+std::string grentu::picture_address(const std::string& teller) const {
+  if (teller.find("anonym") != std::string::npos)
+    return P.config.edition("EN").web + "png/anonym.jpg";
+  return P.facebook.picture_url(teller);
+}
+
+void grentu::load_user_profile() {
+  // 1. A joke a link asked for is still being sought.
+  if (banc_invoke_id != 0) return;
+  // 2. Stop a load in progress and clear the shown picture.
+  if (picLoader != 0) P.http.cancel(picLoader);
+  picLoader = 0;
+  auto& pic = c("picture_author");
+  pic.image_data.reset();
+  pic.image.clear();
+  // 3, 4.
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::Get;
+  req.url = picture_address(user_id);
+  req.idle_timeout_ms = kPictureTimeoutMs;
+  req.is_picture = true;
+  const std::string url = req.url;
+  std::weak_ptr<int> alive = browse_alive;
+  platform::HttpHandlers h;
+  h.on_complete = [this, alive, url](const platform::HttpResponse& r) {
+    if (alive.expired()) return;
+    picLoader = 0;
+    auto& p = c("picture_author");
+    p.image = url;
+    p.image_data = std::make_shared<const std::vector<uint8_t>>(r.body);
+    flag_reload_profile = 0;
+  };
+  h.on_failure = [this, alive](const std::string&) {
+    if (alive.expired()) return;
+    picLoader = 0;
+    if (flag_reload_profile == 0) {
+      load_user_profile();
+      flag_reload_profile = 1;
+    }
+  };
+  picLoader = P.http.send(std::move(req), std::move(h));
+}
+
+void grentu::load_users_pictures() {
+  for (int j = 1; j <= total_users; ++j) {
+    auto* holder = P.stage.find("container_main_user_picture_" + std::to_string(j));
+    // A holder with a picture, or with one on the way (its image names the address), waits.
+    if (!holder || !holder->visible || !holder->image.empty()) continue;
+    if (static_cast<size_t>(j) >= main_user_id_list.size()) continue;
+    const std::string teller = main_user_id_list[static_cast<size_t>(j)];
+    platform::HttpRequest req;
+    req.method = platform::HttpMethod::Get;
+    req.url = picture_address(teller);
+    req.idle_timeout_ms = kPictureTimeoutMs;
+    req.is_picture = true;
+    const std::string url = req.url;
+    holder->image = url;
+    std::weak_ptr<int> alive = browse_alive;
+    platform::HttpHandlers h;
+    h.on_complete = [this, alive, j, teller, url](const platform::HttpResponse& r) {
+      if (alive.expired()) return;
+      // A picture that arrives after the rows were rebuilt shows only on the same teller's row.
+      if (static_cast<size_t>(j) >= main_user_id_list.size() ||
+          main_user_id_list[static_cast<size_t>(j)] != teller)
+        return;
+      auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j));
+      if (!e) return;
+      e->image = url;
+      e->image_data = std::make_shared<const std::vector<uint8_t>>(r.body);
+      e->corner_radius = e->width / 2;  // a disc 30 px across
+    };
+    h.on_failure = [this, alive, j, url](const std::string&) {
+      if (alive.expired()) return;
+      // The holder stays empty; the next window change that shows the row tries again.
+      auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j));
+      if (e && e->image == url && !e->image_data) e->image.clear();
+    };
+    P.http.send(std::move(req), std::move(h));
+  }
+}
+
+}  // namespace jr::app
