@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --scale N           window size as a multiple of the 320 x 480 stage (default 2)\n"
     "  --software          use SDL's software renderer\n"
     "  --record-links      print links instead of opening them in the browser\n"
+    "  --exit-after-first-frame  end once the first frame is on screen (start-up benchmark)\n"
     "  LINK                a link to open (the launch's invoke argument)\n";
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
@@ -65,6 +66,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--headless") o.headless = true;
     else if (a == "--software") o.software_renderer = true;
     else if (a == "--record-links") o.record_links = true;
+    else if (a == "--exit-after-first-frame") o.exit_after_first_frame = true;
     else if (a == "--help" || a == "-h") {
       if (error) *error = kUsage;
       return std::nullopt;
@@ -291,7 +293,10 @@ bool DesktopApp::turn() {
 
   draw_frame();
   renderer_->present();
-  if (frames_presented_++ == 0) first_frame_ms_ = now_ms();
+  if (frames_presented_++ == 0) {
+    first_frame_ms_ = now_ms();
+    if (opt_.exit_after_first_frame) quit_ = true;
+  }
   if (!vsync_) {
     // No vsync to pace the loop: sleep until the next frame or timer, waking for the network.
     double next = std::min(scheduler_.next_due_ms(), now_ms() + 1000.0 / 60.0);

@@ -44,6 +44,7 @@ struct Options {
   bool record_links = false;      // links are printed, not opened
   bool software_renderer = false;
   bool launch_invoke = true;      // send the launch's invoke event (tests may hold it back)
+  bool exit_after_first_frame = false;  // benchmarks: end once the first frame is presented
 };
 
 // Parses the command line; nullopt with error (or usage) on a bad one.

@@ -62,11 +62,24 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
 
   // Each known control, drawn alone on a blank stage, gives the same pixel as in the app.
   int checked = 0;
-  for (const char* name : {"header", "button_listen_one", "button_menu", "background_radio_ro_kz", "logo"}) {
+  for (const char* name : {"header", "button_listen_one", "button_menu", "background_radio_ro_kz", "logo",
+                           "button_play_radio", "footer_off_main", "users_bar", "button_share_radio"}) {
     const Control* c = stage.find(name);
     if (!c || !c->visible) continue;
     auto p = uncovered_point(stage, name);
-    if (!p) continue;
+    if (!p) {
+      // Labels lie over it everywhere: then hiding it must change the pixel at its centre.
+      double cx = c->x + c->width * c->scale_x / 2, cy = c->y + c->height * c->scale_y / 2;
+      app.draw_frame();
+      uint32_t shown = app.renderer().pixel_at(cx, cy);
+      stage.get(name).visible = false;
+      app.draw_frame();
+      uint32_t hidden = app.renderer().pixel_at(cx, cy);
+      stage.get(name).visible = true;
+      EXPECT_NE(shown, hidden) << name << " is not drawn at its centre";
+      ++checked;
+      continue;
+    }
     uint32_t in_app = app.renderer().pixel_at(p->first, p->second);
     Stage alone;
     Control copy = *c;
@@ -89,7 +102,7 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
           << name << " at " << p->first << "," << p->second;
     ++checked;
   }
-  EXPECT_GE(checked, 3);
+  EXPECT_GE(checked, 5);
 }
 
 }  // namespace

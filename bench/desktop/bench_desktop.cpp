@@ -1,0 +1,134 @@
+// Desktop figures: process start to the first presented frame, one frame of the home screen
+// and of the joke view at 2x on the software renderer, and audio underruns while playing a
+// joke and rendering (JR_BENCH_PLAY_S seconds, 60 by default; less for a smoke run).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/desktop/desktop_app.h"
+#include "tests/e2e/e2e_server.h"
+
+extern char** environ;
+
+namespace {
+
+using jr::platform::desktop::DesktopApp;
+using jr::platform::desktop::Options;
+
+jr::test::E2eServer& server() {
+  static jr::test::E2eServer s("bench");
+  return s;
+}
+
+std::unique_ptr<DesktopApp> app_on_home(const std::string& data) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  Options o;
+  o.headless = true;
+  o.config_path = server().config_path;
+  o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
+  o.data_dir = server().data_dir(data);
+  auto app = std::make_unique<DesktopApp>(o);
+  if (!app->start()) return nullptr;
+  for (int i = 0; i < 3000; ++i) {
+    app->turn();
+    const auto* listen = app->stage_ref().find("button_listen_one");
+    if (listen && listen->visible && app->now_ms() > 1500) break;
+  }
+  return app;
+}
+
+bool wait_visible(DesktopApp& app, const char* name, double ms) {
+  double until = app.now_ms() + ms;
+  while (app.now_ms() < until) {
+    app.turn();
+    const auto* c = app.stage_ref().find(name);
+    if (c && c->visible) return true;
+  }
+  return false;
+}
+
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+  std::string bin = JOKERADIO_BIN;
+  std::string cfg = server().config_path, data = server().data_dir("start");
+  for (auto _ : state) {
+    const char* argv[] = {bin.c_str(), "--headless", "--config", cfg.c_str(), "--data", data.c_str(),
+                          "--exit-after-first-frame", nullptr};
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      state.SkipWithError("cannot start jokeradio");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(ms / 1000);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("jokeradio failed");
+  }
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void frame_bench(benchmark::State& state, bool joke_view) {
+  auto app = app_on_home(joke_view ? "joke" : "home");
+  if (!app || !app->has_controller()) {
+    state.SkipWithError("the app did not start");
+    return;
+  }
+  if (joke_view) {
+    app->router().tap("button_listen_one");
+    if (!wait_visible(*app, "button_play", 8000)) {
+      state.SkipWithError("no joke view");
+      return;
+    }
+    for (int i = 0; i < 30; ++i) app->turn();  // the slide-in finishes
+  }
+  for (auto _ : state) {
+    app->draw_frame();
+    app->renderer().present();
+  }
+  state.counters["text_textures"] = app->renderer().text_builds();
+}
+void BM_FrameHomeScreen2x(benchmark::State& state) { frame_bench(state, false); }
+void BM_FrameJokeView2x(benchmark::State& state) { frame_bench(state, true); }
+BENCHMARK(BM_FrameHomeScreen2x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameJokeView2x)->Unit(benchmark::kMillisecond);
+
+void BM_PlaybackUnderruns(benchmark::State& state) {
+  double seconds = std::getenv("JR_BENCH_PLAY_S") ? std::atof(std::getenv("JR_BENCH_PLAY_S")) : 60;
+  for (auto _ : state) {
+    auto app = app_on_home("play");
+    if (!app) {
+      state.SkipWithError("the app did not start");
+      return;
+    }
+    app->router().tap("button_listen_one");
+    wait_visible(*app, "button_play", 8000);
+    app->router().tap("button_play");
+    int start_underruns = app->audio().underruns();
+    int64_t start_frames = app->audio().frames_queued_total();
+    double until = app->now_ms() + seconds * 1000;
+    int frames = 0;
+    while (app->now_ms() < until) {
+      app->turn();  // renders every turn
+      ++frames;
+      // Keep the sound going: the next joke when this one ends.
+      const auto* play = app->stage_ref().find("button_play");
+      if (play && play->visible) app->router().tap("button_play");
+    }
+    state.counters["underruns"] = app->audio().underruns() - start_underruns;
+    state.counters["seconds"] = seconds;
+    state.counters["frames_rendered"] = frames;
+    state.counters["audio_frames_queued"] = static_cast<double>(app->audio().frames_queued_total() - start_frames);
+  }
+}
+BENCHMARK(BM_PlaybackUnderruns)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
