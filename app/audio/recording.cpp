@@ -18,6 +18,7 @@ void grentu::onRecordPushed() { show("button_record_click"); }
 void grentu::onRecordReleased() { hide("button_record_click"); }
 
 void grentu::onRecordClick() {
+  if (!P.mic.available()) return;  // no microphone to take: nothing to record with
   if (P.mic.permission() == platform::MicPermission::Granted) {
     process_recording();
     return;

@@ -13,6 +13,18 @@
 namespace jr::testing {
 namespace {
 
+TEST_F(PlaybackTest, TheFourShippedLoopsAreLoadedAtStartUp) {
+  make_app();
+  const std::shared_ptr<const platform::DecodedSound> loops[] = {app().backgr1, app().backgr2,
+                                                                 app().backgr3, app().backgr4};
+  for (const auto& loop : loops) {
+    ASSERT_TRUE(loop);
+    EXPECT_GT(loop->length_ms(), 20000);  // the loop end restarts at 20 s
+  }
+  EXPECT_EQ(app().sound_backgr, app().backgr1);
+  EXPECT_EQ(app().sound_backgr_live, app().backgr1);
+}
+
 TEST_F(PlaybackTest, PlayReportsCountsTheFirstListenAndDownloadsWithProgress) {
   open_first_joke();
   tap_play();

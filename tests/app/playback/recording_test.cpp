@@ -38,6 +38,15 @@ TEST_F(RecordingTest, ARefusedPermissionDoesNothingAndTheNextPressAsksAgain) {
   EXPECT_FALSE(app().nowRecording);
 }
 
+TEST_F(RecordingTest, WithoutAMicrophoneNothingHappens) {
+  sim().mic().set_available(false);
+  tap_record();
+  advance(10);
+  EXPECT_EQ(sim().mic().permission_requests(), 0);
+  EXPECT_FALSE(app().nowRecording);
+  EXPECT_FALSE(sent("click_start_rec"));
+}
+
 TEST_F(RecordingTest, AGrantedPermissionStartsTheTake) {
   sim().mic().set_answer(Answer::Ask);
   tap_record();
