@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,15 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+// JOKERADIO_TRACE=1 prints the start-up's steps with their times (for the start-up figure).
+void trace(const char* step) {
+  static const bool on = std::getenv("JOKERADIO_TRACE") != nullptr;
+  static const auto t0 = std::chrono::steady_clock::now();
+  if (on)
+    std::fprintf(stderr, "jokeradio: %7.1f ms %s\n",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), step);
+}
+
 void set_env_default(const char* name, const char* value) {
   if (!std::getenv(name)) setenv(name, value, 1);
 }
@@ -144,6 +154,7 @@ DesktopApp::~DesktopApp() {
 double DesktopApp::now_ms() const { return static_cast<double>(SDL_GetTicks64() - start_ticks_); }
 
 bool DesktopApp::start() {
+  trace("starting");
   if (opt_.headless) {
     set_env_default("SDL_VIDEODRIVER", "offscreen");
     set_env_default("SDL_AUDIODRIVER", "dummy");
@@ -158,6 +169,7 @@ bool DesktopApp::start() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     std::fprintf(stderr, "jokeradio: no sound (%s)\n", SDL_GetError());
   start_ticks_ = SDL_GetTicks64();
+  trace("SDL started");
 
   assets_dir_ = !opt_.assets_dir.empty() ? opt_.assets_dir
                 : std::getenv("JOKERADIO_ASSETS") ? std::getenv("JOKERADIO_ASSETS")
@@ -171,6 +183,7 @@ bool DesktopApp::start() {
     std::fprintf(stderr, "jokeradio: cannot read the configuration %s: %s\n", config_path.c_str(), e.what());
     return false;
   }
+  trace("configuration read");
   config_.ca_file = resolve_ca(config_.ca_file, assets_dir_);
   std::string ca = std::filesystem::exists(config_.ca_file) ? config_.ca_file : std::string();
 
@@ -182,6 +195,7 @@ bool DesktopApp::start() {
     stage_ = Stage::from_layout_json(R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
   }
 
+  trace("layout loaded");
   int w = static_cast<int>(stage_->width() * opt_.window_scale);
   int h = static_cast<int>(stage_->height() * opt_.window_scale);
   window_ = SDL_CreateWindow("Joke radio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -195,12 +209,18 @@ bool DesktopApp::start() {
     sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     vsync_ = sdl_renderer_ != nullptr;
   }
-  if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer draws into the window's own surface; without this hint SDL would
+  // first bring up a GL context just to show that surface (60 ms at start-up headless).
+  if (!sdl_renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdl_renderer_) {
     std::fprintf(stderr, "jokeradio: cannot draw (%s)\n", SDL_GetError());
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_renderer_, assets_dir_);
+  trace("window open");
 
   std::string data_dir = opt_.data_dir.empty() ? default_data_dir() : opt_.data_dir;
   std::filesystem::create_directories(data_dir);
@@ -220,6 +240,7 @@ bool DesktopApp::start() {
   ads_ = std::make_unique<DesktopAdSdk>(*stage_, scheduler_);
   if (std::getenv("JOKERADIO_AD_FAIL")) ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
 
+  trace("devices open");
   platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
                                *stores_, *facebook_, *ads_, config_, assets_dir_});
   idle_handler_ = std::make_unique<IdleHandler>();
@@ -232,6 +253,7 @@ bool DesktopApp::start() {
     std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
   }
 #endif
+  trace("controller built");
   router_ = std::make_unique<InputRouter>(*stage_, *handler);
   router_->add_overlay(ads_.get());
   router_->add_overlay(facebook_.get());
@@ -294,6 +316,7 @@ bool DesktopApp::turn() {
   draw_frame();
   renderer_->present();
   if (frames_presented_++ == 0) {
+    trace("first frame presented");
     first_frame_ms_ = now_ms();
     if (opt_.exit_after_first_frame) quit_ = true;
   }

@@ -55,6 +55,23 @@ SDL_Color color_of(uint32_t rgb) {
 
 Uint8 alpha_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 
+// True when every pixel of the surface is fully opaque.
+bool surface_opaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return false;
+  bool opaque = true;
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xFF) { opaque = false; break; }
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != s) SDL_FreeSurface(argb);
+  return opaque;
+}
+
 bool has_picture(const Control& c) { return c.image_data ? !c.image_data->empty() : !c.image.empty(); }
 }  // namespace
 
@@ -129,6 +146,7 @@ Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double 
   t.tex = SDL_CreateTextureFromSurface(sdl_, use);
   t.w = use->w;
   t.h = use->h;
+  t.opaque = surface_opaque(use);
   if (t.tex) {
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
@@ -158,6 +176,8 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     slot = e;
     return slot.t.tex ? &slot.t : nullptr;
   }
+  // A web address without bytes is a picture still on its way: nothing to draw yet.
+  if (c.image.find("://") != std::string::npos) return nullptr;
   bool svg = ends_with(c.image, ".svg");
   std::ostringstream key;
   key << c.image;
@@ -206,6 +226,15 @@ void Renderer::draw_picture(const Control& c, const SDL_FRect& dst) {
   SDL_SetTextureColorMod(t->tex, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
                          static_cast<Uint8>(tint));
   SDL_SetTextureAlphaMod(t->tex, alpha_byte(c.alpha));
+  // An opaque picture at full opacity is copied without blending (much cheaper in software).
+  SDL_SetTextureBlendMode(t->tex, t->opaque && c.alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (flip == SDL_FLIP_NONE) {
+    // Whole pixels: a picture rasterised at its screen size is then a plain copy.
+    SDL_Rect r{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)),
+               static_cast<int>(std::lround(d.w)), static_cast<int>(std::lround(d.h))};
+    SDL_RenderCopy(sdl_, t->tex, nullptr, &r);
+    return;
+  }
   SDL_RenderCopyExF(sdl_, t->tex, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -273,6 +302,11 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
   }
   d.y = center_vertically && box.h > 0 ? box.y + (box.h - d.h) / 2 : box.y + gutter;
   SDL_SetTextureAlphaMod(t.tex, alpha_byte(c.alpha));
+  if (sx == 1 && sy == 1) {
+    SDL_Rect r{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), t.w, t.h};
+    SDL_RenderCopy(sdl_, t.tex, nullptr, &r);
+    return;
+  }
   SDL_RenderCopyF(sdl_, t.tex, nullptr, &d);
 }
 
@@ -282,6 +316,12 @@ void Renderer::draw_control(const Control& c, bool focused) {
   SDL_FRect dst{static_cast<float>(view_.offset_x + c.x * s), static_cast<float>(view_.offset_y + c.y * s),
                 static_cast<float>(c.width * std::fabs(c.scale_x) * s),
                 static_cast<float>(c.height * std::fabs(c.scale_y) * s)};
+  // Controls parked off the stage (closed panels, views slid away) cost nothing. A control
+  // without a box (a picture at its own size, a text) is always drawn.
+  if (c.width > 0 && c.height > 0 && c.scale_x > 0 && c.scale_y > 0 &&
+      (dst.x >= area_.x + area_.w || dst.y >= area_.y + area_.h || dst.x + dst.w <= area_.x ||
+       dst.y + dst.h <= area_.y))
+    return;
   double radius_px = c.corner_radius * s * std::min(std::fabs(c.scale_x), std::fabs(c.scale_y));
   switch (c.kind) {
     case ControlKind::Picture:
@@ -343,6 +383,7 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(sdl_, &area);
   SDL_RenderSetClipRect(sdl_, &area);  // nothing spills into the letterbox bars
+  area_ = area;
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
     draw_control(c, !focused.empty() && c.name == focused);

@@ -62,6 +62,7 @@ class Renderer {
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // no transparent pixel: copied without blending at full opacity
   };
   struct TextEntry {
     std::string key;
@@ -84,6 +85,7 @@ class Renderer {
   std::string assets_dir_;
   FontFiles files_;
   Viewport view_;
+  SDL_Rect area_{0, 0, 0, 0};  // the stage's rectangle in the window this frame
   double cached_scale_ = 0;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
   std::map<std::string, Tex> pictures_;        // by path and pixel size
