@@ -68,7 +68,8 @@ void grentu::onPlayClick() {
         const int n = read_int(listens[p]);
         listen_count = n < INT_MAX ? n + 1 : n;
         listens[p] = std::to_string(listen_count);
-        if (auto t = editions::listened_n_times(country, listens[p])) set_text("text_ascultari", *t);
+        if (auto t = editions::listened_n_times(country, listens[p]))
+          set_text("text_ascultari", *t);
       }
     }
   }
@@ -116,9 +117,8 @@ void grentu::start_joke_download() {
     if (auto t = editions::loading_joke(country, editions::loading_percent(got, total)))
       set_info(*t);
   });
-  h.on_complete = while_alive(audio_alive, [this](const platform::HttpResponse& res) {
-    on_joke_downloaded(res.body);
-  });
+  h.on_complete = while_alive(
+      audio_alive, [this](const platform::HttpResponse& res) { on_joke_downloaded(res.body); });
   h.on_failure = while_alive(audio_alive, [this](const std::string&) {
     set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke);
   });
@@ -195,9 +195,9 @@ void grentu::playAudio2(std::vector<float>& append_frames) {
   // The mixer hands the same vector every time, so this grows it once and then reuses it.
   append_frames.resize(at + 2 * static_cast<size_t>(BLOCK_SIZE));
   voice_blocks.push({voice_blocks.next_first_frame(), channel_voice_pitch_pos, _position, _rate});
-  audio::pitch_shift_block(static_cast<audio::PitchShifterState&>(*this), _rate,
-                           *sound_voice_pitched,
-                           std::span<float>(append_frames.data() + at, 2 * static_cast<size_t>(BLOCK_SIZE)));
+  audio::pitch_shift_block(
+      static_cast<audio::PitchShifterState&>(*this), _rate, *sound_voice_pitched,
+      std::span<float>(append_frames.data() + at, 2 * static_cast<size_t>(BLOCK_SIZE)));
 }
 
 double grentu::voice_play_position() const {
@@ -265,7 +265,8 @@ void grentu::onPauseClick() {
   if (!sound_voice_pitched) return;
   // The frame under the last heard one, as the shifter read it: the resume goes on from
   // exactly there.
-  if (voice_running) channel_voice_pitch_pos = voice_blocks.source_frame_at(heard, channel_voice_pitch_pos);
+  if (voice_running)
+    channel_voice_pitch_pos = voice_blocks.source_frame_at(heard, channel_voice_pitch_pos);
   channel_voice_pos = voice_pos;
   channel_backgr_pos = backgr_pos;
   channel_voice = channel_backgr = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "app/audio/preview_generator.h"
 #include "app/audio/player_math.h"
+#include "app/audio/preview_generator.h"
 #include "app/audio/voice_slider.h"
 #include "app/browse/alive.h"
 #include "app/core/grentu.h"
@@ -18,8 +18,12 @@ constexpr int kPreviewLoopRepeats = 4;
 
 // ---- Pressed image
 
-void grentu::onPlayLivePushed() { show("button_play_live_click"); }
-void grentu::onPlayLiveReleased() { hide("button_play_live_click"); }
+void grentu::onPlayLivePushed() {
+  show("button_play_live_click");
+}
+void grentu::onPlayLiveReleased() {
+  hide("button_play_live_click");
+}
 
 // ---- Slider
 
@@ -69,14 +73,16 @@ void grentu::onNotaClick(int n) {
   auto& label = c("text_nota_click");
   label.text = k;
   label.x = x + 4;
-  const std::shared_ptr<const platform::DecodedSound> loops[] = {backgr1, backgr2, backgr3, backgr4};
+  const std::shared_ptr<const platform::DecodedSound> loops[] = {backgr1, backgr2, backgr3,
+                                                                 backgr4};
   sound_backgr_live = loops[n - 1];
   if (flag_play_live != 0) return;
   // A running preview changes its loop at once.
   P.mixer.stop(channel_backgr);
   channel_backgr = 0;
   if (sound_backgr_live)
-    channel_backgr = P.mixer.play_sound(sound_backgr_live, 0, kPreviewLoopRepeats, transform_backgr);
+    channel_backgr =
+        P.mixer.play_sound(sound_backgr_live, 0, kPreviewLoopRepeats, transform_backgr);
 }
 
 // ---- Start and stop
@@ -99,7 +105,8 @@ void grentu::onPlayLiveClick() {
     // 6.
     channel_backgr = 0;
     if (sound_backgr_live)
-      channel_backgr = P.mixer.play_sound(sound_backgr_live, 0, kPreviewLoopRepeats, transform_backgr);
+      channel_backgr =
+          P.mixer.play_sound(sound_backgr_live, 0, kPreviewLoopRepeats, transform_backgr);
     return;
   }
   // Stop.

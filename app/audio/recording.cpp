@@ -14,8 +14,12 @@ constexpr double kMicGain = 50;
 constexpr int kSilenceTimeoutMs = 2000;  // moot: silence level 0 suppresses nothing
 }  // namespace
 
-void grentu::onRecordPushed() { show("button_record_click"); }
-void grentu::onRecordReleased() { hide("button_record_click"); }
+void grentu::onRecordPushed() {
+  show("button_record_click");
+}
+void grentu::onRecordReleased() {
+  hide("button_record_click");
+}
 
 void grentu::onRecordClick() {
   if (!P.mic.available()) return;  // no microphone to take: nothing to record with

@@ -182,7 +182,8 @@ TEST_F(PlaybackTest, TheJokeEndsAfterItsVoiceAndReplaysWithoutANewDownload) {
   EXPECT_TRUE(visible("button_play"));
   for (const char* n : {"button_pause", "button_pause_mouseover", "button_play_mouseover"})
     EXPECT_FALSE(visible(n)) << n;
-  for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"})
+  for (const char* n :
+       {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"})
     EXPECT_TRUE(visible(n)) << n;
   EXPECT_EQ(text("info"), "Funny? Share and make your friends laugh!");
   EXPECT_EQ(sim().mixer().active_channels(), 0);
@@ -206,6 +207,18 @@ TEST_F(PlaybackTest, TheJokeEndsAfterItsVoiceAndReplaysWithoutANewDownload) {
   advance(500);
   EXPECT_NEAR(app().voice_play_position(), 500, 11);
   EXPECT_TRUE(visible("button_pause"));
+}
+
+TEST_F(PlaybackTest, AJokeVotedAlreadyEndsWithoutTheVoteControls) {
+  open_first_joke("1.3", "40");
+  store().set("voted", std::string("|101|"));
+  tap_play();
+  deliver(joke_mp3(2));
+  advance(850 + 2000);  // at 1.3 the end comes at 99.5 / 120 of the length
+  EXPECT_EQ(text("info"), "Funny? Share and make your friends laugh!");
+  for (const char* n :
+       {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"})
+    EXPECT_FALSE(visible(n)) << n;
 }
 
 TEST_F(PlaybackTest, PauseKeepsThePositionsAndPlayResumesFromThem) {

@@ -33,8 +33,8 @@ TEST_F(PreviewTest, TheSliderGivesItsValueLabelAndRate) {
     double pointer_x, knob_x, value;
     const char* label;
   };
-  const Case cases[] = {{145, 145, 0.5, "Voice 0% thin"},   {154, 154, 0.51, "Voice 6% thin"},
-                        {163, 163, 0.52, "Voice 13% thin"}, {252, 252, 0.62, "Voice 80% thin"},
+  const Case cases[] = {{145, 145, 0.5, "Voice 0% thin"},    {154, 154, 0.51, "Voice 6% thin"},
+                        {163, 163, 0.52, "Voice 13% thin"},  {252, 252, 0.62, "Voice 80% thin"},
                         {279, 279, 0.65, "Voice 100% thin"}, {280, 280, 0.65, "Voice 100% thin"},
                         {400, 280, 0.65, "Voice 100% thin"}, {100, 145, 0.5, "Voice 0% thin"}};
   press("button_slider_square");
@@ -81,8 +81,9 @@ TEST_F(PreviewTest, StartFadesTheLoopAndStartsTheVoiceAt850Ms) {
   tap_play_live();
   EXPECT_EQ(app().flag_play_live, 0);
   EXPECT_EQ(text("text_button_play_live"), "Stop");
-  EXPECT_EQ(text("info"),
-            "You can adjust your voice or choose the musical background while you listen the joke.");
+  EXPECT_EQ(
+      text("info"),
+      "You can adjust your voice or choose the musical background while you listen the joke.");
   const auto bg = app().channel_backgr;
   ASSERT_TRUE(sim().mixer().playing(bg));
   EXPECT_EQ(sim().mixer().transform(bg).volume, 1);

@@ -1,5 +1,7 @@
 // Recording on the simulator: the permission, the start of a take and its screen, the timer
 // text, the level bar, the loudness measure deciding whether a take is kept.
+#include <algorithm>
+
 #include "playback_fixture.h"
 
 namespace jr::testing {
@@ -104,14 +106,11 @@ TEST_F(RecordingTest, TheTimerTextCountsMinutesAndSeconds) {
     double at_ms;
     const char* text;
   };
-  const Case cases[] = {{0, "Recording... 0:00 (max 3 minutes)"},
-                        {5000, "Recording... 0:05 (max 3 minutes)"},
-                        {59000, "Recording... 0:59 (max 3 minutes)"},
-                        {59999, "Recording... 0:59 (max 3 minutes)"},
-                        {60000, "Recording... 1:00 (max 3 minutes)"},
-                        {61000, "Recording... 1:01 (max 3 minutes)"},
-                        {119000, "Recording... 1:59 (max 3 minutes)"},
-                        {120000, "Recording... 2:00 (max 3 minutes)"}};
+  const Case cases[] = {
+      {0, "Recording... 0:00 (max 3 minutes)"},      {5000, "Recording... 0:05 (max 3 minutes)"},
+      {59000, "Recording... 0:59 (max 3 minutes)"},  {59999, "Recording... 0:59 (max 3 minutes)"},
+      {60000, "Recording... 1:00 (max 3 minutes)"},  {61000, "Recording... 1:01 (max 3 minutes)"},
+      {119000, "Recording... 1:59 (max 3 minutes)"}, {120000, "Recording... 2:00 (max 3 minutes)"}};
   sim().mic().set_permission(MicPermission::Granted);
   tap_record();
   const double t0 = sim().now();

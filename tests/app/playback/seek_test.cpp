@@ -35,9 +35,8 @@ TEST_F(SeekTest, DraggingLeftOfAlongAndRightOfTheTrack) {
     double knob_x;  // held within x 30 .. 290
     double f;       // the track runs from x 33 to 287
   };
-  const Case cases[] = {{10, 30, 0.01},  {32, 32, 0.01},  {33, 33, 0},
-                        {160, 160, 0.5}, {287, 287, 1.0}, {288, 288, 0.99},
-                        {400, 290, 0.99}};
+  const Case cases[] = {{10, 30, 0.01},  {32, 32, 0.01},   {33, 33, 0},     {160, 160, 0.5},
+                        {287, 287, 1.0}, {288, 288, 0.99}, {400, 290, 0.99}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer_x);
     app().on_pointer_move(c.pointer_x, 500);

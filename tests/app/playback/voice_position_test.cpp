@@ -1,12 +1,13 @@
 // The voice position table: the source frame under an output frame, checked against the pure
 // shifter itself on a ramp sound whose interpolated value is the position it read.
+#include "app/audio/voice_position.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
 #include <vector>
 
 #include "app/audio/pitch_shifter.h"
-#include "app/audio/voice_position.h"
 #include "platform/audio/mp3_decoder.h"
 
 namespace jr::audio {
@@ -17,9 +18,14 @@ TEST(VoicePosition, SourceFrameForAnUnplayedOutputPosition) {
     double output_frame, rate, source;
   };
   const Case cases[] = {
-      {0, 1, 0},          {100, 1, 100},          {8192, 1, 8194},
-      {8192 + 5, 1, 8199}, {100, 1.3, 130},        {8192, 1.3, 10652},
-      {2 * 8192 + 10, 1.3, 2 * 10652 + 13}, {-5, 1.3, 0},
+      {0, 1, 0},
+      {100, 1, 100},
+      {8192, 1, 8194},
+      {8192 + 5, 1, 8199},
+      {100, 1.3, 130},
+      {8192, 1.3, 10652},
+      {2 * 8192 + 10, 1.3, 2 * 10652 + 13},
+      {-5, 1.3, 0},
       {100, 0, 100},  // a rate that is no rate plays at 1
   };
   for (const auto& c : cases) {
