@@ -24,6 +24,7 @@ struct Window {
   Window(int w, int h) {
     start_sdl();
     window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL context behind the window
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   ~Window() {
