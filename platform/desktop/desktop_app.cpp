@@ -24,7 +24,8 @@ const char* const kUsage =
     "  --config FILE       configuration (default: $JOKERADIO_CONFIG or <assets>/config.json)\n"
     "  --assets DIR        folder with layout.json, pictures/, loops/\n"
     "  --data DIR          folder of the local stores (default: the user's data folder)\n"
-    "  --headless          no window on screen: SDL offscreen video, dummy audio\n"
+    "  --headless          no window on screen: SDL offscreen video, dummy audio; links are\n"
+    "                      printed instead of opened\n"
     "  --script FILE       play the steps of FILE (tap, swipe, type, wait-until, expect, ...)\n"
     "  --screenshot FILE   save the last frame as PNG when the app ends\n"
     "  --run-ms MS         a headless run without a script ends after MS (default 6000)\n"
@@ -32,7 +33,12 @@ const char* const kUsage =
     "  --software          use SDL's software renderer\n"
     "  --record-links      print links instead of opening them in the browser\n"
     "  --exit-after-first-frame  end once the first frame is on screen (start-up benchmark)\n"
-    "  LINK                a link to open (the launch's invoke argument)\n";
+    "  LINK                a link to open (the launch's invoke argument)\n"
+    "keys: arrows swipe, Enter ends a field, F9 makes the next advert fail to load\n"
+    "script steps: tap|press|lift|focus NAME, swipe left|right|up|down, type NAME TEXT,\n"
+    "  key NAME CODE, wait MS, wait-until NAME visible|hidden|text TEXT MS,\n"
+    "  expect NAME visible|hidden|text TEXT, mic FILE.wav, invoke [ARG], deactivate,\n"
+    "  screenshot FILE.png, ad-fail-next [CODE], quit\n";
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
   Options o;
@@ -220,6 +226,7 @@ bool DesktopApp::start() {
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_renderer_, assets_dir_);
+  SDL_StopTextInput();  // on only while an input field has the focus
   trace("window open");
 
   std::string data_dir = opt_.data_dir.empty() ? default_data_dir() : opt_.data_dir;

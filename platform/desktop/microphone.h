@@ -34,7 +34,10 @@ class DesktopMicrophone : public Microphone {
   MicPermission permission() const override { return permission_; }
   void request_permission(std::function<void(bool granted)> on_result) override;
   void set_gain(double gain_0_100) override { gain_ = gain_0_100; }
+  // Kept for the app to read back; the desktop delivers every block and never suppresses
+  // silence (the app asks for level 0, no suppression, anyway).
   void set_silence_level(double level, int timeout_ms) override;
+  // Kept only: a desktop plays through its one output, there is no earpiece to route away from.
   void set_loopback(bool to_speaker) override { loopback_ = to_speaker; }
   void start(std::function<void(const float* samples, int count)> on_block) override;
   void stop() override;

@@ -394,8 +394,8 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
 bool Renderer::screenshot(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
-  SDL_Rect area{view_.x(), view_.y(), static_cast<int>(std::lround(320 * view_.scale)),
-                static_cast<int>(std::lround(480 * view_.scale))};
+  if (area_.w <= 0 || area_.h <= 0) return false;  // nothing drawn yet
+  SDL_Rect area = area_;
   area.w = std::min(area.w, w - area.x);
   area.h = std::min(area.h, h - area.y);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
