@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -36,7 +38,7 @@ std::vector<int16_t> voice(int n) {
 
 TEST(DesktopMicrophone, AFedWavArrivesWholeInTheTake) {
   test::start_sdl();
-  auto path = (std::filesystem::temp_directory_path() / "jr_mic_test.wav").string();
+  auto path = (std::filesystem::temp_directory_path() / ("jr_mic_test_" + std::to_string(::getpid()) + ".wav")).string();
   const int n = 11025;  // a quarter of a second
   auto samples = voice(n);
   test::write_wav(path, samples, 44100, 1);
@@ -69,7 +71,7 @@ TEST(DesktopMicrophone, AFedWavArrivesWholeInTheTake) {
 
 TEST(DesktopMicrophone, WavOfAnotherRateAndChannelCountIsConverted) {
   test::start_sdl();
-  auto path = (std::filesystem::temp_directory_path() / "jr_mic_test_22k.wav").string();
+  auto path = (std::filesystem::temp_directory_path() / ("jr_mic_test_22k_" + std::to_string(::getpid()) + ".wav")).string();
   std::vector<int16_t> stereo;
   for (int16_t s : voice(2205)) { stereo.push_back(s); stereo.push_back(s); }
   test::write_wav(path, stereo, 22050, 2);

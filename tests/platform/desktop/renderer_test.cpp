@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "sdl_fixture.h"
@@ -128,7 +130,7 @@ TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
   // A PNG made here: 8 x 8 opaque green.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 200, 0));
-  std::string png = (std::filesystem::temp_directory_path() / "jr_renderer_test.png").string();
+  std::string png = (std::filesystem::temp_directory_path() / ("jr_renderer_test_" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
   SDL_FreeSurface(s);
   FILE* f = std::fopen(png.c_str(), "rb");
@@ -156,7 +158,7 @@ TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
 
 TEST_F(RendererTest, ScreenshotIsTheStageAtWindowResolution) {
   renderer->draw(*stage);
-  std::string path = (std::filesystem::temp_directory_path() / "jr_renderer_shot.png").string();
+  std::string path = (std::filesystem::temp_directory_path() / ("jr_renderer_shot_" + std::to_string(::getpid()) + ".png")).string();
   std::filesystem::remove(path);
   ASSERT_TRUE(renderer->screenshot(path));
   SDL_Surface* s = IMG_Load(path.c_str());
