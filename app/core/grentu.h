@@ -116,9 +116,6 @@ class grentu : public platform::InputHandler,
   // Resting y of a record-panel control as init_postions recorded it (footer_off_main moves by
   // footer_off's); the current y for a control outside the panel table.
   double init_pos_vert_of(std::string_view control) const;
-  // The page like of the menu and the home screen (the Facebook feature fills it in;
-  // app/browse/social_hooks.cpp holds the stub until then).
-  void like_edition_page();
 
   // ---- Home screen and live radio (app/browse/home_radio.cpp)
   void showRadio();
@@ -227,19 +224,30 @@ class grentu : public platform::InputHandler,
 
   // ---- Facebook (app/social/facebook.cpp)
   void fb_init();
-  void fb_login();
+  void fb_login();       // the SDK's login, the profile query, then fb_login_done
+  void fb_login_done();  // buttons, flag_login, identity strings, "login", the secure request
   void fb_logout();
   void load_user_profile();
   void onLikeClick();
+  void like_edition_page();  // the page like of the menu and the home screen
   void onShareClick();
   void on_like_timer();  // timer_like expired: the web-page fallback of a like
   std::string picture_address(const std::string& teller_user_id) const;  // app/social/pictures.cpp
 
   // ---- Adverts (app/social/ads.cpp)
-  void ads_init();
+  void ads_init();   // the SDK with the build's application id; its events reach the handlers
   void setup_ads();  // the edition's units, then load
   void reload_ads();
   void start_admob_ad(const std::string& type);
+  void on_ad_reset_timer();  // 20 s after an advert was due
+  void onAdLoaded(platform::AdKind kind);
+  void onAdOpened(platform::AdKind kind);
+  void onAdClosed(platform::AdKind kind);
+  void onAdLeftApp(platform::AdKind kind);
+  void onAdFailed(platform::AdKind kind, int code, const std::string& message);
+  void onDeliverReward();
+  // The reward's upload: the publishing feature connects its start here.
+  void on_reward_granted();
 
   // ---- Input from the platform (app/core/input_dispatch.cpp)
   void on_press(const std::string& control) override;

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/publish/upload_estimate.h"
+#include "platform/scheduler.h"
 
 namespace jr::app {
 
@@ -11,20 +16,50 @@ struct PublishState {
   int banc_id_trimite = 0;
   int flag_anonym = 0;
   int flag_adwatch = 0;
+
+  // One publish (DeployBanc): its number, so that answers of an earlier publish's requests
+  // change nothing; 1 from the start until its answer or failure, when a second start waits.
+  int upload_run = 0;
+  int upload_running = 0;
+  std::vector<uint8_t> upload_body;  // the compressed WAV until the upload request takes it
+  publish::SpeedCheck speed_check;    // G1, G2, T1, T2 and W
+  int64_t speed_check_step = 1;       // k of the countdown
+  int upload_reply_done = 0;          // the upload reply's handling ran to its end
+  platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
+  // Callbacks of the network and the scheduler hold a weak copy: nothing runs once the
+  // controller has gone.
+  std::shared_ptr<int> publish_alive = std::make_shared<int>(0);
 };
 
 struct FacebookUser {
   std::string id, name, first_name, last_name, email, gender;
 };
 
+// The access token of a login of this run with the app-scoped user id it belongs to. It lives
+// in memory only and goes nowhere but into the secure identity string.
+struct FacebookToken {
+  std::string token, user_id;
+};
+
 struct SocialState {
   int flag_vote = 0;
   int flag_login = 0;
   int flag_reload_profile = 0;
-  std::optional<std::string> accessToken;
+  std::optional<FacebookToken> accessToken;
   std::optional<FacebookUser> _user;
   uint64_t picLoader = 0;  // the teller picture's request while it loads
+
+  // The joke each direction's unanswered "check_vote" was sent for: the answer names no joke,
+  // and the user may have moved on before it comes.
+  std::optional<double> vote_sent_plus, vote_sent_minus;
+  std::string vote_held;  // "PLUS" or "MINUS": the button timer_vote releases
+  // The web page the pending like fallback opens (each like press replaces it).
+  std::string like_fallback_url;
+  // SDK completions that arrive after the controller is gone do nothing.
+  std::shared_ptr<int> social_alive = std::make_shared<int>(0);
 };
+
+class AdLink;  // app/social/ads.cpp: the ad SDK's listener and the 20 s reset timer
 
 struct AdState {
   int flag_admob = 0;
@@ -35,6 +70,7 @@ struct AdState {
   int admob_counter_set = 5;
   std::string admob_ad_type = "none";
   std::string admob_video_adunit = "none";
+  std::shared_ptr<AdLink> ad_link;  // made by ads_init
 };
 
 }  // namespace jr::app
