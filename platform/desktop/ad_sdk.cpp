@@ -62,7 +62,10 @@ bool DesktopAdSdk::show(AdKind kind) {
                  "A test " + kind_name(kind) + " from the local advert stand-in (" + unit + ").", 0xE5E5E5, 12);
   controls_.button("ad_visit", 60, 280, w - 120, 38, "Visit advertiser", kAccent, kPanel, 19);
   controls_.text("ad_countdown", 20, 40, w - 40, 24, "", 0xFFFFFF, 14, false, Align::Left);
-  controls_.button("ad_close", w - 52, 34, 36, 36, "X", 0x333333, 0xFFFFFF, 18);
+  // A rewarded video may be closed at any time (forfeiting the reward); an interstitial only
+  // once its countdown has run.
+  controls_.button("ad_close", w - 52, 34, 36, 36, "\u2715", 0x333333, 0xFFFFFF, 18).visible =
+      kind == AdKind::Rewarded;
   tick();  // shows the first count at once
   scheduler_.reset(countdown_);
   scheduler_.start(countdown_);
@@ -75,7 +78,8 @@ void DesktopAdSdk::tick() {
   Control* text = stage_.find("ad_countdown");
   if (!text) return;
   if (remaining_ > 0) {
-    text->text = (showing_ == AdKind::Rewarded ? "Reward in " : "Closes in ") + std::to_string(remaining_) + " s";
+    text->text = (showing_ == AdKind::Rewarded ? "Reward in " : "You can close this ad in ") +
+                 std::to_string(remaining_) + " s";
     --remaining_;
     return;
   }
@@ -86,6 +90,7 @@ void DesktopAdSdk::tick() {
     if (listener_) listener_->on_reward(settings_.reward_type, settings_.reward_amount);
   } else if (showing_ == AdKind::Interstitial) {
     text->text = "";
+    if (Control* close = stage_.find("ad_close")) close->visible = true;
   }
 }
 

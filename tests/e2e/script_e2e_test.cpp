@@ -61,7 +61,7 @@ void run_script(const Run& run) {
 }
 
 TEST(ScriptEndToEnd, BrowseListenRecordPanelAndMenu) {
-  run_script({"browse.script", "MULTI", {"1-editions", "2-home", "3-joke", "4-next-joke", "5-record-panel", "6-menu"}});
+  run_script({"browse.script", "MULTI", {"1-editions", "2-home", "3-joke", "4-next-joke", "5-record-panel", "6-advert", "7-menu"}});
 }
 
 TEST(ScriptEndToEnd, RecordATakeFromAWavAndPreviewIt) {

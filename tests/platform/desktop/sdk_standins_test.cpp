@@ -200,6 +200,23 @@ TEST(DesktopAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
   EXPECT_FALSE(ads.show(AdKind::Rewarded));  // shown once per load
 }
 
+TEST(DesktopAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
+  auto stage = Stage::from_layout_json(R"({"controls":[]})");
+  Scheduler scheduler;
+  DesktopAdSdk ads(*stage, scheduler);
+  RecordingAds events;
+  ads.init("id", &events);
+  ads.load(AdKind::Interstitial);
+  scheduler.advance(1000);
+  ASSERT_TRUE(ads.show(AdKind::Interstitial));
+  EXPECT_FALSE(stage->get("ad_close").visible);
+  scheduler.advance(1000.0 * ads.settings().interstitial_seconds);
+  EXPECT_TRUE(stage->get("ad_close").visible);
+  ads.on_tap("ad_close");
+  scheduler.advance(1);
+  EXPECT_EQ(events.joined(), "loaded interstitial; opened interstitial; closed interstitial");  // no reward
+}
+
 TEST(DesktopAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
