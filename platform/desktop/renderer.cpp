@@ -367,6 +367,26 @@ void Renderer::draw_control(const Control& c, bool focused) {
 
 void Renderer::draw(const Stage& stage, const std::string& focused) {
   ++frame_;
+  if (frame_ % 600 == 0) {
+    // Pictures loaded at run time whose bytes the app has let go of (rebuilt rows, another
+    // teller) are not drawn again: free their textures.
+    for (auto it = data_pictures_.begin(); it != data_pictures_.end();) {
+      if (it->second.data.expired()) {
+        free_tex(it->second.t);
+        it = data_pictures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {  // texts of removed controls
+      if (!stage.has(it->first)) {
+        free_tex(it->second.t);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   view_ = fit_stage(w, h, stage.width(), stage.height());
