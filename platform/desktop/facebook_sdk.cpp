@@ -13,29 +13,13 @@ constexpr uint32_t kBlue = 0x1877F2, kHeader = 0x3B5998, kGrey = 0xE4E6EB, kInk 
 }
 
 DesktopFacebookSdk::DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http,
-                                       Stores& stores, std::string graph_base, std::string user_name)
+                                       std::string graph_base, std::string user_name)
     : stage_(stage),
       scheduler_(scheduler),
       http_(http),
-      store_(stores.open("facebook_sdk")),
       graph_base_(std::move(graph_base)),
       user_name_(std::move(user_name)),
-      controls_(stage) {
-  token_ = store_.text("access_token").value_or("");
-  user_id_ = store_.text("user_id").value_or("");
-  if (token_.empty() || user_id_.empty()) token_.clear(), user_id_.clear();
-}
-
-void DesktopFacebookSdk::remember() {
-  if (token_.empty()) {
-    store_.remove("access_token");
-    store_.remove("user_id");
-  } else {
-    store_.set("access_token", token_);
-    store_.set("user_id", user_id_);
-  }
-  store_.save();
-}
+      controls_(stage) {}
 
 void DesktopFacebookSdk::login(const std::vector<std::string>& permissions,
                                std::function<void(const FbLoginResult&)> on_result) {
@@ -100,7 +84,6 @@ void DesktopFacebookSdk::on_tap(const std::string& control) {
         r.user_id = j["user_id"].is_string() ? j["user_id"].get<std::string>() : j["user_id"].dump();
         token_ = r.access_token;
         user_id_ = r.user_id;
-        remember();
       } else {
         r.kind = FbLoginResult::Kind::Error;
         r.error = "the login answer holds no token";
@@ -140,7 +123,6 @@ void DesktopFacebookSdk::graph(const std::string& path, const std::string& field
 void DesktopFacebookSdk::logout(std::function<void()> on_done) {
   token_.clear();
   user_id_.clear();
-  remember();
   scheduler_.after(0, [on_done] { if (on_done) on_done(); });
 }
 

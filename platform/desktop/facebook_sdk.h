@@ -11,16 +11,15 @@
 #include "platform/facebook_sdk.h"
 #include "platform/http_client.h"
 #include "platform/scheduler.h"
-#include "platform/store.h"
 
 namespace jr::platform::desktop {
 
 class DesktopFacebookSdk : public FacebookSdk, public Overlay {
  public:
-  // graph_base ends in "/". The token is kept in the store "facebook_sdk" across runs, as the
-  // real SDK keeps its session. user_name: the local test user who logs in.
-  DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, Stores& stores,
-                     std::string graph_base, std::string user_name = "Local Joker");
+  // graph_base ends in "/". user_name: the local test user who logs in. The token lives in
+  // memory for the run only: a secret is not written to the store file in the clear.
+  DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, std::string graph_base,
+                     std::string user_name = "Local Joker");
 
   // FacebookSdk
   void init(const std::string& app_id) override { app_id_ = app_id; }
@@ -47,12 +46,10 @@ class DesktopFacebookSdk : public FacebookSdk, public Overlay {
   void show_login();
   void show_share(const std::string& url, const std::string& hashtag);
   void finish_login(FbLoginResult r);
-  void remember();
 
   Stage& stage_;
   Scheduler& scheduler_;
   HttpClient& http_;
-  Store& store_;
   std::string graph_base_, user_name_, app_id_;
   std::string token_, user_id_;
   OverlayControls controls_;

@@ -51,7 +51,7 @@ class FacebookTest : public ::testing::Test {
     router->add_overlay(fb.get());
   }
   std::unique_ptr<DesktopFacebookSdk> make_sdk() {
-    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, *stores, server.url("/graph/"), "Ana Pop");
+    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, server.url("/graph/"), "Ana Pop");
   }
   void pump(const std::function<bool()>& done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
@@ -75,7 +75,7 @@ class FacebookTest : public ::testing::Test {
   std::unique_ptr<InputRouter> router;
 };
 
-TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInAndKeepsIt) {
+TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   std::optional<FbLoginResult> result;
   fb->login({"public_profile", "email"}, [&](const FbLoginResult& r) { result = r; });
   ASSERT_TRUE(fb->open());
@@ -99,8 +99,7 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInAndKeepsIt) {
   EXPECT_EQ(me_query, "name,email/tok123");
   EXPECT_EQ(fb->picture_url("42"), server.url("/graph/42/picture"));
 
-  // The next run holds the token: login completes without a dialog, later.
-  fb = make_sdk();
+  // A held token: login completes without a dialog, later.
   EXPECT_TRUE(fb->has_token());
   std::optional<FbLoginResult> again;
   fb->login({}, [&](const FbLoginResult& r) { again = r; });
@@ -114,7 +113,9 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInAndKeepsIt) {
   fb->logout([&] { out = true; });
   scheduler.advance(1);
   EXPECT_TRUE(out);
-  EXPECT_FALSE(make_sdk()->has_token());
+  EXPECT_FALSE(fb->has_token());
+  EXPECT_FALSE(make_sdk()->has_token());  // nothing of the token outlives the run
+  for (const auto& [store, keys] : backend.data) EXPECT_TRUE(keys.empty()) << store;
 }
 
 TEST_F(FacebookTest, CancelAndServerFailure) {
