@@ -206,10 +206,22 @@ class grentu : public platform::InputHandler,
   // ---- Publishing (app/publish/publish_checks.cpp, upload.cpp)
   void onTrimitePushed();
   void onTrimiteReleased();
-  void onTrimiteClick();
+  void onTrimiteClick();  // the checks, the anonymous confirmation, then the upload or the gate
   void move_title_top();
   void move_title_back();
+  // One publish: the cover, the compressed WAV, the round trips and probes, then the countdown
+  // and the upload. A start while a publish is under way does nothing.
+  void DeployBanc();
+  void start_upload();  // DeployBanc; the rewarded video's reward starts the upload here
   void on_speed_check_tick();  // each tick of timer_speed_check
+  // The steps of a publish (run: its number; answers of an older run change nothing).
+  void send_plain_check(int run, int which);   // round trip G1 (which 1), then G2
+  void send_probe_upload(int run, int which);  // probe T1, then T2, then the upload
+  void send_upload(int run);                   // the countdown and the upload request
+  void on_upload_answer(int run, const std::string& text);
+  void on_upload_failed();  // the upload (or a probe) failed at the transport
+  void hide_splash_screens();
+  std::string trimite_command();  // the upload's command from the current state
 
   // ---- Votes and reports (app/social/votes.cpp)
   void onVotePlusPushed();

@@ -1,14 +1,229 @@
-// The upload of a take and its replies: the new list with the new joke last, a refusal, or a
-// joke that waits for approval.
+// The upload of a take (DeployBanc): the cover, the compressed WAV, the two round trips and the
+// two probe uploads, the countdown while the body uploads, and the server's three answers.
+#include <cmath>
+
+#include "app/browse/alive.h"
 #include "app/core/grentu.h"
+#include "app/editions/edition_table.h"
+#include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
+#include "app/publish/compress.h"
+#include "app/publish/wav_writer.h"
 
 namespace jr::app {
 
-void grentu::on_speed_check_tick() {}
+namespace {
+constexpr uint32_t kInfoBlue = 0x0088B6;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kListenOneGrey = 0x444444;
+constexpr double kProbeIdleMs = 300000;
+constexpr double kUploadIdleMs = 200000;
+constexpr const char* kBinaryType = "application/octet-stream";
+
+// The take as the upload's body: its WAV file compressed as one zlib stream, written block by
+// block so the uncompressed file never exists whole.
+std::vector<uint8_t> compressed_wav(std::span<const float> take) {
+  publish::ZlibWriter z;
+  z.reserve_for(publish::kWavHeaderBytes + 2 * take.size());
+  publish::write_wav(take, [&z](std::span<const uint8_t> bytes) { z.write(bytes); });
+  return z.finish();
+}
+
+int64_t elapsed_ms(double since, double now) {
+  return std::llround(now - since);
+}
+
+// The installation number as a number, "NaN" while the app-wide store has none.
+std::string installation_number(platform::Store& main) {
+  auto v = main.get("main_session_id");
+  if (!v) return "NaN";
+  if (auto* d = std::get_if<double>(&*v)) return number_text(*d);
+  return number_text(read_real(std::get<std::string>(*v)));
+}
+}  // namespace
+
+void grentu::start_upload() {
+  DeployBanc();
+}
+
+void grentu::DeployBanc() {
+  // A second start (a reward and a press, or a press through the cover) would publish twice.
+  if (upload_running == 1) return;
+  upload_running = 1;
+  const int run = ++upload_run;
+  // 1.
+  flag_vertical_stop = 0;
+  show("button_trimite");
+  show("text_button_trimite");
+  show("txt_banc_id");
+  // 2.
+  set_msg("info", editions::Msg::Sending);
+  if (const auto* e = editions_table::find(country)) {
+    auto& cover = c("welcome_screen_" + std::string(e->suffix));
+    cover.visible = true;
+    if (country == "RO_KZ") cover.y = 0;
+  }
+  c("info").y = 310;
+  c("info").text_color = kInfoBlue;
+  // 3.
+  upload_body = compressed_wav(recordedBytes.samples());
+  speed_check = {};
+  speed_check.body_bytes = static_cast<int64_t>(upload_body.size());
+  speed_check_step = 1;
+  // 4, 5. The round trips and the probes run side by side; only the probes lead on.
+  send_plain_check(run, 1);
+  send_probe_upload(run, 1);
+}
+
+void grentu::send_plain_check(int run, int which) {
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::Get;
+  req.url = P.config.edition("EN").web + "req.php";
+  const double t0 = P.scheduler.now_ms();
+  platform::HttpHandlers h;
+  h.on_complete = while_alive(publish_alive, [this, run, which, t0](const platform::HttpResponse&) {
+    if (run != upload_run) return;
+    const int64_t ms = elapsed_ms(t0, P.scheduler.now_ms());
+    if (which == 1) {
+      speed_check.g1 = ms;
+      send_plain_check(run, 2);
+    } else {
+      speed_check.g2 = ms;
+    }
+  });
+  // A lost round trip only leaves its time at 0 in the estimate.
+  h.on_failure = [](const std::string&) {};
+  P.http.send(std::move(req), std::move(h));
+}
+
+void grentu::send_probe_upload(int run, int which) {
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::PostBinary;
+  req.url = P.config.edition("EN").web + "req.php";
+  req.content_type = kBinaryType;
+  const auto n = static_cast<size_t>(publish::probe_bytes(speed_check.body_bytes));
+  req.body.assign(upload_body.begin(), upload_body.begin() + static_cast<std::ptrdiff_t>(n));
+  req.idle_timeout_ms = kProbeIdleMs;
+  const double t0 = P.scheduler.now_ms();
+  platform::HttpHandlers h;
+  h.on_complete = while_alive(publish_alive, [this, run, which, t0](const platform::HttpResponse&) {
+    if (run != upload_run) return;
+    const int64_t ms = elapsed_ms(t0, P.scheduler.now_ms());
+    if (which == 1) {
+      speed_check.t1 = ms;
+      send_probe_upload(run, 2);
+    } else {
+      speed_check.t2 = ms;
+      send_upload(run);
+    }
+  });
+  // Without its probes the upload would never start under the cover: fail the publish.
+  h.on_failure = while_alive(publish_alive, [this, run](const std::string&) {
+    if (run == upload_run) on_upload_failed();
+  });
+  P.http.send(std::move(req), std::move(h));
+}
+
+std::string grentu::trimite_command() {
+  const std::shared_ptr<const platform::DecodedSound> loops[] = {backgr1, backgr2, backgr3,
+                                                                 backgr4};
+  std::string loop = c("text_nota_click").text;  // the marker's number when no loop is loaded
+  for (int k = 0; k < 4; ++k)
+    if (sound_backgr_live && loops[k] == sound_backgr_live) loop = std::to_string(k + 1);
+  if (loop.size() != 1 || loop[0] < '1' || loop[0] > '4') loop = "1";
+  cmd::TrimiteFields f;
+  f.banc_id_trimite = banc_id_trimite;
+  f.title = c("text_input_title").text;
+  f.background = "[object backgr_" + loop + "]";
+  f.rate_times_two = playbackRate * 2;
+  f.length_seconds = static_cast<int>(publish::take_length_seconds(recordedBytes.size_bytes()));
+  f.locale = locale;
+  f.country = country;
+  f.activity_avg = activity_avg;
+  f.platform = platform;
+  f.main_session_id = installation_number(main_stored_data());
+  f.fb_response = fb_response;
+  return cmd::trimite(f);
+}
+
+void grentu::send_upload(int run) {
+  // 2.1 The countdown from zero, 2.2 the upload.
+  P.scheduler.reset(timer_speed_check);
+  P.scheduler.start(timer_speed_check);
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::PostBinary;
+  req.url = P.config.edition("EN").web +
+            "req.php?params=" + platform::url_encode_component(trimite_command());
+  req.content_type = kBinaryType;
+  req.body = std::move(upload_body);
+  upload_body = {};
+  req.idle_timeout_ms = kUploadIdleMs;
+  platform::HttpHandlers h;
+  h.on_complete = while_alive(publish_alive, [this, run](const platform::HttpResponse& r) {
+    on_upload_answer(run, r.text());
+  });
+  h.on_failure = while_alive(publish_alive, [this, run](const std::string&) {
+    if (run == upload_run) on_upload_failed();
+  });
+  P.http.send(std::move(req), std::move(h));
+}
+
+void grentu::on_speed_check_tick() {
+  const int64_t n = publish::countdown_seconds(speed_check, speed_check_step);
+  ++speed_check_step;
+  if (publish::countdown_done(n)) {
+    P.scheduler.stop(timer_speed_check);
+    set_msg("info", editions::Msg::AlmostReady);
+    return;
+  }
+  if (auto t = editions::upload_wait(country, static_cast<long>(n))) set_info(*t);
+}
+
+void grentu::on_upload_answer(int run, const std::string& text) {
+  if (run != upload_run) return;
+  P.scheduler.stop(timer_speed_check);
+  upload_running = 0;
+  flag_vertical_stop = 1;
+  upload_reply_done = 0;
+  on_upload_reply(text);  // splits into params_received, then the reply's own handling
+  if (upload_reply_done == 1) return;
+  // An answer of another kind (a server error) or one cut short: lift the cover so the app
+  // is usable; unless the joke was listed, the take stays for another try.
+  hide_splash_screens();
+  if (params_received.empty() || params_received[0] != "trimite")
+    set_msg("info", editions::Msg::OopsErrorPleaseTryAgainUpload);
+}
+
+void grentu::on_upload_failed() {
+  set_msg("info", editions::Msg::OopsErrorPleaseTryAgainUpload);
+  P.scheduler.stop(timer_speed_check);
+  hide_splash_screens();
+  flag_vertical_stop = 1;
+  // The take stays; the next press starts a new publish. The round trips still out belong to
+  // this publish and change nothing when they come back.
+  upload_running = 0;
+  upload_body = {};
+  ++upload_run;
+}
+
+void grentu::hide_splash_screens() {
+  for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
+}
+
+// ---- The answers
 
 void grentu::handle_trimite() {
   ReplyReader rd(params_received);
+  // The joke list goes, both filters go off.
+  jokes.reset();
+  ear = "off";
+  score = "off";
+  show("button_ear");
+  show("button_score");
+  hide("button_ear_click");
+  hide("button_score_click");
+  flag_anonym = 0;
+  // The new list, shown at its last joke T: the new one.
   session_id = rd.int_at(1);
   const int t = rd.int_at(2);
   total_bancuri = t;
@@ -20,21 +235,46 @@ void grentu::handle_trimite() {
     banc_temp_id = t;
     banc_rank = read_real(rank_part(last));
     banc_id = read_real(id_part(last));
+    loaded = 0;
     load_current_from_reply(t);
   }
   fill_joke_list_from_reply(t);
+  hide_splash_screens();
+  banc_recorded = 0;
+  set_text("text_input_title", "");
+  c("info").y = 81;
+  flag_admob = 1;
+  if (flag_login == 1) send_secure();
   build_leaderboard_from_reply(t, false);
+  hideRadio();
+  moveDown();
+  set_msg("info", editions::Msg::JokeReadyShare);
+  c("text_button_listen_one").text_color = kListenOneGrey;
+  upload_reply_done = 1;
 }
 
 void grentu::handle_trimite_failed() {
   ReplyReader rd(params_received);
+  flag_anonym = 0;
   set_info(rd.at(1));
+  c("info").text_color = kRed;
+  c("info").y = 81;
+  hide_splash_screens();
+  upload_reply_done = 1;
 }
 
 void grentu::handle_trimite_approval() {
   ReplyReader rd(params_received);
+  flag_anonym = 0;
   session_id = rd.int_at(1);
   set_info(rd.at(2));
+  c("info").text_color = kRed;
+  c("info").y = 81;
+  hide_splash_screens();
+  banc_recorded = 0;
+  set_text("text_input_title", "");
+  if (flag_login == 1) send_secure();
+  upload_reply_done = 1;
 }
 
 }  // namespace jr::app

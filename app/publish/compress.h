@@ -1,0 +1,40 @@
+// The upload body's compression: one zlib stream (RFC 1950: two-byte header, deflate data,
+// Adler-32 of the input), fed piece by piece so the input never has to exist whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace jr::publish {
+
+// Level 1 by default: PCM voice barely shrinks more at higher levels, and the compression
+// runs on the app's one thread before the upload starts.
+inline constexpr int kUploadCompressionLevel = 1;
+
+class ZlibWriter {
+ public:
+  // level: zlib's 0..9 or -1 (its default). Throws std::runtime_error when zlib cannot start.
+  explicit ZlibWriter(int level = kUploadCompressionLevel);
+  ~ZlibWriter();
+  ZlibWriter(const ZlibWriter&) = delete;
+  ZlibWriter& operator=(const ZlibWriter&) = delete;
+
+  // Makes room for the stream of `input_bytes` bytes at once (optional; saves regrowth).
+  void reserve_for(size_t input_bytes);
+  void write(std::span<const uint8_t> data);
+  // Ends the stream and hands it over; the writer takes no more input after this.
+  std::vector<uint8_t> finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One stream of the whole input.
+std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data,
+                                   int level = kUploadCompressionLevel);
+
+}  // namespace jr::publish
