@@ -38,7 +38,7 @@ const char* const kUsage =
     "script steps: tap|press|lift|focus NAME, swipe left|right|up|down, type NAME TEXT,\n"
     "  key NAME CODE, wait MS, wait-until NAME visible|hidden|text TEXT MS,\n"
     "  expect NAME visible|hidden|text TEXT, mic FILE.wav, invoke [ARG], deactivate,\n"
-    "  screenshot FILE.png, ad-fail-next [CODE], quit\n";
+    "  screenshot FILE.png, ad-fail-next [CODE], drag NAME DX DY [MS], quit\n";
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
   Options o;

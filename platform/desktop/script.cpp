@@ -110,6 +110,15 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
       s.op = ScriptStep::Op::Invoke;
       s.name = trim(rest);
       s.has_argument = !s.name.empty();
+    } else if (cmd == "drag") {
+      // drag NAME DX DY [MS]: a finger down on the control's centre, moved by (DX, DY) in ten
+      // steps over MS (300 by default) and lifted; quick long strokes are swipes as well.
+      s.op = ScriptStep::Op::Drag;
+      s.number = 300;
+      std::string ms;
+      if (!need_name() || !to_number(word(rest), s.dx) || !to_number(word(rest), s.dy) ||
+          (!(ms = word(rest)).empty() && !to_number(ms, s.number)))
+        return bad("drag needs a control, DX and DY (and optionally milliseconds)");
     } else if (cmd == "deactivate") {
       s.op = ScriptStep::Op::Deactivate;
     } else if (cmd == "quit") {
@@ -222,6 +231,15 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
       case ScriptStep::Op::AdFailNext:
         host.ad_fail_next(static_cast<int>(s.number));
         break;
+      case ScriptStep::Op::Drag: {
+        if (!c || !c->visible) { fail(s, "cannot drag " + s.name + ": " + describe()); break; }
+        double x0 = c->x + c->width * c->scale_x / 2, y0 = c->y + c->height * c->scale_y / 2;
+        InputRouter& in = host.input();
+        in.pointer_down(x0, y0, now_ms);
+        for (int k = 1; k <= 10; ++k) in.pointer_move(x0 + s.dx * k / 10, y0 + s.dy * k / 10);
+        in.pointer_up(x0 + s.dx, y0 + s.dy, now_ms + s.number);
+        break;
+      }
       case ScriptStep::Op::Wait:
       case ScriptStep::Op::WaitUntil:
         break;

@@ -29,10 +29,11 @@ TEST(ParseScript, EveryStepForm) {
       "invoke\n"
       "screenshot out/home.png\n"
       "ad-fail-next\n"
+      "drag button_slider_square 60 0\n"
       "quit\n",
       &err);
   ASSERT_TRUE(steps) << err;
-  ASSERT_EQ(steps->size(), 15u);
+  ASSERT_EQ(steps->size(), 16u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].op, ScriptStep::Op::Tap);
   EXPECT_EQ(s[0].name, "button_english");
@@ -49,6 +50,9 @@ TEST(ParseScript, EveryStepForm) {
   EXPECT_FALSE(s[11].has_argument);
   EXPECT_EQ(s[12].name, "out/home.png");
   EXPECT_EQ(s[13].number, 3);
+  EXPECT_EQ(s[14].op, ScriptStep::Op::Drag);
+  EXPECT_EQ(s[14].dx, 60);
+  EXPECT_EQ(s[14].number, 300);
 }
 
 TEST(ParseScript, BadLinesNameTheirLine) {
@@ -60,6 +64,7 @@ TEST(ParseScript, BadLinesNameTheirLine) {
       {"expect logo shiny\n", "line 1: expect needs visible, hidden or text"},
       {"dance\n", "line 1: unknown step \"dance\""},
       {"key field enter\n", "line 1: key needs a control and a key code"},
+      {"drag knob 10\n", "line 1: drag needs a control, DX and DY (and optionally milliseconds)"},
   };
   for (const auto& [text, why] : cases) {
     std::string err;
@@ -115,6 +120,23 @@ TEST(ScriptRunner, WaitsUntilAConditionAndCountsFailedExpectations) {
   EXPECT_EQ(runner.failures(), 2);  // "go" is visible, "nothing" never appears
   EXPECT_EQ(host.app.log.back(), "invoke");
   EXPECT_EQ(host.shots, std::vector<std::string>{"a.png"});
+}
+
+TEST(ScriptRunner, DragGoesThroughThePointerRules) {
+  test::start_sdl();
+  auto stage = Stage::from_layout_json(R"({"controls":[
+    {"name":"knob","kind":"button","x":100,"y":100,"width":20,"height":20}]})");
+  FakeHost host(*stage);
+  std::string err;
+  auto steps = parse_script("drag knob 80 0 200\ndrag knob 0 5 900\n", &err);
+  ASSERT_TRUE(steps) << err;
+  ScriptRunner runner(std::move(*steps), "");
+  runner.run(0, host);
+  runner.run(1000, host);
+  // A quick long stroke leaves the knob and is a swipe; a short slow one stays a tap.
+  EXPECT_EQ(host.app.joined(), "press knob; slide_off knob; swipe right; press knob; lift knob; tap knob; screen_tap knob");
+  EXPECT_EQ(host.app.moves, 20);
+  EXPECT_EQ(host.app.ups, 2);
 }
 
 TEST(ControlMeets, AbsentControlsAreHiddenAndTextless) {
