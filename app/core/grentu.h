@@ -257,9 +257,7 @@ class grentu : public platform::InputHandler,
   void onAdClosed(platform::AdKind kind);
   void onAdLeftApp(platform::AdKind kind);
   void onAdFailed(platform::AdKind kind, int code, const std::string& message);
-  void onDeliverReward();
-  // The reward's upload: the publishing feature connects its start here.
-  void on_reward_granted();
+  void onDeliverReward();  // reports the reward and starts the upload
 
   // ---- Input from the platform (app/core/input_dispatch.cpp)
   void on_press(const std::string& control) override;

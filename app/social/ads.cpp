@@ -114,11 +114,7 @@ void grentu::onAdLeftApp(platform::AdKind) {
 void grentu::onDeliverReward() {
   send_command(cmd::ad_reward(admob_ad_type));
   flag_adwatch = 1;
-  on_reward_granted();
+  start_upload();  // the close that follows finds flag_adwatch 1 and asks for nothing
 }
-
-// The upload is the publishing feature's; until it connects its start here a reward only
-// marks the next publish press as free of a video (flag_adwatch).
-void grentu::on_reward_granted() {}
 
 }  // namespace jr::app

@@ -189,8 +189,12 @@ TEST_F(AdsTest, TheRewardedVideoGate) {
   EXPECT_EQ(app().admob_ad_type, "send");
   EXPECT_EQ(app().flag_exit, 1);
   ads().fire_opened(AdKind::Rewarded);
+  const size_t at_reward = log_size();
   ads().fire_reward();
   EXPECT_EQ(app().flag_adwatch, 1);
+  // The reward starts the upload at once: its message and its first requests.
+  EXPECT_EQ(text("info"), msg(editions::Msg::Sending));
+  EXPECT_GT(log_size(), at_reward + 1);
   ads().fire_closed(AdKind::Rewarded);
   EXPECT_EQ(commands_since(before),
             (std::vector<std::string>{"ad_opened|send", "ad_reward|send", "ad_closed|send"}));
