@@ -97,7 +97,7 @@ TEST_F(PanelTest, FirstCloseOffersTheAdvertOnce) {
   app().flag_admob = 1;
   swipe_down();
   EXPECT_EQ(app().flag_admob_move_down, 2);
-  EXPECT_EQ(app().flag_admob, 0);  // cleared for the "down" advert
+  EXPECT_EQ(app().admob_ad_type, "down");  // flag_admob was cleared, so the advert came due
   advance(600);
   swipe_up();
   advance(200);
