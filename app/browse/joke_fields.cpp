@@ -44,19 +44,22 @@ void grentu::render_score() {
 }
 
 void grentu::update_vote_controls() {
+  apply_vote_controls(number_text(banc_id), banc_id > 0);
+}
+
+void grentu::apply_vote_controls(const std::string& id, bool may_show) {
   const char* const four[] = {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"};
   for (const char* n : four) {
     hide(n);
     c(n).alpha = 1;
   }
-  const std::string id = number_text(banc_id);
   auto& store = stored_data();
-  if (banc_id > 0 && id_set::contains(stored_text(store, "played"), id)) {
-    const bool voted = id_set::contains(stored_text(store, "voted"), id);
-    for (const char* n : four) {
-      show(n);
-      c(n).alpha = voted ? 0.3 : 1;
-    }
+  if (!may_show || !id_set::contains(stored_text(store, "played"), id)) return;
+  // Heard here: the controls show, dimmed once this device has voted the joke.
+  const bool voted = id_set::contains(stored_text(store, "voted"), id);
+  for (const char* n : four) {
+    show(n);
+    c(n).alpha = voted ? 0.3 : 1;
   }
 }
 

@@ -1,6 +1,5 @@
 // Searching by text or teller, and the search reply that replaces the list.
 #include "app/core/grentu.h"
-#include "app/core/id_set.h"
 #include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
 
@@ -101,20 +100,8 @@ void grentu::handle_search() {
   label.y = 50;
   set_msg("text_button_listen_one", Msg::Home);
   label.text_color = kListenOneGrey;
-  // 5. Vote controls of the shown joke.
-  for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
-    hide(n);
-    c(n).alpha = 1;
-  }
-  const std::string id = number_text(banc_id);
-  auto& store = stored_data();
-  if (flag_footer == 0 && id_set::contains(stored_text(store, "played"), id)) {
-    const bool voted = id_set::contains(stored_text(store, "voted"), id);
-    for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
-      show(n);
-      c(n).alpha = voted ? 0.3 : 1;
-    }
-  }
+  // 5. Vote controls of the shown joke: heard here and the record panel closed.
+  apply_vote_controls(number_text(banc_id), flag_footer == 0);
   // 6. The strong-language warning wins over any message.
   if (flag_porcusor == 1 && flag_footer == 0) set_msg("info", Msg::JokeContainsStrongLanguage);
 }

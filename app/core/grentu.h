@@ -90,6 +90,9 @@ class grentu : public platform::InputHandler,
   void render_joke_fields(const JokeRecord& r, int position, int total);
   void render_score();
   void update_vote_controls();
+  // Hides the four vote controls at full opacity, then shows them when may_show and the joke is
+  // in `played`, at 0.3 when it is also in `voted`.
+  void apply_vote_controls(const std::string& id, bool may_show);
 
   // ---- Navigation, panels, menu (app/browse/navigation.cpp, panels.cpp, menu.cpp)
   void onSwipe(platform::Swipe s);

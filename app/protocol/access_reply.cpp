@@ -129,22 +129,9 @@ void grentu::handle_access() {
   // 12. Joke counts of every edition.
   apply_edition_counts(rd.at(layout::edition_counts(tt)));
 
-  // 13. Vote controls of the first joke.
-  for (const char* n : {"button_vote_plus", "text_vote_plus", "button_vote_minus", "text_vote_minus"}) {
-    hide(n);
-    c(n).alpha = 1;
-  }
-  if (t >= 1) {
-    std::string id1 = jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string();
-    std::string played = stored_text(store, "played"), voted = stored_text(store, "voted");
-    if (id_set::contains(played, id1) && flag_footer == 0) {
-      bool both = id_set::contains(voted, id1);
-      for (const char* n : {"button_vote_plus", "text_vote_plus", "button_vote_minus", "text_vote_minus"}) {
-        show(n);
-        c(n).alpha = both ? 0.3 : 1;
-      }
-    }
-  }
+  // 13. Vote controls of the first joke, shown when it was heard and the panel is closed.
+  apply_vote_controls(jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string(),
+                      t >= 1 && flag_footer == 0);
 
   // 14. The live radio's address.
   radio_link = rd.at(layout::stream_address(tt));

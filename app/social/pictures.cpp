@@ -8,6 +8,16 @@ namespace jr::app {
 
 namespace {
 constexpr double kPictureTimeoutMs = 3000;
+
+// A picture load gives up after 3 s without data.
+platform::HttpRequest picture_request(const std::string& url) {
+  platform::HttpRequest req;
+  req.method = platform::HttpMethod::Get;
+  req.url = url;
+  req.idle_timeout_ms = kPictureTimeoutMs;
+  req.is_picture = true;
+  return req;
+}
 }  // namespace
 
 std::string grentu::picture_address(const std::string& teller) const {
@@ -26,11 +36,7 @@ void grentu::load_user_profile() {
   pic.image_data.reset();
   pic.image.clear();
   // 3, 4.
-  platform::HttpRequest req;
-  req.method = platform::HttpMethod::Get;
-  req.url = picture_address(user_id);
-  req.idle_timeout_ms = kPictureTimeoutMs;
-  req.is_picture = true;
+  platform::HttpRequest req = picture_request(picture_address(user_id));
   const std::string url = req.url;
   std::weak_ptr<int> alive = browse_alive;
   platform::HttpHandlers h;
@@ -60,11 +66,7 @@ void grentu::load_users_pictures() {
     if (!holder || !holder->visible || !holder->image.empty()) continue;
     if (static_cast<size_t>(j) >= main_user_id_list.size()) continue;
     const std::string teller = main_user_id_list[static_cast<size_t>(j)];
-    platform::HttpRequest req;
-    req.method = platform::HttpMethod::Get;
-    req.url = picture_address(teller);
-    req.idle_timeout_ms = kPictureTimeoutMs;
-    req.is_picture = true;
+    platform::HttpRequest req = picture_request(picture_address(teller));
     const std::string url = req.url;
     holder->image = url;
     std::weak_ptr<int> alive = browse_alive;
