@@ -10,6 +10,8 @@ namespace jr::platform::desktop {
 
 DesktopAudioOut::DesktopAudioOut(int block_frames, int ahead_frames)
     : block_frames_(block_frames), ahead_frames_(std::max(ahead_frames, block_frames)) {
+  // The block buffer serves the device and, without one, the silent consumption in service().
+  buffer_.resize(static_cast<size_t>(block_frames_) * 2);
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "jokeradio: no sound output (%s)\n", SDL_GetError());
     return;
@@ -25,7 +27,6 @@ DesktopAudioOut::DesktopAudioOut(int block_frames, int ahead_frames)
     std::fprintf(stderr, "jokeradio: no sound output (%s)\n", SDL_GetError());
     return;
   }
-  buffer_.resize(static_cast<size_t>(block_frames_) * 2);
   SDL_PauseAudioDevice(device_, 0);
 }
 

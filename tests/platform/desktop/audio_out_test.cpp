@@ -36,6 +36,26 @@ double power_at(const std::vector<float>& lr, size_t first_frame, size_t frames,
   return test::power_at(lr.data() + first_frame * 2, frames, freq);
 }
 
+TEST(DesktopAudioOut, WithoutASoundDeviceTheSoundIsConsumedSilently) {
+  // A machine without a sound card (or a driver that fails) must not stop the app: the mixer
+  // is still drained at the real rate, so positions and ends of sounds move.
+  test::start_sdl("dummy");
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  Mixer mixer;
+  DesktopAudioOut out;
+  ASSERT_FALSE(out.open());
+  ChannelId ch = mixer.play_sound(tone(440, 5.0), 0, 1, SoundTransform{1, 0});
+  out.service(mixer);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  out.service(mixer);
+  mixer.pump();
+  EXPECT_TRUE(mixer.playing(ch));
+  EXPECT_GT(mixer.position_ms(ch), 0);
+  EXPECT_GT(out.frames_queued_total(), 0);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 TEST(DesktopAudioOut, VoiceStartsAfterTheFadeAtRTimesItsFrequency) {
   auto file = (std::filesystem::temp_directory_path() / ("jr_audio_out_" + std::to_string(::getpid()) + ".raw")).string();
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
