@@ -18,13 +18,15 @@
 namespace {
 
 struct Run {
-  const char* script;
-  const char* app;  // the build setting
+  const char* script;  // relative to tests/e2e/
+  const char* app;     // the build setting
   std::vector<std::string> shots;
+  const char* shots_dir = "shots";  // where the script writes them, relative to its folder
 };
 
 void run_script(const Run& run) {
-  jr::test::E2eServer server(std::string(run.script).substr(0, std::string(run.script).find('.')), run.app);
+  const std::string name = std::filesystem::path(run.script).stem().string();
+  jr::test::E2eServer server(name, run.app);
   std::string dir = server.dir.string();
   // A take of the voice: 3 s of a 300 Hz tone that swells and fades.
   std::vector<int16_t> voice;
@@ -46,12 +48,12 @@ void run_script(const Run& run) {
   if (const char* keep = std::getenv("JR_E2E_KEEP_SHOTS")) {
     std::filesystem::create_directories(keep);
     std::error_code ec;
-    std::filesystem::copy(dir + "/shots", keep,
+    std::filesystem::copy(dir + "/" + run.shots_dir, keep,
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, ec);
   }
   ASSERT_EQ(status, 0) << out;
   for (const auto& shot : run.shots) {
-    std::string path = dir + "/shots/" + shot + ".png";
+    std::string path = dir + "/" + run.shots_dir + "/" + shot + ".png";
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_NE(s, nullptr) << path;
     EXPECT_EQ(s->w, 640);
@@ -62,6 +64,13 @@ void run_script(const Run& run) {
 
 TEST(ScriptEndToEnd, BrowseListenRecordPanelAndMenu) {
   run_script({"browse.script", "MULTI", {"1-editions", "2-home", "3-joke", "4-next-joke", "5-record-panel", "6-advert", "7-menu"}});
+}
+
+// The demo that tools/run plays on a machine without a display.
+TEST(ScriptEndToEnd, TheHeadlessDemoOfToolsRun) {
+  run_script({"../../platform/desktop/scripts/demo.script", "KZ",
+              {"1-home", "2-joke", "3-playing", "4-next-joke", "5-record-panel", "6-advert", "7-menu"},
+              "run/screenshots"});
 }
 
 TEST(ScriptEndToEnd, RecordATakeFromAWavAndPreviewIt) {
