@@ -54,15 +54,8 @@ void grentu::handle_search() {
   const std::string query = c("text_search").text;
   if (t > 0) {
     // 2.1 The reply's list; the next play press downloads the new first joke.
-    const size_t tt = static_cast<size_t>(t);
-    const std::string& first = rd.at(layout::joke_field(1, 0));
-    const std::string& last = rd.at(layout::joke_field(tt, 0));
-    banc_temp_id = 1;
+    take_list_ends(t, 1);
     total_bancuri = t;
-    banc_rank = read_real(rank_part(first));
-    banc_id = read_real(id_part(first));
-    banc_id_first = read_int(rank_part(first));
-    banc_id_last = read_int(rank_part(last));
     loaded = 0;
     // 2.2 The first joke.
     load_current_from_reply(1);

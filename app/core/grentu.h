@@ -72,6 +72,9 @@ class grentu : public platform::InputHandler,
   // Shared list loading: position p's joke becomes the current one (fields and rendering),
   // then the list is filled from the reply's T jokes.
   void load_current_from_reply(int p);
+  // From a joke-list reply of t >= 1 jokes: banc_id_first and banc_id_last (ranks of jokes 1
+  // and t), and joke p as the current one (banc_temp_id, banc_rank, banc_id).
+  void take_list_ends(int t, int p);
   void fill_joke_list_from_reply(int t);
   void apply_edition_counts(const std::string& field);
   void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp

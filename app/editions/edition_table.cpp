@@ -24,12 +24,8 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// A link's id text read as a number: the whole text must be a number; whole ids only.
-int id_number(std::string_view text) {
-  double v = read_real(text);
-  if (v != v) return 0;
-  return read_int(text);
-}
+// A link's id text read as a number: the whole text must be a number, else 0.
+int id_number(std::string_view text) { return read_int(text); }
 
 void erase_first(std::string& s, std::string_view part) {
   if (part.empty()) return;

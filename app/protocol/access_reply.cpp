@@ -31,6 +31,19 @@ void grentu::load_current_from_reply(int p) {
   if (flag_porcusor == 0) set_info("");
 }
 
+void grentu::take_list_ends(int t, int p) {
+  ReplyReader rd(params_received);
+  // Every field is read before anything is written, so a cut reply changes none of them.
+  const std::string& first = rd.at(layout::joke_field(1, 0));
+  const std::string& last = rd.at(layout::joke_field(static_cast<size_t>(t), 0));
+  const std::string& current = rd.at(layout::joke_field(static_cast<size_t>(p), 0));
+  banc_id_first = read_int(rank_part(first));
+  banc_id_last = read_int(rank_part(last));
+  banc_temp_id = p;
+  banc_rank = read_real(rank_part(current));
+  banc_id = read_real(id_part(current));
+}
+
 void grentu::fill_joke_list_from_reply(int t) {
   ReplyReader rd(params_received);
   jokes.reset();
@@ -73,16 +86,8 @@ void grentu::handle_access() {
   const int t = rd.int_at(2);
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
   total_bancuri = t;
-  if (t >= 1) {
-    banc_id_first = read_int(rank_part(rd.at(layout::joke_field(1, 0))));
-    banc_id_last = read_int(rank_part(rd.at(layout::joke_field(tt, 0))));
-  }
   banc_temp_id = 1;
-  if (t >= 1) {
-    const std::string& c0 = rd.at(layout::joke_field(1, 0));
-    banc_rank = read_real(rank_part(c0));
-    banc_id = read_real(id_part(c0));
-  }
+  if (t >= 1) take_list_ends(t, 1);
   loaded = 0;
 
   // 4. The first joke's fields.

@@ -228,13 +228,7 @@ void grentu::handle_trimite() {
   const int t = rd.int_at(2);
   total_bancuri = t;
   if (t >= 1) {
-    const size_t tt = static_cast<size_t>(t);
-    banc_id_first = read_int(rank_part(rd.at(layout::joke_field(1, 0))));
-    const std::string& last = rd.at(layout::joke_field(tt, 0));
-    banc_id_last = read_int(rank_part(last));
-    banc_temp_id = t;
-    banc_rank = read_real(rank_part(last));
-    banc_id = read_real(id_part(last));
+    take_list_ends(t, t);
     loaded = 0;
     load_current_from_reply(t);
   }
