@@ -12,8 +12,6 @@ constexpr uint32_t kLabelOn = 0xFFFFFF;
 constexpr uint32_t kLabelOff = 0xCCCCCC;
 }  // namespace
 
-bool grentu::menu_open() { return c("background_menu").visible; }
-
 void grentu::flash_grey_cover() {
   show("grey_cover");
   P.scheduler.after(200, [this, alive = std::weak_ptr<int>(browse_alive)] {

@@ -90,7 +90,7 @@ void grentu::hideRadio() {
                         "button_stop_radio", "button_listen_one"})
     hide(n);
   // 4. With the menu open the home picture stays as its backdrop.
-  if (!c("background_menu").visible) {
+  if (!menu_open()) {
     for (const auto& e : editions_table::all()) hide("background_radio_" + std::string(e.suffix));
   }
   // 5.

@@ -77,6 +77,8 @@ void grentu::MenuHandle(const std::string& control) {
   hideMenu();
 }
 
+bool grentu::menu_open() { return c("background_menu").visible; }
+
 void grentu::showMenu() {
   const bool home = banc_temp_id == 0;
   // 1.
@@ -115,7 +117,7 @@ void grentu::showMenu() {
 
 void grentu::hideMenu() {
   // 1. Back to the home screen that opening the menu took down.
-  if (banc_temp_id == 0 && c("background_menu").visible && !c("white_cover").visible) showRadio();
+  if (banc_temp_id == 0 && menu_open() && !c("white_cover").visible) showRadio();
   // 2.
   for (const char* n : kMenuEntries) hide(n);
   // 3.

@@ -15,7 +15,6 @@ constexpr size_t kGroupSize = 32;
 void grentu::onSwipe(platform::Swipe s) {
   using platform::SwipeDirection;
   const bool panel_closed = flag_footer == 0;
-  const bool menu_open = c("background_menu").visible;
   switch (s.direction) {
     case SwipeDirection::Right:
       if (panel_closed && banc_temp_id >= 1) moveRight();
@@ -30,9 +29,9 @@ void grentu::onSwipe(platform::Swipe s) {
       if (flag_vertical_stop == 1 && flag_vertical_down == 1 && flag_footer == 1) moveDown();
       break;
     case SwipeDirection::Up:
-      if (flag_vertical_stop == 1 && flag_vertical_up == 1 && !menu_open && banc_temp_id >= 1)
+      if (flag_vertical_stop == 1 && flag_vertical_up == 1 && !menu_open() && banc_temp_id >= 1)
         moveUp();
-      else if (menu_open)
+      else if (menu_open())
         hideMenu();
       break;
   }

@@ -145,7 +145,7 @@ class grentu : public platform::InputHandler,
   void search(int char_code);
   void onAuthorClick(const std::string& teller_user_id);
   // Helpers of the filters and the search (app/browse/filters.cpp, search.cpp).
-  bool menu_open();
+  bool menu_open();  // app/browse/menu.cpp: the menu's state is its backdrop's visibility
   void flash_grey_cover();  // shows grey_cover for 200 ms
   void set_filter_look(bool ear_filter, bool on);
   void take_filter_snapshots();

@@ -61,7 +61,7 @@ void grentu::fb_login() {
 void grentu::fb_login_done() {
   // 1.
   for (const char* n : {"button_fblogin", "button_fblogin_vot", "button_fblogin_menu"}) hide(n);
-  if (c("background_menu").visible) show("button_fblogout_menu");
+  if (menu_open()) show("button_fblogout_menu");
   // 2.
   flag_login = 1;
   // 3.
