@@ -24,7 +24,8 @@ class AdSdk {
  public:
   virtual ~AdSdk() = default;
   virtual void init(const std::string& app_id, AdListener* listener) = 0;
-  virtual void set_units(const std::string& interstitial_unit, const std::string& rewarded_unit) = 0;
+  virtual void set_units(const std::string& interstitial_unit,
+                         const std::string& rewarded_unit) = 0;
   virtual void load(AdKind kind) = 0;
   virtual bool loaded(AdKind kind) const = 0;
   // Shows a loaded advert; false when none is loaded (nothing shows).

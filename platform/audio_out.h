@@ -24,8 +24,8 @@ class AudioOut {
 class StreamOpener {
  public:
   virtual ~StreamOpener() = default;
-  virtual std::unique_ptr<MixerSource> open(const std::string& url,
-                                            std::function<void(const std::string& error)> on_failure) = 0;
+  virtual std::unique_ptr<MixerSource> open(
+      const std::string& url, std::function<void(const std::string& error)> on_failure) = 0;
 };
 
 }  // namespace jr::platform

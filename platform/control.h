@@ -19,14 +19,14 @@ struct Control {
   double scale_x = 1, scale_y = 1;             // scales from the top-left corner
   double alpha = 1;
   bool visible = true;
-  bool takes_touches = true;   // false: touches fall through to the control beneath
-  bool hand_pointer = false;   // the pointer turns into a hand over it
-  bool touch_children = true;  // false: the control takes touches as one piece
+  bool takes_touches = true;     // false: touches fall through to the control beneath
+  bool hand_pointer = false;     // the pointer turns into a hand over it
+  bool touch_children = true;    // false: the control takes touches as one piece
   bool cache_as_bitmap = false;  // a hint to the renderer: draw from a cached picture
 
-  std::string image;     // picture/button: asset path ("pictures/x.svg") or a loaded picture key
+  std::string image;  // picture/button: asset path ("pictures/x.svg") or a loaded picture key
   std::shared_ptr<const std::vector<uint8_t>> image_data;  // bytes of a picture loaded at run time
-  uint32_t fill = 0xFFFFFF;  // shape colour 0xRRGGBB
+  uint32_t fill = 0xFFFFFF;                                // shape colour 0xRRGGBB
   double corner_radius = 0;
   bool has_tint = false;
   uint32_t tint = 0xFFFFFF;  // colour multiply for pictures

@@ -29,8 +29,8 @@ class Tweens {
 
   // Starts at once: the property takes `from` now. A new tween on the same control and property
   // replaces a running one (the old one stops without its finish callback).
-  TweenId start(const std::string& control, Property p, double from, double to,
-                double duration_s, Ease ease, std::function<void()> on_finish = {});
+  TweenId start(const std::string& control, Property p, double from, double to, double duration_s,
+                Ease ease, std::function<void()> on_finish = {});
   void stop(TweenId id);  // stays where it is, no finish callback
   bool running(TweenId id) const;
   bool any_running(const std::string& control) const;

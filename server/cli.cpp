@@ -40,7 +40,9 @@ struct Args {
 };
 
 // Options that take no value.
-bool is_flag(const std::string& name) { return name == "--tone" || name == "--quiet"; }
+bool is_flag(const std::string& name) {
+  return name == "--tone" || name == "--quiet";
+}
 
 Args parse_args(int argc, char** argv, int first) {
   Args a;

@@ -24,8 +24,8 @@ std::shared_ptr<const std::string> FileCache::get(const std::filesystem::path& p
   {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.size == static_cast<uint64_t>(st.st_size) &&
-        it->second.inode == st.st_ino && it->second.mtime_ns == mtime)
+    if (it != entries_.end() && it->second.size == static_cast<uint64_t>(st.st_size) && it->second.inode == st.st_ino &&
+        it->second.mtime_ns == mtime)
       return it->second.data;
   }
   std::ifstream in(key, std::ios::binary);

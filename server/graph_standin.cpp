@@ -18,8 +18,10 @@ GraphReply oauth_error(const std::string& message) {
 std::string email_local_part(const std::string& name) {
   std::string s;
   for (unsigned char c : fold_case(name)) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) s.push_back(static_cast<char>(c));
-    else if (c == ' ' && !s.empty() && s.back() != '.') s.push_back('.');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      s.push_back(static_cast<char>(c));
+    else if (c == ' ' && !s.empty() && s.back() != '.')
+      s.push_back('.');
   }
   while (!s.empty() && s.back() == '.') s.pop_back();
   return s.empty() ? "user" : s;
@@ -49,13 +51,15 @@ GraphReply graph_local_login(Storage& storage, const std::string& name, const st
 }
 
 GraphReply graph_me(Storage& storage, const std::string& access_token, const std::string& fields) {
-  if (access_token.empty()) return oauth_error("An active access token must be used to query information about the current user.");
+  if (access_token.empty())
+    return oauth_error("An active access token must be used to query information about the current user.");
   auto user_id = storage.user_for_token(token_hash(access_token));
   if (!user_id) return oauth_error("Invalid OAuth access token.");
   auto u = storage.user(*user_id);
   if (!u) return oauth_error("Invalid OAuth access token.");
-  nlohmann::json all = {{"id", u->id},          {"name", u->name},   {"first_name", u->first_name},
-                        {"last_name", u->last_name}, {"email", u->email}, {"gender", u->gender}};
+  nlohmann::json all = {
+      {"id", u->id},       {"name", u->name},    {"first_name", u->first_name}, {"last_name", u->last_name},
+      {"email", u->email}, {"gender", u->gender}};
   if (fields.empty()) return {200, all.dump()};
   nlohmann::json out = {{"id", u->id}};
   for (const auto& f : split_fields(fields, ',')) {

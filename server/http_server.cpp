@@ -97,7 +97,8 @@ struct JokeServer::Impl {
     s.set_tcp_nodelay(true);  // replies are written in pieces; do not wait for ACKs between them
     s.set_read_timeout(30, 0);
     if (options.log_requests)
-      s.set_logger([channel](const httplib::Request& req, const httplib::Response& res) { log_line(channel, req, res); });
+      s.set_logger(
+          [channel](const httplib::Request& req, const httplib::Response& res) { log_line(channel, req, res); });
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
       res.status = 500;
       res.set_content("db_error", kText);
@@ -162,12 +163,10 @@ struct JokeServer::Impl {
 
   void routes() {
     const std::string ed = kEditionGroup;
-    http.Get("/" + ed + R"(/req\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-      request_channel(req, res);
-    });
-    http.Post("/" + ed + R"(/req\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-      request_channel(req, res);
-    });
+    http.Get("/" + ed + R"(/req\.php)",
+             [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
+    http.Post("/" + ed + R"(/req\.php)",
+              [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
     // Joke audio: the id is digits only; anything else falls through to 404.
     http.Get("/" + ed + R"(/data/([0-9]{1,18})\.mp3)", [this](const httplib::Request& req, httplib::Response& res) {
       auto id = parse_id(req.matches[2].str());
@@ -215,14 +214,18 @@ struct JokeServer::Impl {
 
   void secure_routes(httplib::Server& s) {
     s.Post(R"(/en\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-      reply(res, [&] { return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id")); });
+      reply(res, [&] {
+        return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id"));
+      });
     });
   }
 };
 
 JokeServer::JokeServer(ServeOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-JokeServer::~JokeServer() { stop(); }
+JokeServer::~JokeServer() {
+  stop();
+}
 
 namespace {
 int bind_port(httplib::Server& s, const std::string& host, int port) {
@@ -240,7 +243,8 @@ void JokeServer::start() {
   m.configure(m.http, "http");
   m.routes();
   m.port = bind_port(m.http, m.options.host, m.options.port);
-  if (m.port <= 0) throw std::runtime_error("cannot listen on " + m.options.host + ":" + std::to_string(m.options.port));
+  if (m.port <= 0)
+    throw std::runtime_error("cannot listen on " + m.options.host + ":" + std::to_string(m.options.port));
   std::string host = m.options.host == "0.0.0.0" ? "127.0.0.1" : m.options.host;
   m.protocol.set_stream_url(m.options.radio_url.empty()
                                 ? "http://" + host + ":" + std::to_string(m.port) + "/radio/live.mp3"
@@ -272,11 +276,21 @@ void JokeServer::stop() {
   m.started = false;
 }
 
-int JokeServer::port() const { return impl_->port; }
-int JokeServer::tls_port() const { return impl_->tls_port; }
-std::string JokeServer::base_url() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
-Storage& JokeServer::storage() { return impl_->storage; }
-MediaStore& JokeServer::media() { return impl_->media; }
+int JokeServer::port() const {
+  return impl_->port;
+}
+int JokeServer::tls_port() const {
+  return impl_->tls_port;
+}
+std::string JokeServer::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+Storage& JokeServer::storage() {
+  return impl_->storage;
+}
+MediaStore& JokeServer::media() {
+  return impl_->media;
+}
 
 std::unique_ptr<JokeServer> start_for_test(const std::string& db_path, const std::string& media_dir,
                                            const std::string& cert_file, const std::string& key_file,

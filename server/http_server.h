@@ -35,7 +35,7 @@ class JokeServer {
   void start();
   void stop();
   int port() const;
-  int tls_port() const;  // 0 without TLS
+  int tls_port() const;          // 0 without TLS
   std::string base_url() const;  // "http://127.0.0.1:<port>"
 
   Storage& storage();

@@ -2,4 +2,6 @@
 // See server/README.md for the commands.
 #include "server/cli.h"
 
-int main(int argc, char** argv) { return jr::server::run_cli(argc, argv); }
+int main(int argc, char** argv) {
+  return jr::server::run_cli(argc, argv);
+}

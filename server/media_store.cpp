@@ -18,7 +18,9 @@ fs::path MediaStore::published_path(std::string_view edition_path, int64_t id) c
   return root_ / std::string(edition_path) / "data" / (std::to_string(id) + ".mp3");
 }
 
-fs::path MediaStore::held_path(int64_t id) const { return root_ / "held" / (std::to_string(id) + ".mp3"); }
+fs::path MediaStore::held_path(int64_t id) const {
+  return root_ / "held" / (std::to_string(id) + ".mp3");
+}
 
 bool MediaStore::put(std::string_view edition_path, int64_t id, std::string_view mp3, bool published) {
   fs::path target = published ? published_path(edition_path, id) : held_path(id);

@@ -2,11 +2,11 @@
 // silhouette over a coloured background, all computed per pixel.
 #include "server/pictures.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace jr::server {
@@ -72,6 +72,8 @@ std::string profile_picture_jpeg(std::string_view user_id) {
   return silhouette(back, fore);
 }
 
-std::string anonymous_picture_jpeg() { return silhouette({200, 200, 200}, {140, 140, 140}); }
+std::string anonymous_picture_jpeg() {
+  return silhouette({200, 200, 200}, {140, 140, 140});
+}
 
 }  // namespace jr::server

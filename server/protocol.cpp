@@ -15,13 +15,15 @@ namespace jr::server {
 namespace {
 const std::string kError = "error";
 
-std::string error_reply(const char* why) { return kError + "|" + why; }
+std::string error_reply(const char* why) {
+  return kError + "|" + why;
+}
 
 // Commands that are only recorded; their replies change nothing in the app.
 const std::set<std::string, std::less<>>& event_commands() {
-  static const std::set<std::string, std::less<>> s = {
-      "exit",     "click_start_rec", "click_stop_rec", "click_like", "click_share", "login",    "logout",
-      "ad_opened", "ad_closed",      "ad_click",       "ad_failed",  "ad_reward"};
+  static const std::set<std::string, std::less<>> s = {"exit",        "click_start_rec", "click_stop_rec", "click_like",
+                                                       "click_share", "login",           "logout",         "ad_opened",
+                                                       "ad_closed",   "ad_click",        "ad_failed",      "ad_reward"};
   return s;
 }
 }  // namespace
@@ -48,9 +50,9 @@ std::shared_ptr<const SharedListParts> Protocol::shared_parts(const Edition& edi
     auto it = cache_.find(code);
     if (it != cache_.end() && it->second.version == version && now - it->second.made < kMaxAge) return it->second.parts;
   }
-  auto parts = std::make_shared<const SharedListParts>(format_shared_parts(
-      storage_.published(code), storage_.counts_per_edition(),
-      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  auto parts = std::make_shared<const SharedListParts>(
+      format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
+                          rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
   std::lock_guard lock(cache_mutex_);
   cache_[code] = CachedParts{version, now, parts};
   return parts;
@@ -164,9 +166,12 @@ std::string Protocol::check_vote(const RequestForm& form, const std::vector<std:
       session->verified_user != who.user_id)
     return "secure_failed";
   switch (storage_.cast_vote(*joke, who.user_id, installation ? installation : session->installation, plus)) {
-    case VoteResult::counted: return format_check_vote(plus, true);
-    case VoteResult::already_voted: return format_check_vote(plus, false);
-    case VoteResult::no_such_joke: break;
+    case VoteResult::counted:
+      return format_check_vote(plus, true);
+    case VoteResult::already_voted:
+      return format_check_vote(plus, false);
+    case VoteResult::no_such_joke:
+      break;
   }
   return error_reply("no_such_joke");
 }

@@ -8,8 +8,8 @@
 
 namespace jr::server {
 
-std::string random_token();                       // 64 hex digits
-int64_t random_session_number();                  // 100,000,000 .. 2,147,483,646: fits the app's int
-std::string token_hash(std::string_view token);   // SHA-256, hex
+std::string random_token();                      // 64 hex digits
+int64_t random_session_number();                 // 100,000,000 .. 2,147,483,646: fits the app's int
+std::string token_hash(std::string_view token);  // SHA-256, hex
 
 }  // namespace jr::server

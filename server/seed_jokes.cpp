@@ -39,8 +39,7 @@ const std::map<std::string_view, std::vector<SampleJoke>>& jokes() {
         {"Bunica şi telefonul",
          "Bunica m-a sunat să mă întrebe cum se sună de pe telefon. Am întrebat-o de unde mă sună. De pe telefon, "
          "mi-a zis."},
-        {"Interviul",
-         "La interviu m-au întrebat unde mă văd peste cinci ani. Am zis: sincer, tot aici, la interviu."},
+        {"Interviul", "La interviu m-au întrebat unde mă văd peste cinci ani. Am zis: sincer, tot aici, la interviu."},
         {"Pisica leneşă",
          "Pisica noastră doarme şaisprezece ore pe zi. Restul de opt le petrece gândindu-se unde să doarmă."}}},
       {"fr",
@@ -57,7 +56,8 @@ const std::map<std::string_view, std::vector<SampleJoke>>& jokes() {
         {"L'entretien",
          "On m'a demandé où je me vois dans cinq ans. J'ai répondu : honnêtement, toujours ici, en entretien."},
         {"Le voisin",
-         "Mon voisin m'a demandé pourquoi je parle à mes tomates. Elles ne m'interrompent jamais, et elles rougissent."}}},
+         "Mon voisin m'a demandé pourquoi je parle à mes tomates. Elles ne m'interrompent jamais, et elles "
+         "rougissent."}}},
       {"it",
        {{"La lumaca puntuale",
          "Una lumaca arriva finalmente in ufficio. Il capo le dice: sei in ritardo. La lumaca risponde: sono "
@@ -69,9 +69,11 @@ const std::map<std::string_view, std::vector<SampleJoke>>& jokes() {
         {"Il gatto pigro",
          "Il nostro gatto dorme sedici ore al giorno. Le altre otto le passa a decidere dove dormire dopo."},
         {"Il colloquio",
-         "Al colloquio mi hanno chiesto dove mi vedo tra cinque anni. Ho detto: sinceramente, ancora qui, al colloquio."},
+         "Al colloquio mi hanno chiesto dove mi vedo tra cinque anni. Ho detto: sinceramente, ancora qui, al "
+         "colloquio."},
         {"Il vicino curioso",
-         "Il vicino mi ha chiesto perché parlo ai pomodori. Non mi interrompono mai, e arrossiscono alle mie battute."}}},
+         "Il vicino mi ha chiesto perché parlo ai pomodori. Non mi interrompono mai, e arrossiscono alle mie "
+         "battute."}}},
       {"pt",
        {{"O caracol pontual",
          "Um caracol chega finalmente ao escritório. O chefe diz: estás atrasado. O caracol responde: saí no ano "
@@ -90,8 +92,7 @@ const std::map<std::string_view, std::vector<SampleJoke>>& jokes() {
        {{"El caracol puntual",
          "Un caracol llega por fin a la oficina. El jefe le dice: llegas tarde. El caracol responde: salí el año "
          "pasado, ¿qué más quieres?"},
-        {"El GPS sincero",
-         "Mi GPS me dijo: en doscientos metros, dé la vuelta. Luego añadió: y replantéese su vida."},
+        {"El GPS sincero", "Mi GPS me dijo: en doscientos metros, dé la vuelta. Luego añadió: y replantéese su vida."},
         {"La dieta",
          "Empecé una dieta. Solo como cuando la luz de la nevera está encendida. De momento, como mucho de noche."},
         {"El gato perezoso",
@@ -99,7 +100,8 @@ const std::map<std::string_view, std::vector<SampleJoke>>& jokes() {
         {"La entrevista",
          "En la entrevista me preguntaron dónde me veo en cinco años. Dije: sinceramente, aquí, en la entrevista."},
         {"El vecino curioso",
-         "Mi vecino me preguntó por qué hablo con los tomates. Nunca me interrumpen, y se ponen rojos con mis chistes."}}},
+         "Mi vecino me preguntó por qué hablo con los tomates. Nunca me interrumpen, y se ponen rojos con mis "
+         "chistes."}}},
   };
   return table;
 }
@@ -136,7 +138,9 @@ const T& pick(const std::map<std::string_view, T>& m, std::string_view language)
 
 }  // namespace
 
-const std::vector<SampleJoke>& sample_jokes(std::string_view language) { return pick(jokes(), language); }
+const std::vector<SampleJoke>& sample_jokes(std::string_view language) {
+  return pick(jokes(), language);
+}
 const std::vector<std::string_view>& sample_first_names(std::string_view language) {
   return pick(first_names(), language);
 }

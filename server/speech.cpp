@@ -56,8 +56,8 @@ SpokenAudio Speaker::speak(const std::string& text, const std::string& voice) {
     a.rate = espeak_ng_GetSampleRate();
     if (espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK || espeak_ng_SetVoiceByName("en") == ENS_OK) {
       g_sink = &a.pcm;
-      espeak_ng_STATUS st = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                                 espeakCHARS_UTF8, nullptr, nullptr);
+      espeak_ng_STATUS st =
+          espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
       espeak_ng_Synchronize();
       g_sink = nullptr;
       if (st == ENS_OK && !a.pcm.empty()) return a;

@@ -16,10 +16,14 @@ namespace jr::server {
 
 const char* status_name(JokeStatus s) {
   switch (s) {
-    case JokeStatus::published: return "published";
-    case JokeStatus::pending: return "pending";
-    case JokeStatus::hidden: return "hidden";
-    case JokeStatus::rejected: return "rejected";
+    case JokeStatus::published:
+      return "published";
+    case JokeStatus::pending:
+      return "pending";
+    case JokeStatus::hidden:
+      return "hidden";
+    case JokeStatus::rejected:
+      return "rejected";
   }
   return "pending";
 }
@@ -33,7 +37,9 @@ JokeStatus status_from(const std::string& s) {
   return JokeStatus::pending;
 }
 
-int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t now() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 // Schema history: each entry moves the database one version up, inside one transaction.
 const std::vector<const char*>& migrations() {
@@ -164,8 +170,10 @@ class Query {
   }
   void bind_one(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT); }
   void bind_one(int i, const std::optional<int64_t>& v) {
-    if (v) sqlite3_bind_int64(st_, i, *v);
-    else sqlite3_bind_null(st_, i);
+    if (v)
+      sqlite3_bind_int64(st_, i, *v);
+    else
+      sqlite3_bind_null(st_, i);
   }
   SqliteStorage::Connection& c_;
   sqlite3_stmt* st_;
@@ -223,8 +231,8 @@ std::vector<JokeRecord> read_jokes(Query& q) {
   return out;
 }
 
-#define JOKE_SELECT(rest)                                                                                  \
-  "SELECT id, COALESCE(rank, 0), edition, title, teller_name, teller_id, rate, background, created, "    \
+#define JOKE_SELECT(rest)                                                                             \
+  "SELECT id, COALESCE(rank, 0), edition, title, teller_name, teller_id, rate, background, created, " \
   "listens, length_s, votes_minus, votes_plus, strong, loudness, status, reports FROM jokes " rest
 
 }  // namespace
@@ -257,7 +265,9 @@ SqliteStorage::Lease SqliteStorage::lease() {
   return Lease(*this, std::make_unique<Connection>(path_));
 }
 
-int SqliteStorage::schema_version() { return static_cast<int>(migrations().size()); }
+int SqliteStorage::schema_version() {
+  return static_cast<int>(migrations().size());
+}
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   auto l = lease();

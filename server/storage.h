@@ -62,8 +62,8 @@ struct GraphUser {
 enum class VoteResult { counted, already_voted, no_such_joke };
 
 struct ReportResult {
-  bool counted = false;    // first report of this installation for the joke
-  bool now_hidden = false; // this report crossed the threshold
+  bool counted = false;     // first report of this installation for the joke
+  bool now_hidden = false;  // this report crossed the threshold
 };
 
 class Storage {

@@ -51,9 +51,12 @@ std::string clean_field(std::string_view text, size_t max_chars) {
   std::string s;
   s.reserve(text.size());
   for (unsigned char c : text) {
-    if (c == '|') s.push_back('/');
-    else if (c < 0x20 || c == 0x7F) s.push_back(' ');
-    else s.push_back(static_cast<char>(c));
+    if (c == '|')
+      s.push_back('/');
+    else if (c < 0x20 || c == 0x7F)
+      s.push_back(' ');
+    else
+      s.push_back(static_cast<char>(c));
   }
   size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
@@ -85,9 +88,9 @@ std::string fold_case(std::string_view text) {
     }
     if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
       unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 0x20;                // À..Þ -> à..þ
-      else if (cp >= 0x100 && cp <= 0x17F && cp != 0x130 && cp != 0x138 && cp != 0x149 &&
-               cp != 0x178 && cp != 0x17F) {
+      if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
+        cp += 0x20;  // À..Þ -> à..þ
+      else if (cp >= 0x100 && cp <= 0x17F && cp != 0x130 && cp != 0x138 && cp != 0x149 && cp != 0x178 && cp != 0x17F) {
         // Latin Extended-A pairs upper/lower as even/odd, except in 0x139..0x148 and 0x179..0x17E.
         bool odd_upper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
         if (odd_upper ? (cp % 2 == 1) : (cp % 2 == 0)) cp += 1;

@@ -31,7 +31,8 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   WavView wav = parse_wav(wav_file.data);
   if (wav.error != WavError::none) return refuse(UploadRefusal::bad_audio);
   size_t samples = wav.sample_count();
-  if (samples < 44100 || samples > static_cast<size_t>(kMaxTakeSeconds) * 44100) return refuse(UploadRefusal::bad_length);
+  if (samples < 44100 || samples > static_cast<size_t>(kMaxTakeSeconds) * 44100)
+    return refuse(UploadRefusal::bad_length);
   auto seconds = static_cast<int64_t>((samples + 44099) / 44100);
   if (std::llabs(seconds - u.length_s) > 1) return refuse(UploadRefusal::bad_fields);
 

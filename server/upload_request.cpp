@@ -64,7 +64,8 @@ std::variant<UploadFields, UploadFieldError> parse_upload_fields(std::string_vie
   u.activity = std::lround(std::fmax(0.0, std::fmin(100.0, *activity)));
   u.platform = clean_field(f[9], 16);
   auto installation = parse_number(f[10]);
-  u.installation = installation && *installation >= 0 && *installation < 9.2e18 ? static_cast<int64_t>(*installation) : 0;
+  u.installation =
+      installation && *installation >= 0 && *installation < 9.2e18 ? static_cast<int64_t>(*installation) : 0;
 
   for (size_t i = 11; i < f.size(); ++i) {
     if (i > 11) u.identity.push_back('|');

@@ -59,8 +59,10 @@ InflateResult inflate_capped(std::string_view compressed, size_t cap) {
   if (r.status == InflateStatus::ok && zs.avail_in != 0) r.status = InflateStatus::trailing_data;
   size_t produced = zs.total_out;
   inflateEnd(&zs);
-  if (r.status != InflateStatus::ok) r.data.clear();
-  else r.data.resize(produced);
+  if (r.status != InflateStatus::ok)
+    r.data.clear();
+  else
+    r.data.resize(produced);
   return r;
 }
 

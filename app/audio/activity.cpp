@@ -20,8 +20,10 @@ void ActivityMeasure::add_level(double level) {
   activity_sum += L;
   const int n = activity_counter;
   const int v = static_cast<int>((activity_sum + L) / n);
-  if (n < 10) activity_avg = v;
-  else if (n > 10 && v > activity_avg) activity_avg = v;
+  if (n < 10)
+    activity_avg = v;
+  else if (n > 10 && v > activity_avg)
+    activity_avg = v;
 }
 
 void RecordingClock::reset() {
@@ -45,6 +47,8 @@ void RecordingClock::on_block(int64_t now_ms) {
   }
 }
 
-double level_bar_scale(double level) { return level / 30; }
+double level_bar_scale(double level) {
+  return level / 30;
+}
 
 }  // namespace jr::audio

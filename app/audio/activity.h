@@ -33,7 +33,7 @@ inline constexpr int kRejectedActivityAvg = 10;
 struct RecordingClock {
   int minute = 0;
   int second = 0;
-  int64_t reset_gettimer = 0;  // clock reading (ms) at which the current minute began
+  int64_t reset_gettimer = 0;   // clock reading (ms) at which the current minute began
   int flag_reset_gettimer = 0;  // 0 until the first block of the take
 
   // The start of a take (minute, second and the first-block flag back to 0).

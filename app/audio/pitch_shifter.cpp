@@ -159,13 +159,12 @@ PitchBlock block_impl(PitchShifterState& st, double rate, Extract&& extract, std
     float* target = st._target.data();
     b.got = std::clamp<int64_t>(extract(target, start, b.need), 0, b.need);
     // Frames past what the sound handed out are silence, not what an earlier block left here.
-    std::memset(target + 2 * b.got, 0,
-                static_cast<size_t>(b.need + 2 - b.got) * 2 * sizeof(float));
+    std::memset(target + 2 * b.got, 0, static_cast<size_t>(b.need + 2 - b.got) * 2 * sizeof(float));
     src = target;
   }
 
-  b.count = b.got == b.need ? BLOCK_SIZE
-                            : std::min<int64_t>(BLOCK_SIZE, static_cast<int64_t>(b.got / R));
+  b.count =
+      b.got == b.need ? BLOCK_SIZE : std::min<int64_t>(BLOCK_SIZE, static_cast<int64_t>(b.got / R));
   pick_interpolate(g_kernel)(src, out.data(), b.count, alpha, R, b.need);
   std::fill(out.begin() + 2 * b.count, out.begin() + 2 * BLOCK_SIZE, 0.0f);
 
@@ -176,12 +175,15 @@ PitchBlock block_impl(PitchShifterState& st, double rate, Extract&& extract, std
 
 }  // namespace
 
-void set_pitch_kernel(PitchKernel kernel) { g_kernel = kernel; }
+void set_pitch_kernel(PitchKernel kernel) {
+  g_kernel = kernel;
+}
 
 PitchBlock pitch_shift_block(PitchShifterState& state, double rate, const ExtractFrames& extract,
                              std::span<float> out) {
   if (!extract) {
-    return block_impl(state, rate, [](float*, int64_t, int64_t) { return int64_t{0}; }, out);
+    return block_impl(
+        state, rate, [](float*, int64_t, int64_t) { return int64_t{0}; }, out);
   }
   return block_impl(state, rate, extract, out);
 }

@@ -45,14 +45,16 @@ double pause_pitch_pos(int64_t mp3_bytes, unsigned p) {
 SeekPositions seek_positions(double knob_x, double track_x, double track_width, int64_t mp3_bytes,
                              double length_ms, double rate, double loop_length_ms) {
   SeekPositions s;
-  if (knob_x < track_x) s.f = 0.01;
-  else if (knob_x > track_x + track_width) s.f = 0.99;
-  else s.f = track_width > 0 ? (knob_x - track_x) / track_width : 0.01;
+  if (knob_x < track_x)
+    s.f = 0.01;
+  else if (knob_x > track_x + track_width)
+    s.f = 0.99;
+  else
+    s.f = track_width > 0 ? (knob_x - track_x) / track_width : 0.01;
   const double R = sane_pitch_rate(rate);
   s.channel_voice_pitch_pos = static_cast<double>(mp3_bytes) * 3 * s.f;
   s.channel_voice_pos = (length_ms > 0 ? length_ms : 0) / (R - 0.1) * s.f;
-  s.channel_backgr_pos =
-      loop_length_ms > 0 ? std::fmod(s.channel_voice_pos, loop_length_ms) : 0;
+  s.channel_backgr_pos = loop_length_ms > 0 ? std::fmod(s.channel_voice_pos, loop_length_ms) : 0;
   s.bar_scale = progress_percent(s.channel_voice_pos, length_ms, rate) / 100.0;
   return s;
 }

@@ -58,8 +58,8 @@ int64_t constant_step_run(double x, double z1, double d, double r) {
 int64_t floats_inside(double z1, double d, int64_t run, int64_t size) {
   const double limit = static_cast<double>(size);
   auto inside = [&](int64_t k) { return z1 + static_cast<double>(k) * d < limit; };
-  int64_t k = static_cast<int64_t>(std::clamp(std::ceil((limit - z1) / d), 0.0,
-                                              static_cast<double>(run)));
+  int64_t k =
+      static_cast<int64_t>(std::clamp(std::ceil((limit - z1) / d), 0.0, static_cast<double>(run)));
   while (k > 0 && !inside(k - 1)) --k;
   while (k < run && inside(k)) ++k;
   return k;

@@ -36,10 +36,10 @@ struct BrowseState {
   int flag_vertical_stop = 1;
   int flag_vertical_up = 1;
   int flag_vertical_down = 1;
-  double tween_speed = 0.5;         // seconds
-  double tween_timer_speed = 50;    // ms
-  std::vector<double> init_pos;      // resting x of every top-level control, by stacking index
-  std::vector<double> init_pos_vert; // resting y of the record panel's controls
+  double tween_speed = 0.5;           // seconds
+  double tween_timer_speed = 50;      // ms
+  std::vector<double> init_pos;       // resting x of every top-level control, by stacking index
+  std::vector<double> init_pos_vert;  // resting y of the record panel's controls
   platform::TimerId timer_slide = 0;  // starts the second half of the slide
   int panel_run = 0;  // counts panel opens and closes: the end of an older animation is stale
 

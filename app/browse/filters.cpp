@@ -68,7 +68,8 @@ void grentu::onEarClick() {
     return;
   }
   onEarPushedClick();
-  set_msg("info", score == "on" ? Msg::ThereAreNoNewJokesAmongTheGoodOnes : Msg::ThereAreNoNewJokes);
+  set_msg("info",
+          score == "on" ? Msg::ThereAreNoNewJokesAmongTheGoodOnes : Msg::ThereAreNoNewJokes);
   set_filter_look(true, false);
   ear = "off";
 }
@@ -94,11 +95,13 @@ void grentu::onScoreClick() {
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
-    set_msg("info", ear == "on" ? Msg::BestJokesYouDidntListenAreNowListed : Msg::BestJokesAreNowListed);
+    set_msg("info",
+            ear == "on" ? Msg::BestJokesYouDidntListenAreNowListed : Msg::BestJokesAreNowListed);
     return;
   }
   onScorePushedClick();
-  set_msg("info", ear == "on" ? Msg::ThereAreNoGreatJokesAmongTheNewOnes : Msg::ThereAreNoFunnyJokes);
+  set_msg("info",
+          ear == "on" ? Msg::ThereAreNoGreatJokesAmongTheNewOnes : Msg::ThereAreNoFunnyJokes);
   set_filter_look(false, false);
   score = "off";
 }
@@ -140,8 +143,10 @@ void grentu::onSortClick() {
                : read_real("");
   };
   for (int i = 0; i < total_bancuri; ++i) {
-    if (banc_rank > banc_invoke_rank) --banc_temp_id;
-    else if (banc_rank < banc_invoke_rank) ++banc_temp_id;
+    if (banc_rank > banc_invoke_rank)
+      --banc_temp_id;
+    else if (banc_rank < banc_invoke_rank)
+      ++banc_temp_id;
     banc_rank = rank_at(banc_temp_id);
   }
   flag_invoke = 0;

@@ -14,7 +14,9 @@ const char* const kRowBlocks[] = {"container_main_user_picture_", "container_mai
                                   "container_main_author_", "container_main_user_score_"};
 const char* const kScoreBars[] = {"banc_score_green", "banc_score_yellow", "banc_score_red"};
 
-bool has_radio(const std::string& country) { return country == "RO" || country == "RO_KZ"; }
+bool has_radio(const std::string& country) {
+  return country == "RO" || country == "RO_KZ";
+}
 
 // The two-line listen-all labels sit a little higher.
 double listen_all_y(const std::string& country) {
@@ -54,7 +56,8 @@ void grentu::showRadio() {
   c("button_listen_one").x = 210;
   c("button_listen_one").y = 124;
   // 5. The edition's picture, listen-all label and search placeholder.
-  if (const auto* e = editions_table::find(country)) show("background_radio_" + std::string(e->suffix));
+  if (const auto* e = editions_table::find(country))
+    show("background_radio_" + std::string(e->suffix));
   set_msg("text_button_listen_one", editions::Msg::AllJokes);
   label.y = listen_all_y(country);
   set_msg("text_search", editions::Msg::SearchJokeJoker);
@@ -67,7 +70,8 @@ void grentu::showRadio() {
   arrow.x = (w - arrow.width * arrow.scale_x) / 2;
   arrow.y = 445;
   // 7. No filters on the home screen.
-  for (const char* n : {"button_score", "button_ear", "button_score_click", "button_ear_click"}) hide(n);
+  for (const char* n : {"button_score", "button_ear", "button_score_click", "button_ear_click"})
+    hide(n);
   // 8. The leaderboard (nothing until the first one is built).
   show("logo");
   show("main_author_arrow");
@@ -98,8 +102,8 @@ void grentu::hideRadio() {
   show("button_ear");
   c("button_menu").x = -6;
   // 6.
-  for (const char* n : {"logo", "main_author_arrow", "button_users_drag", "button_users_drag_click",
-                        "users_bar"})
+  for (const char* n :
+       {"logo", "main_author_arrow", "button_users_drag", "button_users_drag_click", "users_bar"})
     hide(n);
   if (auto* title = P.stage.find(kLeaderboardTitle)) title->visible = false;
   for (int j = 1; j <= total_users; ++j) {

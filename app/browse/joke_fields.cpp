@@ -12,10 +12,14 @@ void grentu::render_joke_fields(const JokeRecord& r, int position, int total) {
   set_text("text_banc_title", r.title);
   if (auto t = editions::by_author(country, r.author)) set_text("text_author", *t);
   _rate = read_real(r.pitch);
-  if (r.background == "backgr_1") sound_backgr = backgr1;
-  else if (r.background == "backgr_2") sound_backgr = backgr2;
-  else if (r.background == "backgr_3") sound_backgr = backgr3;
-  else if (r.background == "backgr_4") sound_backgr = backgr4;
+  if (r.background == "backgr_1")
+    sound_backgr = backgr1;
+  else if (r.background == "backgr_2")
+    sound_backgr = backgr2;
+  else if (r.background == "backgr_3")
+    sound_backgr = backgr3;
+  else if (r.background == "backgr_4")
+    sound_backgr = backgr4;
   set_text("text_banc_date", r.date);
   listen_count = read_int(r.listens);
   if (auto t = editions::listened_n_times(country, r.listens)) set_text("text_ascultari", *t);
@@ -48,7 +52,8 @@ void grentu::update_vote_controls() {
 }
 
 void grentu::apply_vote_controls(const std::string& id, bool may_show) {
-  const char* const four[] = {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"};
+  const char* const four[] = {"button_vote_minus", "button_vote_plus", "text_vote_minus",
+                              "text_vote_plus"};
   for (const char* n : four) {
     hide(n);
     c(n).alpha = 1;

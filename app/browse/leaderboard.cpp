@@ -126,7 +126,8 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
           e.x = 95;
           e.y = 210 + row;
           e.visible = e.y <= 440;
-          auto band = score_band(read_int(main_user_score_list[j]), read_int(main_user_votes_list[j]));
+          auto band =
+              score_band(read_int(main_user_score_list[j]), read_int(main_user_votes_list[j]));
           if (band != ScoreBand::None) e.text_color = band_colour(band);
           break;
         }
@@ -200,8 +201,10 @@ void grentu::users_scroll(int direction) {
 
 void grentu::users_onSwipe(platform::Swipe s) {
   if (banc_temp_id != 0 || flag_footer != 0 || menu_open() || flag_vertical_stop != 1) return;
-  if (s.direction == platform::SwipeDirection::Down) users_scroll(-1);
-  else if (s.direction == platform::SwipeDirection::Up) users_scroll(+1);
+  if (s.direction == platform::SwipeDirection::Down)
+    users_scroll(-1);
+  else if (s.direction == platform::SwipeDirection::Up)
+    users_scroll(+1);
 }
 
 }  // namespace jr::app

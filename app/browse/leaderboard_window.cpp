@@ -19,9 +19,7 @@ int leaderboard_rows_above(double handle_y, int tellers) {
 }
 
 void grentu::show_leaderboard_window() {
-  auto row = [this](const char* block, int j) {
-    return P.stage.find(block + std::to_string(j));
-  };
+  auto row = [this](const char* block, int j) { return P.stage.find(block + std::to_string(j)); };
   const char* const blocks[] = {"container_main_user_picture_", "container_main_separator_",
                                 "container_main_author_", "container_main_user_score_"};
   for (int j = 1; j <= total_users; ++j)
@@ -43,6 +41,5 @@ void grentu::show_leaderboard_window() {
     if (k < kWindowRows - 1) place("container_main_separator_", 232 + dy);
   }
 }
-
 
 }  // namespace jr::app

@@ -11,11 +11,11 @@ namespace jr::app {
 namespace {
 template <class F>
 void each_filtered(JokeColumns& j, F&& f) {
-  for (auto* l : {&j.banc_id_list, &j.banc_title_list, &j.banc_author_list,
-                  &j.banc_pitch_value_list, &j.banc_background_list, &j.banc_date_list,
-                  &j.banc_ascultari_list, &j.banc_counter_length_list, &j.banc_vote_minus_list,
-                  &j.banc_vote_plus_list, &j.banc_user_id_list, &j.banc_fb_post_id,
-                  &j.banc_flag_porcusor, &j.banc_activity_avg_list})
+  for (auto* l :
+       {&j.banc_id_list, &j.banc_title_list, &j.banc_author_list, &j.banc_pitch_value_list,
+        &j.banc_background_list, &j.banc_date_list, &j.banc_ascultari_list,
+        &j.banc_counter_length_list, &j.banc_vote_minus_list, &j.banc_vote_plus_list,
+        &j.banc_user_id_list, &j.banc_fb_post_id, &j.banc_flag_porcusor, &j.banc_activity_avg_list})
     f(*l);
 }
 
@@ -44,8 +44,10 @@ bool is_best(const JokeColumns& list, size_t p) {
 void keep_best(JokeColumns& list) {
   size_t p = 1;
   while (p < list.banc_id_list.size()) {
-    if (is_best(list, p)) ++p;
-    else erase_at(list, p);
+    if (is_best(list, p))
+      ++p;
+    else
+      erase_at(list, p);
   }
 }
 

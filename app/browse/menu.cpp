@@ -56,10 +56,10 @@ const Entry kDispatch[] = {
 };
 
 const char* const kMenuEntries[] = {
-    "background_menu",   "button_fblogin_menu",  "button_fblogout_menu",    "button_like_menu",
+    "background_menu",   "button_fblogin_menu",     "button_fblogout_menu", "button_like_menu",
     "button_score_menu", "button_score_click_menu", "button_ear_menu",      "button_ear_click_menu",
-    "text_filter_menu",  "text_ear_menu",        "text_score_menu",         "button_country_menu",
-    "text_country_menu", "text_login_menu",      "text_like_page_menu"};
+    "text_filter_menu",  "text_ear_menu",           "text_score_menu",      "button_country_menu",
+    "text_country_menu", "text_login_menu",         "text_like_page_menu"};
 }  // namespace
 
 void grentu::MenuHandle(const std::string& control) {
@@ -77,7 +77,9 @@ void grentu::MenuHandle(const std::string& control) {
   hideMenu();
 }
 
-bool grentu::menu_open() { return c("background_menu").visible; }
+bool grentu::menu_open() {
+  return c("background_menu").visible;
+}
 
 void grentu::showMenu() {
   const bool home = banc_temp_id == 0;
@@ -100,9 +102,9 @@ void grentu::showMenu() {
   filter_entry(ear, "button_ear_menu", "button_ear_click_menu", "text_ear_menu");
   filter_entry(score, "button_score_menu", "button_score_click_menu", "text_score_menu");
   // 4.
-  for (const char* n : {"button_like_menu", "text_filter_menu", "text_ear_menu", "text_score_menu",
-                        "button_country_menu", "text_country_menu", "text_login_menu",
-                        "text_like_page_menu"})
+  for (const char* n :
+       {"button_like_menu", "text_filter_menu", "text_ear_menu", "text_score_menu",
+        "button_country_menu", "text_country_menu", "text_login_menu", "text_like_page_menu"})
     show(n);
   // 5. Stops all sound, the live radio included; the home picture stays as the backdrop.
   hideRadio();

@@ -42,8 +42,8 @@ void grentu::slide_joke_view(int direction) {
   const double out = direction * kSlideDistance;
   const size_t end = std::min(kGroupSize + 1, std::min(P.stage.size(), init_pos.size()));
   for (size_t i = 1; i < end; ++i) {
-    P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i], init_pos[i] + out,
-                   speed, platform::Ease::StrongOut);
+    P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i], init_pos[i] + out, speed,
+                   platform::Ease::StrongOut);
   }
   // One slide timer: a move made while an earlier slide waits for its second half replaces
   // that second half with its own, which comes in from the opposite side and takes over from
@@ -51,12 +51,11 @@ void grentu::slide_joke_view(int direction) {
   auto& s = P.scheduler;
   if (timer_slide != 0) s.destroy(timer_slide);
   timer_slide = s.create_timer(
-      tween_timer_speed, kSlideTicks, [] {},
-      while_alive(browse_alive, [this, out, speed] {
+      tween_timer_speed, kSlideTicks, [] {}, while_alive(browse_alive, [this, out, speed] {
         const size_t last = std::min(kGroupSize + 1, std::min(P.stage.size(), init_pos.size()));
         for (size_t i = 1; i < last; ++i) {
-          P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i] - out,
-                         init_pos[i], speed, platform::Ease::StrongOut);
+          P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i] - out, init_pos[i],
+                         speed, platform::Ease::StrongOut);
         }
       }));
   s.start(timer_slide);
@@ -76,14 +75,22 @@ void grentu::moveRight() {
   start_admob_ad("nav");
 }
 
-void grentu::onLeftPushed() { show("button_sageata_left_click"); }
-void grentu::onLeftReleased() { hide("button_sageata_left_click"); }
+void grentu::onLeftPushed() {
+  show("button_sageata_left_click");
+}
+void grentu::onLeftReleased() {
+  hide("button_sageata_left_click");
+}
 void grentu::onLeftClick() {
   if (flag_footer == 0 && banc_temp_id >= 1) moveRight();
 }
 
-void grentu::onRightPushed() { show("button_sageata_right_click"); }
-void grentu::onRightReleased() { hide("button_sageata_right_click"); }
+void grentu::onRightPushed() {
+  show("button_sageata_right_click");
+}
+void grentu::onRightReleased() {
+  hide("button_sageata_right_click");
+}
 void grentu::onRightClick() {
   // Unlike the left swipe, no pending link is needed: from home this opens joke 1.
   if (flag_footer == 0 && banc_temp_id <= total_bancuri - 1) moveLeft();
@@ -91,7 +98,8 @@ void grentu::onRightClick() {
 
 std::vector<std::string> grentu::joke_view_group() const {
   std::vector<std::string> names;
-  for (size_t i = 1; i <= kGroupSize && i < P.stage.size(); ++i) names.push_back(P.stage.at(i).name);
+  for (size_t i = 1; i <= kGroupSize && i < P.stage.size(); ++i)
+    names.push_back(P.stage.at(i).name);
   return names;
 }
 

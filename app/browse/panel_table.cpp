@@ -68,7 +68,9 @@ constexpr auto kRest = [] {
 }();
 }  // namespace
 
-std::span<const std::string_view> panel_rest_controls() { return kRest; }
+std::span<const std::string_view> panel_rest_controls() {
+  return kRest;
+}
 
 std::string_view panel_rest_of(std::string_view control) {
   return control == "footer_off_main" ? std::string_view("footer_off") : control;

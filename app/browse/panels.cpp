@@ -61,7 +61,8 @@ void grentu::moveUp() {
     hideRadio();
     hide("txt_banc_id");
     show("button_listen_one");
-    if (const auto* e = editions_table::find(country)) show("background_radio_" + std::string(e->suffix));
+    if (const auto* e = editions_table::find(country))
+      show("background_radio_" + std::string(e->suffix));
     if (country == "RO_KZ" || country == "RO") show("button_play_radio");
     show("button_like_radio");
     show("button_share_radio");

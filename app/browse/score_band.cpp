@@ -22,19 +22,27 @@ ScoreBand score_band(long percent, long votes) {
 
 uint32_t band_colour(ScoreBand b) {
   switch (b) {
-    case ScoreBand::Green: return 0x006600;
-    case ScoreBand::Yellow: return 0x936E00;
-    case ScoreBand::Red: return 0xEC4141;
-    default: return 0;
+    case ScoreBand::Green:
+      return 0x006600;
+    case ScoreBand::Yellow:
+      return 0x936E00;
+    case ScoreBand::Red:
+      return 0xEC4141;
+    default:
+      return 0;
   }
 }
 
 const char* band_bar(ScoreBand b) {
   switch (b) {
-    case ScoreBand::Green: return "banc_score_green";
-    case ScoreBand::Yellow: return "banc_score_yellow";
-    case ScoreBand::Red: return "banc_score_red";
-    default: return nullptr;
+    case ScoreBand::Green:
+      return "banc_score_green";
+    case ScoreBand::Yellow:
+      return "banc_score_yellow";
+    case ScoreBand::Red:
+      return "banc_score_red";
+    default:
+      return nullptr;
   }
 }
 

@@ -48,7 +48,7 @@ class grentu : public platform::InputHandler,
   platform::Store& main_stored_data();  // the app-wide store
   platform::Store& stored_data();       // the current edition's store ("x" before a choice)
   std::string stored_text(platform::Store& s, const std::string& key) const;  // "" when absent
-  void add_to_id_set(const std::string& key, const std::string& id);  // adds and saves
+  void add_to_id_set(const std::string& key, const std::string& id);          // adds and saves
 
   // ---- Request channel (app/protocol/call_php.cpp)
   void call_php();
@@ -66,9 +66,9 @@ class grentu : public platform::InputHandler,
   void handle_trimite();  // app/publish/upload.cpp
   void handle_trimite_failed();
   void handle_trimite_approval();
-  void handle_check_vote();       // app/social/votes.cpp
-  void handle_secure_failed();    // app/social/facebook.cpp
-  void handle_secure_completed(); // app/social/facebook.cpp
+  void handle_check_vote();        // app/social/votes.cpp
+  void handle_secure_failed();     // app/social/facebook.cpp
+  void handle_secure_completed();  // app/social/facebook.cpp
   // Shared list loading: position p's joke becomes the current one (fields and rendering),
   // then the list is filled from the reply's T jokes.
   void load_current_from_reply(int p);
@@ -128,7 +128,7 @@ class grentu : public platform::InputHandler,
   void hideRadio();
   void play_radio();
   void stop_radio();
-  void stop_all_sound();  // stops every channel, the live radio included
+  void stop_all_sound();    // stops every channel, the live radio included
   void on_radio_stopped();  // all sound stopped: the stream's channel is gone
   // The six tellers' rows for the handle's position, the others hidden; then the pictures
   // still missing in it (app/browse/leaderboard_window.cpp; the pictures are a stub there).
@@ -145,7 +145,7 @@ class grentu : public platform::InputHandler,
   void search(int char_code);
   void onAuthorClick(const std::string& teller_user_id);
   // Helpers of the filters and the search (app/browse/filters.cpp, search.cpp).
-  bool menu_open();  // app/browse/menu.cpp: the menu's state is its backdrop's visibility
+  bool menu_open();         // app/browse/menu.cpp: the menu's state is its backdrop's visibility
   void flash_grey_cover();  // shows grey_cover for 200 ms
   void set_filter_look(bool ear_filter, bool on);
   void take_filter_snapshots();
@@ -164,8 +164,8 @@ class grentu : public platform::InputHandler,
   void onPausePushed();
   void onPauseReleased();
   void onPauseClick();
-  void lowerBackgrVol();      // each tick of timer_backgr
-  void on_backgr_faded();     // timer_backgr completed its 17 ticks
+  void lowerBackgrVol();   // each tick of timer_backgr
+  void on_backgr_faded();  // timer_backgr completed its 17 ticks
   // Part of the player reset on every joke change: stops the per-frame progress updates and
   // detaches the seek-drag start from hitbar.
   void player_reset_hooks();
@@ -173,7 +173,7 @@ class grentu : public platform::InputHandler,
   // teller's loop start as backgr1). A loop that cannot be loaded stays empty and plays nothing.
   void load_loops();
   void playAudio2(std::vector<float>& append_frames);  // one block of the joke's voice
-  void soundProgress();                                 // each display frame while it plays
+  void soundProgress();                                // each display frame while it plays
   void player_startDragging();  // touch-down on hitbar while the MP3 is loaded
   void player_updateDragging();
   void player_stopDragging();
@@ -205,9 +205,9 @@ class grentu : public platform::InputHandler,
   void voice_startDragging();
   void voice_updateDragging();
   void voice_stopDragging();
-  void onNotaClick(int n);  // onNota1Click .. onNota4Click
+  void onNotaClick(int n);                             // onNota1Click .. onNota4Click
   void playAudio4(std::vector<float>& append_frames);  // one block of the preview
-  void start_preview_voice();  // the end of the preview's fade
+  void start_preview_voice();                          // the end of the preview's fade
 
   // ---- Publishing (app/publish/publish_checks.cpp, upload.cpp)
   void onTrimitePushed();
@@ -218,7 +218,7 @@ class grentu : public platform::InputHandler,
   // One publish: the cover, the compressed WAV, the round trips and probes, then the countdown
   // and the upload. A start while a publish is under way does nothing.
   void DeployBanc();
-  void start_upload();  // DeployBanc; the rewarded video's reward starts the upload here
+  void start_upload();         // DeployBanc; the rewarded video's reward starts the upload here
   void on_speed_check_tick();  // each tick of timer_speed_check
   // The steps of a publish (run: its number; answers of an older run change nothing).
   void send_plain_check(int run, int which);   // round trip G1 (which 1), then G2

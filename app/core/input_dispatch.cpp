@@ -17,24 +17,33 @@ void grentu::wire_handlers() {
     });
     wire_slide_off(twin, released);
   };
-  pattern("button_play", "button_play_mouseover", [this] { onPlayPushed(); },
-          [this] { onPlayReleased(); }, [this] { onPlayClick(); });
-  pattern("button_pause", "button_pause_mouseover", [this] { onPausePushed(); },
-          [this] { onPauseReleased(); }, [this] { onPauseClick(); });
-  pattern("button_record", "button_record_click", [this] { onRecordPushed(); },
-          [this] { onRecordReleased(); }, [this] { onRecordClick(); });
-  pattern("button_play_live", "button_play_live_click", [this] { onPlayLivePushed(); },
-          [this] { onPlayLiveReleased(); }, [this] { onPlayLiveClick(); });
-  pattern("button_trimite", "button_trimite_click", [this] { onTrimitePushed(); },
-          [this] { onTrimiteReleased(); }, [this] { onTrimiteClick(); });
-  pattern("button_vote_plus", "button_vote_plus_click", [this] { onVotePlusPushed(); },
-          [this] { onVotePlusReleased(); }, [this] { onVotePlusClick(); });
-  pattern("button_vote_minus", "button_vote_minus_click", [this] { onVoteMinusPushed(); },
-          [this] { onVoteMinusReleased(); }, [this] { onVoteMinusClick(); });
-  pattern("button_sageata_left", "button_sageata_left_click", [this] { onLeftPushed(); },
-          [this] { onLeftReleased(); }, [this] { onLeftClick(); });
-  pattern("button_sageata_right", "button_sageata_right_click", [this] { onRightPushed(); },
-          [this] { onRightReleased(); }, [this] { onRightClick(); });
+  pattern(
+      "button_play", "button_play_mouseover", [this] { onPlayPushed(); },
+      [this] { onPlayReleased(); }, [this] { onPlayClick(); });
+  pattern(
+      "button_pause", "button_pause_mouseover", [this] { onPausePushed(); },
+      [this] { onPauseReleased(); }, [this] { onPauseClick(); });
+  pattern(
+      "button_record", "button_record_click", [this] { onRecordPushed(); },
+      [this] { onRecordReleased(); }, [this] { onRecordClick(); });
+  pattern(
+      "button_play_live", "button_play_live_click", [this] { onPlayLivePushed(); },
+      [this] { onPlayLiveReleased(); }, [this] { onPlayLiveClick(); });
+  pattern(
+      "button_trimite", "button_trimite_click", [this] { onTrimitePushed(); },
+      [this] { onTrimiteReleased(); }, [this] { onTrimiteClick(); });
+  pattern(
+      "button_vote_plus", "button_vote_plus_click", [this] { onVotePlusPushed(); },
+      [this] { onVotePlusReleased(); }, [this] { onVotePlusClick(); });
+  pattern(
+      "button_vote_minus", "button_vote_minus_click", [this] { onVoteMinusPushed(); },
+      [this] { onVoteMinusReleased(); }, [this] { onVoteMinusClick(); });
+  pattern(
+      "button_sageata_left", "button_sageata_left_click", [this] { onLeftPushed(); },
+      [this] { onLeftReleased(); }, [this] { onLeftClick(); });
+  pattern(
+      "button_sageata_right", "button_sageata_right_click", [this] { onRightPushed(); },
+      [this] { onRightReleased(); }, [this] { onRightClick(); });
 
   wire_tap("button_ordonare", [this] { onSortClick(); });
   wire_tap("button_report_inactive", [this] { onReportInactiveClick(); });
@@ -66,11 +75,21 @@ void run(const std::unordered_map<std::string, std::function<void()>>& table,
 }
 }  // namespace
 
-void grentu::on_press(const std::string& control) { run(press_, control); }
-void grentu::on_lift(const std::string& control) { run(lift_, control); }
-void grentu::on_slide_off(const std::string& control) { run(slide_off_, control); }
-void grentu::on_tap(const std::string& control) { run(tap_, control); }
-void grentu::on_screen_tap(const std::string& control) { MenuHandle(control); }
+void grentu::on_press(const std::string& control) {
+  run(press_, control);
+}
+void grentu::on_lift(const std::string& control) {
+  run(lift_, control);
+}
+void grentu::on_slide_off(const std::string& control) {
+  run(slide_off_, control);
+}
+void grentu::on_tap(const std::string& control) {
+  run(tap_, control);
+}
+void grentu::on_screen_tap(const std::string& control) {
+  MenuHandle(control);
+}
 void grentu::on_swipe(platform::Swipe swipe) {
   onSwipe(swipe);
   if (users_handlers_attached) users_onSwipe(swipe);
@@ -90,8 +109,12 @@ void grentu::on_pointer_up(double x, double y) {
   }
 }
 
-void grentu::on_focus_in(const std::string& control) { run(focus_in_, control); }
-void grentu::on_focus_out(const std::string& control) { run(focus_out_, control); }
+void grentu::on_focus_in(const std::string& control) {
+  run(focus_in_, control);
+}
+void grentu::on_focus_out(const std::string& control) {
+  run(focus_out_, control);
+}
 
 void grentu::on_key(const std::string& control, int char_code) {
   auto it = key_.find(control);
@@ -100,7 +123,11 @@ void grentu::on_key(const std::string& control, int char_code) {
   handler(char_code);
 }
 
-void grentu::on_invoke(const std::vector<std::string>& args) { onInvoke(args); }
-void grentu::on_deactivate() { onExit(); }
+void grentu::on_invoke(const std::vector<std::string>& args) {
+  onInvoke(args);
+}
+void grentu::on_deactivate() {
+  onExit();
+}
 
 }  // namespace jr::app

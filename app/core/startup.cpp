@@ -7,21 +7,55 @@
 namespace jr::app {
 
 namespace {
-const char* const kNoTouch[] = {
-    "text_ascultari", "player_track", "progressBar", "player_actual", "info",
-    "text_button_play_live", "text_button_record", "text_stii_banc", "text_intreaga_tara",
-    "text_sort", "text_ear_menu", "text_score_menu", "text_like_page_menu", "text_button_report",
-    "text_button_like", "text_button_share", "text_button_trimite", "text_vote_minus",
-    "text_vote_plus", "text_alege_fundal", "text_potriveste_vocea", "text_button_listen_one"};
+const char* const kNoTouch[] = {"text_ascultari",
+                                "player_track",
+                                "progressBar",
+                                "player_actual",
+                                "info",
+                                "text_button_play_live",
+                                "text_button_record",
+                                "text_stii_banc",
+                                "text_intreaga_tara",
+                                "text_sort",
+                                "text_ear_menu",
+                                "text_score_menu",
+                                "text_like_page_menu",
+                                "text_button_report",
+                                "text_button_like",
+                                "text_button_share",
+                                "text_button_trimite",
+                                "text_vote_minus",
+                                "text_vote_plus",
+                                "text_alege_fundal",
+                                "text_potriveste_vocea",
+                                "text_button_listen_one"};
 
-const char* const kStartHidden[] = {
-    "button_pause", "button_play_mouseover", "button_pause_mouseover", "button_fblogout",
-    "button_users_drag_click", "sound_monitor", "grey_cover", "text_button_play_live",
-    "button_record_click", "button_play_live", "button_play_live_click", "button_stop_radio",
-    "button_trimite_click", "button_vote_plus_click", "button_vote_minus_click", "button_report",
-    "button_sageata_left", "button_sageata_left_click", "button_sageata_right_click",
-    "button_slider_click", "button_fblogin_vot", "button_vote_minus", "button_vote_plus",
-    "text_vote_minus", "text_vote_plus", "text_intreaga_tara"};
+const char* const kStartHidden[] = {"button_pause",
+                                    "button_play_mouseover",
+                                    "button_pause_mouseover",
+                                    "button_fblogout",
+                                    "button_users_drag_click",
+                                    "sound_monitor",
+                                    "grey_cover",
+                                    "text_button_play_live",
+                                    "button_record_click",
+                                    "button_play_live",
+                                    "button_play_live_click",
+                                    "button_stop_radio",
+                                    "button_trimite_click",
+                                    "button_vote_plus_click",
+                                    "button_vote_minus_click",
+                                    "button_report",
+                                    "button_sageata_left",
+                                    "button_sageata_left_click",
+                                    "button_sageata_right_click",
+                                    "button_slider_click",
+                                    "button_fblogin_vot",
+                                    "button_vote_minus",
+                                    "button_vote_plus",
+                                    "text_vote_minus",
+                                    "text_vote_plus",
+                                    "text_intreaga_tara"};
 }  // namespace
 
 grentu::grentu(platform::Platform& p) : P(p) {
@@ -34,10 +68,14 @@ grentu::grentu(platform::Platform& p) : P(p) {
 
   // Timers created with the controller.
   auto& s = P.scheduler;
-  timer_skip = s.create_timer(10000, 1, [] {}, [this] { flag_skip = 0; });
-  timer_like = s.create_timer(200, 1, [] {}, [this] { on_like_timer(); });
-  timer_vote = s.create_timer(1000, 1, [] {}, [this] { on_vote_timer(); });
-  timer_backgr = s.create_timer(50, 17, [this] { lowerBackgrVol(); }, [this] { on_backgr_faded(); });
+  timer_skip = s.create_timer(
+      10000, 1, [] {}, [this] { flag_skip = 0; });
+  timer_like = s.create_timer(
+      200, 1, [] {}, [this] { on_like_timer(); });
+  timer_vote = s.create_timer(
+      1000, 1, [] {}, [this] { on_vote_timer(); });
+  timer_backgr = s.create_timer(
+      50, 17, [this] { lowerBackgrVol(); }, [this] { on_backgr_faded(); });
   timer_speed_check = s.create_timer(1000, 500, [this] { on_speed_check_tick(); });
 
   // 1. Rendering quality, keep awake, keep running in the background.
@@ -49,7 +87,8 @@ grentu::grentu(platform::Platform& p) : P(p) {
   set_info("");
   // 4. Touch-through controls and the hand-pointer pieces.
   for (const char* n : kNoTouch) c(n).takes_touches = false;
-  for (const char* n : {"hitbar", "button_slider_square", "button_users_drag"}) c(n).hand_pointer = true;
+  for (const char* n : {"hitbar", "button_slider_square", "button_users_drag"})
+    c(n).hand_pointer = true;
   for (const char* n : {"hitbar", "button_slider_square"}) c(n).touch_children = false;
   // 5. Controls that start hidden, and the empty bars.
   for (const char* n : kStartHidden) hide(n);

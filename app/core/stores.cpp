@@ -4,9 +4,13 @@
 
 namespace jr::app {
 
-platform::Store& grentu::main_stored_data() { return P.stores.open("main_stored_data"); }
+platform::Store& grentu::main_stored_data() {
+  return P.stores.open("main_stored_data");
+}
 
-platform::Store& grentu::stored_data() { return P.stores.open(stored_data_name_); }
+platform::Store& grentu::stored_data() {
+  return P.stores.open(stored_data_name_);
+}
 
 std::string grentu::stored_text(platform::Store& s, const std::string& key) const {
   return s.text(key).value_or("");

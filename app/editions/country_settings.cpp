@@ -7,9 +7,9 @@
 namespace jr::app {
 
 namespace {
-const char* const kLanguageButtons[] = {"button_english", "button_french", "button_italian",
-                                        "button_portuguese_br", "button_portuguese_pt",
-                                        "button_romanian", "button_spanish"};
+const char* const kLanguageButtons[] = {
+    "button_english",       "button_french",   "button_italian", "button_portuguese_br",
+    "button_portuguese_pt", "button_romanian", "button_spanish"};
 }  // namespace
 
 void grentu::select_edition(const std::string& code) {
@@ -40,7 +40,8 @@ void grentu::doubleInvokeFix() {
 void grentu::open_welcome_list(bool from_menu) {
   show("white_cover");
   for (const char* b : kLanguageButtons) show(b);
-  for (auto code : editions_table::kWelcomeCodes) show(std::string(editions_table::find(code)->count_control));
+  for (auto code : editions_table::kWelcomeCodes)
+    show(std::string(editions_table::find(code)->count_control));
   flag_delay_welcome = 0;
   flag_vertical_stop = 0;
   if (from_menu) {
@@ -54,7 +55,8 @@ void grentu::countrySettings() {
   // 1. Close the welcome list.
   hide("white_cover");
   for (const char* b : kLanguageButtons) hide(b);
-  for (auto code : editions_table::kWelcomeCodes) hide(std::string(editions_table::find(code)->count_control));
+  for (auto code : editions_table::kWelcomeCodes)
+    hide(std::string(editions_table::find(code)->count_control));
   // 2. Leave the home screen; all sound stops.
   hideRadio();
   // 3.
@@ -143,7 +145,8 @@ void grentu::set_edition_labels() {
   const double score_x = e->score_menu_x;
   c("button_score_menu").x = score_x;
   c("button_score_click_menu").x = score_x;
-  for (const char* n : {"button_ear_menu", "text_ear_menu", "button_ear_click_menu"}) c(n).x = score_x - 80;
+  for (const char* n : {"button_ear_menu", "text_ear_menu", "button_ear_click_menu"})
+    c(n).x = score_x - 80;
   set_msg("text_country_menu", Msg::ListenJokesFromOtherCountries);
   if (auto label = editions::edition_label(country)) set_text("button_country_menu", *label);
   set_msg("text_login_menu", Msg::Authentication);

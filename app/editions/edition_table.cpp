@@ -9,23 +9,33 @@ namespace jr::app::editions_table {
 
 namespace {
 constexpr std::array<Edition, 8> kEditions{{
-    {"RO", "ro_stored_data", "pivolt://", "button_romanian", "RO", "ro", "text_count_jokes_ro", 232, 230},
+    {"RO", "ro_stored_data", "pivolt://", "button_romanian", "RO", "ro", "text_count_jokes_ro", 232,
+     230},
     {"RO_KZ", "kz_stored_data", "kramzi://", "button_romanian_kz", "RO", "ro_kz", "", 232, 230},
-    {"EN", "en_stored_data", "grentu://", "button_english", "EN", "en", "text_count_jokes_en", 248, 230},
-    {"FR", "fr_stored_data", "moskaro://", "button_french", "FR", "fr", "text_count_jokes_fr", 232, 230},
-    {"IT", "it_stored_data", "tefluna://", "button_italian", "IT", "it", "text_count_jokes_it", 242, 219},
-    {"PT_BR", "br_stored_data", "drabixbr://", "button_portuguese_br", "BR", "pt_br", "text_count_jokes_pt_br", 237, 230},
-    {"PT_PT", "pt_stored_data", "drabixpt://", "button_portuguese_pt", "PT", "pt_pt", "text_count_jokes_pt_pt", 237, 230},
-    {"SP", "sp_stored_data", "olvento://", "button_spanish", "SP", "sp", "text_count_jokes_sp", 238, 230},
+    {"EN", "en_stored_data", "grentu://", "button_english", "EN", "en", "text_count_jokes_en", 248,
+     230},
+    {"FR", "fr_stored_data", "moskaro://", "button_french", "FR", "fr", "text_count_jokes_fr", 232,
+     230},
+    {"IT", "it_stored_data", "tefluna://", "button_italian", "IT", "it", "text_count_jokes_it", 242,
+     219},
+    {"PT_BR", "br_stored_data", "drabixbr://", "button_portuguese_br", "BR", "pt_br",
+     "text_count_jokes_pt_br", 237, 230},
+    {"PT_PT", "pt_stored_data", "drabixpt://", "button_portuguese_pt", "PT", "pt_pt",
+     "text_count_jokes_pt_pt", 237, 230},
+    {"SP", "sp_stored_data", "olvento://", "button_spanish", "SP", "sp", "text_count_jokes_sp", 238,
+     230},
 }};
-constexpr std::array<std::string_view, 7> kLinkOrder{"RO", "EN", "FR", "IT", "PT_BR", "PT_PT", "SP"};
+constexpr std::array<std::string_view, 7> kLinkOrder{"RO",    "EN",    "FR", "IT",
+                                                     "PT_BR", "PT_PT", "SP"};
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
 // A link's id text read as a number: the whole text must be a number, else 0.
-int id_number(std::string_view text) { return read_int(text); }
+int id_number(std::string_view text) {
+  return read_int(text);
+}
 
 void erase_first(std::string& s, std::string_view part) {
   if (part.empty()) return;
@@ -34,7 +44,9 @@ void erase_first(std::string& s, std::string_view part) {
 }
 }  // namespace
 
-std::span<const Edition> all() { return kEditions; }
+std::span<const Edition> all() {
+  return kEditions;
+}
 
 const Edition* find(std::string_view code) {
   for (const auto& e : kEditions)

@@ -10,15 +10,15 @@
 namespace jr::app::editions_table {
 
 struct Edition {
-  std::string_view code;          // "RO", "RO_KZ", ...
-  std::string_view store;         // "ro_stored_data", ...
-  std::string_view scheme;        // "pivolt://", ...
-  std::string_view button;        // the language button that selects it
-  std::string_view menu_code;     // the two letters of the menu's edition entry
-  std::string_view suffix;        // lower-case suffix of per-edition controls: "ro_kz", "pt_br"
-  std::string_view count_control; // "text_count_jokes_ro"; empty for RO_KZ
-  double score_menu_x;            // x of button_score_menu in the menu
-  double like_page_y;             // y of text_like_page_menu
+  std::string_view code;           // "RO", "RO_KZ", ...
+  std::string_view store;          // "ro_stored_data", ...
+  std::string_view scheme;         // "pivolt://", ...
+  std::string_view button;         // the language button that selects it
+  std::string_view menu_code;      // the two letters of the menu's edition entry
+  std::string_view suffix;         // lower-case suffix of per-edition controls: "ro_kz", "pt_br"
+  std::string_view count_control;  // "text_count_jokes_ro"; empty for RO_KZ
+  double score_menu_x;             // x of button_score_menu in the menu
+  double like_page_y;              // y of text_like_page_menu
 };
 
 std::span<const Edition> all();
@@ -26,7 +26,8 @@ const Edition* find(std::string_view code);
 const Edition* by_button(std::string_view control);
 
 // The seven editions of the welcome list, in the order their counts are read.
-inline constexpr std::string_view kWelcomeCodes[] = {"EN", "FR", "IT", "PT_BR", "PT_PT", "RO", "SP"};
+inline constexpr std::string_view kWelcomeCodes[] = {"EN",    "FR", "IT", "PT_BR",
+                                                     "PT_PT", "RO", "SP"};
 
 // Edition named by a link scheme in an invoke argument, testing the schemes in the order
 // RO, EN, FR, IT, PT_BR, PT_PT, SP (the RO_KZ scheme is not a choice by link).

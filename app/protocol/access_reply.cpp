@@ -57,8 +57,9 @@ void grentu::apply_edition_counts(const std::string& field) {
     for (size_t i = 0; i + 1 < country_counts.size(); ++i) {
       if (country_counts[i] == code) {
         auto column = editions::column_for(code);
-        if (column) set_text(std::string(e->count_control),
-                             editions::welcome_count(*column, country_counts[i + 1]));
+        if (column)
+          set_text(std::string(e->count_control),
+                   editions::welcome_count(*column, country_counts[i + 1]));
         break;
       }
     }
@@ -149,8 +150,10 @@ void grentu::handle_access() {
   for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
   flag_vertical_stop = 1;
   banc_temp_id = 0;
-  if (flag_vertical_up == 1) showRadio();
-  else hideRadio();
+  if (flag_vertical_up == 1)
+    showRadio();
+  else
+    hideRadio();
 
   // 17. The joke a link named.
   flag_invoke = 1;

@@ -10,12 +10,12 @@ namespace jr::app::cmd {
 
 std::string build(std::string_view name, const std::vector<std::string>& fields);
 
-std::string welcome();                                              // "welcome|"
+std::string welcome();  // "welcome|"
 std::string access(std::string_view source, std::string_view locale);
 std::string exit();
 std::string click_play(double banc_id, std::string_view title);
-std::string click_play_radio();                                     // "click_play|0|"
-std::string search_all();                                           // "search|"
+std::string click_play_radio();  // "click_play|0|"
+std::string search_all();        // "search|"
 std::string search_text(std::string_view text);
 std::string search_teller(std::string_view teller_user_id_or_all);  // "search||ID"
 std::string click_start_rec();
@@ -38,7 +38,7 @@ struct TrimiteFields {
   std::string title;
   std::string background;  // the chosen loop, e.g. "backgr_2"
   double rate_times_two = 1;
-  int length_seconds = 0;   // rounded up
+  int length_seconds = 0;  // rounded up
   std::string locale, country;
   int activity_avg = 0;
   std::string platform;

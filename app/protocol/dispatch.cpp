@@ -20,13 +20,20 @@ void grentu::on_reply(const std::string& text) {
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   guarded([&] {
-    if (kind == "access") handle_access();
-    else if (kind == "welcome") handle_welcome();
-    else if (kind == "check_vote") handle_check_vote();
-    else if (kind == "search") handle_search();
-    else if (kind == "secure_failed") handle_secure_failed();
-    else if (kind == "secure_completed") handle_secure_completed();
-    else if (kind.find("error") != std::string::npos) handle_error_reply();
+    if (kind == "access")
+      handle_access();
+    else if (kind == "welcome")
+      handle_welcome();
+    else if (kind == "check_vote")
+      handle_check_vote();
+    else if (kind == "search")
+      handle_search();
+    else if (kind == "secure_failed")
+      handle_secure_failed();
+    else if (kind == "secure_completed")
+      handle_secure_completed();
+    else if (kind.find("error") != std::string::npos)
+      handle_error_reply();
   });
 }
 
@@ -34,9 +41,12 @@ void grentu::on_upload_reply(const std::string& text) {
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   guarded([&] {
-    if (kind == "trimite") handle_trimite();
-    else if (kind == "trimite_failed") handle_trimite_failed();
-    else if (kind == "trimite_approval") handle_trimite_approval();
+    if (kind == "trimite")
+      handle_trimite();
+    else if (kind == "trimite_failed")
+      handle_trimite_failed();
+    else if (kind == "trimite_approval")
+      handle_trimite_approval();
   });
 }
 

@@ -68,7 +68,9 @@ JokeRecord JokeColumns::record(size_t p) const {
   return r;
 }
 
-void JokeColumns::append_from(const JokeColumns& other, size_t from) { append(other.record(from)); }
+void JokeColumns::append_from(const JokeColumns& other, size_t from) {
+  append(other.record(from));
+}
 
 JokeRecord record_from_reply(const ReplyReader& rd, size_t i) {
   using layout::joke_field;

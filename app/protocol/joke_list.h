@@ -38,19 +38,45 @@ JokeRecord record_from_reply(const ReplyReader& r, size_t i);
 // Field positions of the joke-list layout for T jokes and U tellers.
 namespace layout {
 constexpr size_t kColumns = 14;
-constexpr size_t joke_field(size_t i, size_t c) { return 3 + kColumns * (i - 1) + c; }  // i >= 1
-constexpr size_t trailer(size_t t) { return 3 + kColumns * t; }                          // B
-constexpr size_t message_kind(size_t t) { return trailer(t); }
-constexpr size_t message_text(size_t t) { return trailer(t) + 1; }
-constexpr size_t heard_ids(size_t t) { return trailer(t) + 2; }
-constexpr size_t voted_ids(size_t t) { return trailer(t) + 3; }
-constexpr size_t edition_counts(size_t t) { return trailer(t) + 4; }
-constexpr size_t stream_address(size_t t) { return trailer(t) + 5; }
-constexpr size_t teller_count(size_t t) { return trailer(t) + 6; }
-constexpr size_t teller_field(size_t t, size_t j, size_t k) { return trailer(t) + 7 + 5 * (j - 1) + k; }
-constexpr size_t admob_campaign(size_t t, size_t u) { return trailer(t) + 7 + 5 * u; }
-constexpr size_t admob_counter_ref(size_t t, size_t u) { return trailer(t) + 8 + 5 * u; }
-constexpr size_t admob_counter_set(size_t t, size_t u) { return trailer(t) + 9 + 5 * u; }
+constexpr size_t joke_field(size_t i, size_t c) {
+  return 3 + kColumns * (i - 1) + c;
+}  // i >= 1
+constexpr size_t trailer(size_t t) {
+  return 3 + kColumns * t;
+}  // B
+constexpr size_t message_kind(size_t t) {
+  return trailer(t);
+}
+constexpr size_t message_text(size_t t) {
+  return trailer(t) + 1;
+}
+constexpr size_t heard_ids(size_t t) {
+  return trailer(t) + 2;
+}
+constexpr size_t voted_ids(size_t t) {
+  return trailer(t) + 3;
+}
+constexpr size_t edition_counts(size_t t) {
+  return trailer(t) + 4;
+}
+constexpr size_t stream_address(size_t t) {
+  return trailer(t) + 5;
+}
+constexpr size_t teller_count(size_t t) {
+  return trailer(t) + 6;
+}
+constexpr size_t teller_field(size_t t, size_t j, size_t k) {
+  return trailer(t) + 7 + 5 * (j - 1) + k;
+}
+constexpr size_t admob_campaign(size_t t, size_t u) {
+  return trailer(t) + 7 + 5 * u;
+}
+constexpr size_t admob_counter_ref(size_t t, size_t u) {
+  return trailer(t) + 8 + 5 * u;
+}
+constexpr size_t admob_counter_set(size_t t, size_t u) {
+  return trailer(t) + 9 + 5 * u;
+}
 }  // namespace layout
 
 }  // namespace jr::app

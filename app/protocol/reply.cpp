@@ -24,9 +24,11 @@ std::vector<std::string> split_fields(std::string_view text, char sep) {
 
 namespace {
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+  while (!s.empty() &&
+         (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
     s.remove_suffix(1);
   return s;
 }
@@ -37,8 +39,8 @@ double parse_decimal(std::string_view text) {
   if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
   if (text.front() == '+') text.remove_prefix(1);
   double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v,
-                                 std::chars_format::general);
+  auto [p, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
   if (p != text.data() + text.size()) return std::numeric_limits<double>::quiet_NaN();
   if (ec == std::errc::result_out_of_range) {
     return (!text.empty() && text.front() == '-') ? -std::numeric_limits<double>::infinity()
@@ -53,12 +55,16 @@ int read_int(std::string_view text) {
   double v = parse_decimal(text);
   if (std::isnan(v)) return 0;
   v = std::trunc(v);
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
 
-double read_real(std::string_view text) { return parse_decimal(text); }
+double read_real(std::string_view text) {
+  return parse_decimal(text);
+}
 
 std::string rank_part(std::string_view column0) {
   size_t p = column0.find('.');

@@ -3,7 +3,8 @@
 
 namespace jr::app {
 
-std::string ad_app_id(const platform::Config& cfg, std::string_view app, std::string_view platform) {
+std::string ad_app_id(const platform::Config& cfg, std::string_view app,
+                      std::string_view platform) {
   // The configuration groups identifiers by the edition the KZ app runs.
   return cfg.ad("app_id", app == "KZ" ? "RO_KZ" : "OTHER", platform);
 }

@@ -20,7 +20,9 @@ std::string one_field(std::string text) {
 class AdLink : public platform::AdListener {
  public:
   explicit AdLink(grentu& g)
-      : g_(g), reset_timer(g.P.scheduler.create_timer(20000, 1, [] {}, [&g] { g.on_ad_reset_timer(); })) {}
+      : g_(g),
+        reset_timer(g.P.scheduler.create_timer(
+            20000, 1, [] {}, [&g] { g.on_ad_reset_timer(); })) {}
   ~AdLink() override { g_.P.scheduler.destroy(reset_timer); }
   AdLink(const AdLink&) = delete;
   AdLink& operator=(const AdLink&) = delete;
@@ -61,7 +63,8 @@ void grentu::reload_ads() {
 void grentu::start_admob_ad(const std::string& type) {
   // 1, 2. Every call counts, adverts on or off.
   ++admob_counter;
-  if (!advert_due({admob_campaign, flag_admob, admob_counter, admob_counter_ref, flag_admob_move_down}))
+  if (!advert_due(
+          {admob_campaign, flag_admob, admob_counter, admob_counter_ref, flag_admob_move_down}))
     return;
   // 3.
   flag_admob = 1;
@@ -83,7 +86,9 @@ void grentu::on_ad_reset_timer() {
 
 void grentu::onAdLoaded(platform::AdKind) {}
 
-void grentu::onAdOpened(platform::AdKind) { send_command(cmd::ad_opened(admob_ad_type)); }
+void grentu::onAdOpened(platform::AdKind) {
+  send_command(cmd::ad_opened(admob_ad_type));
+}
 
 void grentu::onAdClosed(platform::AdKind kind) {
   reload_ads();

@@ -28,34 +28,36 @@ void grentu::fb_login() {
     return;
   }
   // 2.
-  P.facebook.login(kReadPermissions, while_alive(social_alive, [this](const platform::FbLoginResult& r) {
-    using Kind = platform::FbLoginResult::Kind;
-    if (r.kind == Kind::Error) {  // 3. No message; the user may try again.
-      flag_exit = 0;
-      return;
-    }
-    if (r.kind == Kind::Cancelled) {  // 4.
-      auto& main = main_stored_data();
-      main.set("login", std::string("OFF"));
-      main.save();
-      flag_exit = 0;
-      return;
-    }
-    // 5. The profile first: the token is kept only once the profile is in, so that a later
-    // fb_login never completes without one.
-    FacebookToken token{r.access_token, r.user_id};
-    P.facebook.graph(kProfilePath, kProfileFields,
-                     while_alive(social_alive, [this, token](bool ok, const std::string& answer) {
-                       auto user = ok ? parse_profile(answer) : std::nullopt;
-                       if (!user) {  // the login does not complete: nothing is sent
-                         flag_exit = 0;
-                         return;
-                       }
-                       accessToken = token;
-                       _user = std::move(*user);
-                       fb_login_done();
-                     }));
-  }));
+  P.facebook.login(
+      kReadPermissions, while_alive(social_alive, [this](const platform::FbLoginResult& r) {
+        using Kind = platform::FbLoginResult::Kind;
+        if (r.kind == Kind::Error) {  // 3. No message; the user may try again.
+          flag_exit = 0;
+          return;
+        }
+        if (r.kind == Kind::Cancelled) {  // 4.
+          auto& main = main_stored_data();
+          main.set("login", std::string("OFF"));
+          main.save();
+          flag_exit = 0;
+          return;
+        }
+        // 5. The profile first: the token is kept only once the profile is in, so that a later
+        // fb_login never completes without one.
+        FacebookToken token{r.access_token, r.user_id};
+        P.facebook.graph(
+            kProfilePath, kProfileFields,
+            while_alive(social_alive, [this, token](bool ok, const std::string& answer) {
+              auto user = ok ? parse_profile(answer) : std::nullopt;
+              if (!user) {  // the login does not complete: nothing is sent
+                flag_exit = 0;
+                return;
+              }
+              accessToken = token;
+              _user = std::move(*user);
+              fb_login_done();
+            }));
+      }));
 }
 
 void grentu::fb_login_done() {
@@ -162,8 +164,10 @@ void grentu::onShareClick() {
   // 1. On the home screen the app itself is shared, as joke 0. (The SDK's link share takes
   // the link and the hashtag; the page is the one the app id belongs to.)
   std::string link = mainDomain;
-  if (banc_temp_id == 0) banc_id = 0;
-  else link += "?" + banc_id_reference + "=" + number_text(banc_id);
+  if (banc_temp_id == 0)
+    banc_id = 0;
+  else
+    link += "?" + banc_id_reference + "=" + number_text(banc_id);
   const std::string hashtag = fb_page_id.empty() ? std::string() : page_hashtag(fb_page_id);
   // 2.
   send_command(cmd::click_share(banc_id));

@@ -10,8 +10,9 @@ namespace jr::app {
 
 namespace {
 bool digits(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) {
+    return std::isdigit(static_cast<unsigned char>(ch));
+  });
 }
 }  // namespace
 
@@ -28,8 +29,7 @@ std::optional<LikeLinks> post_like_links(std::string_view platform, std::string_
   const std::string_view owner = fb_post_id.substr(0, cut), post = fb_post_id.substr(cut + 1);
   if (!digits(owner) || !digits(post)) return std::nullopt;
   LikeLinks l;
-  l.web_fallback =
-      facebook_web(web_base, "/" + std::string(owner) + "/posts/" + std::string(post));
+  l.web_fallback = facebook_web(web_base, "/" + std::string(owner) + "/posts/" + std::string(post));
   l.app_link = platform == "ANDROID" ? "fb://facewebmodal/f?href=" + l.web_fallback
                                      : "fb://story?id=" + std::string(fb_post_id);
   return l;

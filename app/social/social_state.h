@@ -21,10 +21,10 @@ struct PublishState {
   // change nothing; 1 from the start until its answer or failure, when a second start waits.
   int upload_run = 0;
   int upload_running = 0;
-  std::vector<uint8_t> upload_body;  // the compressed WAV until the upload request takes it
-  publish::SpeedCheck speed_check;    // G1, G2, T1, T2 and W
-  int64_t speed_check_step = 1;       // k of the countdown
-  int upload_reply_done = 0;          // the upload reply's handling ran to its end
+  std::vector<uint8_t> upload_body;        // the compressed WAV until the upload request takes it
+  publish::SpeedCheck speed_check;         // G1, G2, T1, T2 and W
+  int64_t speed_check_step = 1;            // k of the countdown
+  int upload_reply_done = 0;               // the upload reply's handling ran to its end
   platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
   // Callbacks of the network and the scheduler hold a weak copy: nothing runs once the
   // controller has gone.

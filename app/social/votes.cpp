@@ -20,9 +20,9 @@ struct VoteSide {
   const char* pressed;
   const char* count_text;
   editions::Msg login_needed;
-  int grentu::* counter;
-  std::vector<std::string> JokeColumns::* counts;
-  std::optional<double> SocialState::* sent;
+  int grentu::*counter;
+  std::vector<std::string> JokeColumns::*counts;
+  std::optional<double> SocialState::*sent;
 };
 
 const VoteSide kPlus{"PLUS",
@@ -103,16 +103,30 @@ void answer(grentu& g, const VoteSide& s, const std::string& id, bool still_show
 }
 }  // namespace
 
-void grentu::onVotePlusPushed() { pushed(*this, kPlus); }
-void grentu::onVotePlusReleased() { released(*this, kPlus); }
-void grentu::onVotePlusClick() { vote(*this, kPlus); }
-void grentu::onVoteMinusPushed() { pushed(*this, kMinus); }
-void grentu::onVoteMinusReleased() { released(*this, kMinus); }
-void grentu::onVoteMinusClick() { vote(*this, kMinus); }
+void grentu::onVotePlusPushed() {
+  pushed(*this, kPlus);
+}
+void grentu::onVotePlusReleased() {
+  released(*this, kPlus);
+}
+void grentu::onVotePlusClick() {
+  vote(*this, kPlus);
+}
+void grentu::onVoteMinusPushed() {
+  pushed(*this, kMinus);
+}
+void grentu::onVoteMinusReleased() {
+  released(*this, kMinus);
+}
+void grentu::onVoteMinusClick() {
+  vote(*this, kMinus);
+}
 
 void grentu::on_vote_timer() {
-  if (vote_held == kMinus.direction) onVoteMinusReleased();
-  else onVotePlusReleased();
+  if (vote_held == kMinus.direction)
+    onVoteMinusReleased();
+  else
+    onVotePlusReleased();
 }
 
 void grentu::handle_check_vote() {
@@ -136,7 +150,8 @@ void grentu::handle_check_vote() {
 
   // Every answer: the vote controls dimmed, both buttons live again, the joke marked voted.
   if (still_shown) {
-    for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_plus", "text_vote_minus"})
+    for (const char* n :
+         {"button_vote_minus", "button_vote_plus", "text_vote_plus", "text_vote_minus"})
       c(n).alpha = kVotedAlpha;
   }
   c("button_vote_plus").takes_touches = true;

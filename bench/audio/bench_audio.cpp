@@ -44,7 +44,9 @@ void per_output_frame(benchmark::State& state, int64_t frames_per_iteration) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-double rate_arg(const benchmark::State& state) { return state.range(0) / 100.0; }
+double rate_arg(const benchmark::State& state) {
+  return state.range(0) / 100.0;
+}
 
 void BM_PitchShiftBlock(benchmark::State& state) {
   const double R = rate_arg(state);
@@ -125,17 +127,18 @@ void BM_SpeexQuality0(benchmark::State& state) {
   const auto in = voice().samples();
   const spx_uint32_t in_frames = static_cast<spx_uint32_t>(in.size() / 2);
   int err = 0;
-  SpeexResamplerState* sp = speex_resampler_init(
-      2, static_cast<spx_uint32_t>(std::lround(44100 * R)), 44100, 0, &err);
+  SpeexResamplerState* sp =
+      speex_resampler_init(2, static_cast<spx_uint32_t>(std::lround(44100 * R)), 44100, 0, &err);
   speex_resampler_skip_zeros(sp);
   std::vector<float> out(2 * BLOCK_SIZE);
   spx_uint32_t pos = 0;
   int64_t produced = 0;
   for (auto _ : state) {
-    spx_uint32_t in_len = std::min<spx_uint32_t>(in_frames - pos,
-                                                 static_cast<spx_uint32_t>(BLOCK_SIZE * R) + 64);
+    spx_uint32_t in_len =
+        std::min<spx_uint32_t>(in_frames - pos, static_cast<spx_uint32_t>(BLOCK_SIZE * R) + 64);
     spx_uint32_t out_len = BLOCK_SIZE;
-    speex_resampler_process_interleaved_float(sp, in.data() + 2 * pos, &in_len, out.data(), &out_len);
+    speex_resampler_process_interleaved_float(sp, in.data() + 2 * pos, &in_len, out.data(),
+                                              &out_len);
     pos += in_len;
     produced += out_len;
     if (in_frames - pos < static_cast<spx_uint32_t>(BLOCK_SIZE * R) + 64) pos = 0;
@@ -219,7 +222,8 @@ const std::vector<uint8_t>& three_minute_mp3() {
     for (int i = 0; i < frames; ++i) {
       seed = seed * 1664525u + 1013904223u;
       const double n = (seed >> 8) / 16777216.0 - 0.5;
-      const double chord = std::sin(i * 0.0627) + 0.5 * std::sin(i * 0.0941) + 0.3 * std::sin(i * 0.188);
+      const double chord =
+          std::sin(i * 0.0627) + 0.5 * std::sin(i * 0.0941) + 0.3 * std::sin(i * 0.188);
       pcm[2 * i] = static_cast<float>(0.25 * chord + 0.05 * n);
       pcm[2 * i + 1] = static_cast<float>(0.25 * chord - 0.05 * n);
     }

@@ -57,8 +57,14 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
   std::string bin = JOKERADIO_BIN;
   std::string cfg = server().config_path, data = server().data_dir("start");
   for (auto _ : state) {
-    const char* argv[] = {bin.c_str(), "--headless", "--config", cfg.c_str(), "--data", data.c_str(),
-                          "--exit-after-first-frame", nullptr};
+    const char* argv[] = {bin.c_str(),
+                          "--headless",
+                          "--config",
+                          cfg.c_str(),
+                          "--data",
+                          data.c_str(),
+                          "--exit-after-first-frame",
+                          nullptr};
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
@@ -67,12 +73,16 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(ms / 1000);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("jokeradio failed");
   }
 }
-BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProcessStartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void frame_bench(benchmark::State& state, bool joke_view) {
   auto app = app_on_home(joke_view ? "joke" : "home");
@@ -94,8 +104,12 @@ void frame_bench(benchmark::State& state, bool joke_view) {
   }
   state.counters["text_textures"] = app->renderer().text_builds();
 }
-void BM_FrameHomeScreen2x(benchmark::State& state) { frame_bench(state, false); }
-void BM_FrameJokeView2x(benchmark::State& state) { frame_bench(state, true); }
+void BM_FrameHomeScreen2x(benchmark::State& state) {
+  frame_bench(state, false);
+}
+void BM_FrameJokeView2x(benchmark::State& state) {
+  frame_bench(state, true);
+}
 BENCHMARK(BM_FrameHomeScreen2x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameJokeView2x)->Unit(benchmark::kMillisecond);
 
@@ -124,7 +138,8 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
     state.counters["underruns"] = app->audio().underruns() - start_underruns;
     state.counters["seconds"] = seconds;
     state.counters["frames_rendered"] = frames;
-    state.counters["audio_frames_queued"] = static_cast<double>(app->audio().frames_queued_total() - start_frames);
+    state.counters["audio_frames_queued"] =
+        static_cast<double>(app->audio().frames_queued_total() - start_frames);
   }
 }
 BENCHMARK(BM_PlaybackUnderruns)->Unit(benchmark::kSecond)->Iterations(1);

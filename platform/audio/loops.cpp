@@ -17,7 +17,8 @@ DecodeResult load_loop(int n, const std::filesystem::path& assets_dir) {
   const auto path = loop_path(assets_dir, n);
   std::ifstream in(path, std::ios::binary);
   if (!in) return {nullptr, "cannot read " + path.string()};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) return {nullptr, "cannot read " + path.string()};
   DecodeResult r = decode_mp3(bytes);
   if (!r.sound) r.error = path.string() + ": " + r.error;

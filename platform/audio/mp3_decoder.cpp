@@ -15,7 +15,9 @@
 
 namespace jr::platform {
 
-void DecodedSound::MallocBuffer::operator()(float* p) const { std::free(p); }
+void DecodedSound::MallocBuffer::operator()(float* p) const {
+  std::free(p);
+}
 
 DecodedSound::DecodedSound(std::vector<float> interleaved_stereo, int64_t bytes_total)
     : vector_(std::move(interleaved_stereo)), bytes_total_(bytes_total) {
@@ -58,9 +60,12 @@ mpg123_ssize_t read_memory(void* handle, void* buf, size_t count) {
 off_t seek_memory(void* handle, off_t offset, int whence) {
   auto* m = static_cast<MemoryReader*>(handle);
   int64_t base = 0;
-  if (whence == SEEK_CUR) base = m->pos;
-  else if (whence == SEEK_END) base = m->size;
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    base = m->pos;
+  else if (whence == SEEK_END)
+    base = m->size;
+  else if (whence != SEEK_SET)
+    return -1;
   const int64_t target = base + static_cast<int64_t>(offset);
   if (target < 0 || target > m->size) return -1;
   m->pos = target;
@@ -74,7 +79,9 @@ struct HandleCloser {
   }
 };
 
-DecodeResult failure(std::string text) { return DecodeResult{nullptr, std::move(text)}; }
+DecodeResult failure(std::string text) {
+  return DecodeResult{nullptr, std::move(text)};
+}
 
 DecodeResult too_long(const DecodeLimits& limits) {
   return failure("MP3 too long (over " + std::to_string(limits.max_frames / kOutputRate / 60) +
@@ -163,8 +170,10 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
   // Pages not written are never touched, and realloc moves large blocks without copying.
   SampleBuffer out;
   const size_t margin = std::max(mpg123_safe_buffer(), size_t{1} << 16) / sizeof(float);
-  if (!out.reserve(static_cast<size_t>(std::min<int64_t>(
-                       static_cast<int64_t>(bytes.size()) * 3, limits.max_frames)) * 2 + margin))
+  if (!out.reserve(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes.size()) * 3,
+                                                         limits.max_frames)) *
+                       2 +
+                   margin))
     return failure("out of memory for the decoded sound");
 
   int64_t announced_frames = -1;  // from the encoder's Info header, when there is one
@@ -209,7 +218,8 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
     }
     if (audio_bytes > 0 && format_ok) {
       const size_t floats = audio_bytes / sizeof(float);
-      if (static_cast<int64_t>((out.used + floats) / 2) > limits.max_frames) return too_long(limits);
+      if (static_cast<int64_t>((out.used + floats) / 2) > limits.max_frames)
+        return too_long(limits);
       if (audio != reinterpret_cast<unsigned char*>(out.p + out.used))
         std::memmove(out.p + out.used, audio, floats * sizeof(float));
       out.used += floats;

@@ -40,9 +40,7 @@ class DecodedSound {
   int64_t extract(float* out, int64_t start_frame, int64_t frames) const;
 
   // All frames in place, 2 floats per frame.
-  std::span<const float> samples() const {
-    return {data_, static_cast<size_t>(frames_) * 2};
-  }
+  std::span<const float> samples() const { return {data_, static_cast<size_t>(frames_) * 2}; }
 
  private:
   std::vector<float> vector_;                      // storage when made from a vector

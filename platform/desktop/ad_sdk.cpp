@@ -6,7 +6,9 @@ namespace jr::platform::desktop {
 
 namespace {
 constexpr uint32_t kPanel = 0x14213D, kAccent = 0xFCA311;
-std::string kind_name(AdKind k) { return k == AdKind::Rewarded ? "rewarded video" : "interstitial"; }
+std::string kind_name(AdKind k) {
+  return k == AdKind::Rewarded ? "rewarded video" : "interstitial";
+}
 }  // namespace
 
 DesktopAdSdk::DesktopAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settings)
@@ -14,14 +16,17 @@ DesktopAdSdk::DesktopAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settin
   countdown_ = scheduler_.create_timer(1000, 0, [this] { tick(); });
 }
 
-DesktopAdSdk::~DesktopAdSdk() { scheduler_.destroy(countdown_); }
+DesktopAdSdk::~DesktopAdSdk() {
+  scheduler_.destroy(countdown_);
+}
 
 void DesktopAdSdk::init(const std::string& app_id, AdListener* listener) {
   app_id_ = app_id;
   listener_ = listener;
 }
 
-void DesktopAdSdk::set_units(const std::string& interstitial_unit, const std::string& rewarded_unit) {
+void DesktopAdSdk::set_units(const std::string& interstitial_unit,
+                             const std::string& rewarded_unit) {
   interstitial_unit_ = interstitial_unit;
   rewarded_unit_ = rewarded_unit;
 }
@@ -50,16 +55,18 @@ bool DesktopAdSdk::show(AdKind kind) {
   loaded_[kind] = false;  // an advert shows once
   showing_ = kind;
   rewarded_ = false;
-  remaining_ = kind == AdKind::Rewarded ? settings_.rewarded_seconds : settings_.interstitial_seconds;
+  remaining_ =
+      kind == AdKind::Rewarded ? settings_.rewarded_seconds : settings_.interstitial_seconds;
   double w = stage_.width(), h = stage_.height();
   const std::string& unit = kind == AdKind::Rewarded ? rewarded_unit_ : interstitial_unit_;
   controls_.shape("ad_cover", 0, 0, w, h, 0x000000, 0.94);
   controls_.shape("ad_panel", 20, 90, w - 40, 260, kPanel, 1, 14);
   controls_.text("ad_label", 30, 100, 60, 18, "Ad", kAccent, 12, true, Align::Left);
-  controls_.text("ad_title", 30, 140, w - 60, 40, "Your joke deserves an audience", 0xFFFFFF, 20, true,
-                 Align::Center, "display");
+  controls_.text("ad_title", 30, 140, w - 60, 40, "Your joke deserves an audience", 0xFFFFFF, 20,
+                 true, Align::Center, "display");
   controls_.text("ad_text", 40, 200, w - 80, 60,
-                 "A test " + kind_name(kind) + " from the local advert stand-in (" + unit + ").", 0xE5E5E5, 12);
+                 "A test " + kind_name(kind) + " from the local advert stand-in (" + unit + ").",
+                 0xE5E5E5, 12);
   controls_.button("ad_visit", 60, 280, w - 120, 38, "Visit advertiser", kAccent, kPanel, 19);
   controls_.text("ad_countdown", 20, 40, w - 40, 24, "", 0xFFFFFF, 14, false, Align::Left);
   // A rewarded video may be closed at any time (forfeiting the reward); an interstitial only
@@ -70,7 +77,9 @@ bool DesktopAdSdk::show(AdKind kind) {
   scheduler_.reset(countdown_);
   scheduler_.start(countdown_);
   AdKind k = kind;
-  scheduler_.after(0, [this, k] { if (listener_) listener_->on_ad_opened(k); });
+  scheduler_.after(0, [this, k] {
+    if (listener_) listener_->on_ad_opened(k);
+  });
   return true;
 }
 
@@ -98,7 +107,9 @@ void DesktopAdSdk::close() {
   scheduler_.stop(countdown_);
   controls_.clear();
   AdKind k = showing_;
-  scheduler_.after(0, [this, k] { if (listener_) listener_->on_ad_closed(k); });
+  scheduler_.after(0, [this, k] {
+    if (listener_) listener_->on_ad_closed(k);
+  });
 }
 
 void DesktopAdSdk::on_tap(const std::string& control) {
@@ -106,7 +117,9 @@ void DesktopAdSdk::on_tap(const std::string& control) {
     close();
   } else if (control == "ad_visit") {
     AdKind k = showing_;
-    scheduler_.after(0, [this, k] { if (listener_) listener_->on_ad_left_app(k); });
+    scheduler_.after(0, [this, k] {
+      if (listener_) listener_->on_ad_left_app(k);
+    });
   }
 }
 

@@ -50,7 +50,8 @@ void DesktopAudioOut::service(Mixer& mixer) {
     // features (positions, ends of sounds) still move.
     auto now = std::chrono::steady_clock::now();
     if (queued_total_ == 0) started_ = now;
-    auto heard = static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
+    auto heard =
+        static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
     while (queued_total_ < heard + block_frames_) {
       mixer.render(buffer_.data(), block_frames_);
       queued_total_ += block_frames_;

@@ -57,11 +57,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
     }
-    if (a == "--config") o.config_path = *v;
-    else if (a == "--assets") o.assets_dir = *v;
-    else if (a == "--data") o.data_dir = *v;
-    else if (a == "--script") o.script_path = *v;
-    else if (a == "--screenshot") o.screenshot_path = *v;
+    if (a == "--config")
+      o.config_path = *v;
+    else if (a == "--assets")
+      o.assets_dir = *v;
+    else if (a == "--data")
+      o.data_dir = *v;
+    else if (a == "--script")
+      o.script_path = *v;
+    else if (a == "--screenshot")
+      o.screenshot_path = *v;
     else if (a == "--run-ms" || a == "--scale") {
       char* end = nullptr;
       double d = std::strtod(v->c_str(), &end);
@@ -70,10 +75,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       (a == "--run-ms" ? o.headless_run_ms : o.window_scale) = d;
-    } else if (a == "--headless") o.headless = true;
-    else if (a == "--software") o.software_renderer = true;
-    else if (a == "--record-links") o.record_links = true;
-    else if (a == "--exit-after-first-frame") o.exit_after_first_frame = true;
+    } else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--software")
+      o.software_renderer = true;
+    else if (a == "--record-links")
+      o.record_links = true;
+    else if (a == "--exit-after-first-frame")
+      o.exit_after_first_frame = true;
     else if (a == "--help" || a == "-h") {
       if (error) *error = kUsage;
       return std::nullopt;
@@ -121,8 +130,10 @@ void trace(const char* step) {
   static const bool on = std::getenv("JOKERADIO_TRACE") != nullptr;
   static const auto t0 = std::chrono::steady_clock::now();
   if (on)
-    std::fprintf(stderr, "jokeradio: %7.1f ms %s\n",
-                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), step);
+    std::fprintf(
+        stderr, "jokeradio: %7.1f ms %s\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+        step);
 }
 
 void set_env_default(const char* name, const char* value) {
@@ -132,7 +143,8 @@ void set_env_default(const char* name, const char* value) {
 // A relative CA file names a path under the project folder (the assets' parent) unless it
 // exists relative to the working folder.
 std::string resolve_ca(const std::string& ca, const std::string& assets_dir) {
-  if (ca.empty() || std::filesystem::path(ca).is_absolute() || std::filesystem::exists(ca)) return ca;
+  if (ca.empty() || std::filesystem::path(ca).is_absolute() || std::filesystem::exists(ca))
+    return ca;
   auto under = std::filesystem::path(assets_dir).parent_path() / ca;
   return std::filesystem::exists(under) ? under.string() : ca;
 }
@@ -157,7 +169,9 @@ DesktopApp::~DesktopApp() {
   }
 }
 
-double DesktopApp::now_ms() const { return static_cast<double>(SDL_GetTicks64() - start_ticks_); }
+double DesktopApp::now_ms() const {
+  return static_cast<double>(SDL_GetTicks64() - start_ticks_);
+}
 
 bool DesktopApp::start() {
   trace("starting");
@@ -177,16 +191,17 @@ bool DesktopApp::start() {
   start_ticks_ = SDL_GetTicks64();
   trace("SDL started");
 
-  assets_dir_ = !opt_.assets_dir.empty() ? opt_.assets_dir
+  assets_dir_ = !opt_.assets_dir.empty()          ? opt_.assets_dir
                 : std::getenv("JOKERADIO_ASSETS") ? std::getenv("JOKERADIO_ASSETS")
                                                   : std::string(JR_SOURCE_DIR) + "/assets";
-  std::string config_path = !opt_.config_path.empty() ? opt_.config_path
+  std::string config_path = !opt_.config_path.empty()         ? opt_.config_path
                             : std::getenv("JOKERADIO_CONFIG") ? std::getenv("JOKERADIO_CONFIG")
                                                               : assets_dir_ + "/config.json";
   try {
     config_ = Config::from_file(config_path);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "jokeradio: cannot read the configuration %s: %s\n", config_path.c_str(), e.what());
+    std::fprintf(stderr, "jokeradio: cannot read the configuration %s: %s\n", config_path.c_str(),
+                 e.what());
     return false;
   }
   trace("configuration read");
@@ -198,7 +213,8 @@ bool DesktopApp::start() {
     stage_ = Stage::from_layout_file(layout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jokeradio: cannot load the layout %s: %s\n", layout.c_str(), e.what());
-    stage_ = Stage::from_layout_json(R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
+    stage_ = Stage::from_layout_json(
+        R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
   }
 
   trace("layout loaded");
@@ -210,9 +226,11 @@ bool DesktopApp::start() {
     std::fprintf(stderr, "jokeradio: cannot open a window (%s)\n", SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, static_cast<int>(stage_->width() / 2), static_cast<int>(stage_->height() / 2));
+  SDL_SetWindowMinimumSize(window_, static_cast<int>(stage_->width() / 2),
+                           static_cast<int>(stage_->height() / 2));
   if (!opt_.software_renderer) {
-    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    sdl_renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     vsync_ = sdl_renderer_ != nullptr;
   }
   // The software renderer draws into the window's own surface; without this hint SDL would
@@ -231,7 +249,8 @@ bool DesktopApp::start() {
 
   std::string data_dir = opt_.data_dir.empty() ? default_data_dir() : opt_.data_dir;
   std::filesystem::create_directories(data_dir);
-  store_backend_ = std::make_unique<SqliteStoreBackend>((std::filesystem::path(data_dir) / "stores.sqlite").string());
+  store_backend_ = std::make_unique<SqliteStoreBackend>(
+      (std::filesystem::path(data_dir) / "stores.sqlite").string());
   stores_ = std::make_unique<Stores>(*store_backend_);
   tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
   http_ = std::make_unique<DesktopHttpClient>(ca);
@@ -245,11 +264,12 @@ bool DesktopApp::start() {
   facebook_ = std::make_unique<DesktopFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
                                                    fb_user && *fb_user ? fb_user : "Local Joker");
   ads_ = std::make_unique<DesktopAdSdk>(*stage_, scheduler_);
-  if (std::getenv("JOKERADIO_AD_FAIL")) ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
+  if (std::getenv("JOKERADIO_AD_FAIL"))
+    ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
 
   trace("devices open");
-  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
-                               *stores_, *facebook_, *ads_, config_, assets_dir_});
+  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
+                               device_, *stores_, *facebook_, *ads_, config_, assets_dir_});
   idle_handler_ = std::make_unique<IdleHandler>();
   InputHandler* handler = idle_handler_.get();
 #if JR_HAVE_APP
@@ -273,10 +293,11 @@ bool DesktopApp::start() {
       std::fprintf(stderr, "jokeradio: %s: %s\n", opt_.script_path.c_str(), error.c_str());
       return false;
     }
-    script_ = std::make_unique<ScriptRunner>(std::move(*steps),
-                                             std::filesystem::path(opt_.script_path).parent_path().string());
+    script_ = std::make_unique<ScriptRunner>(
+        std::move(*steps), std::filesystem::path(opt_.script_path).parent_path().string());
   }
-  if (opt_.launch_invoke) invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
+  if (opt_.launch_invoke)
+    invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
   return true;
 }
 
@@ -288,9 +309,13 @@ void DesktopApp::invoke(const std::vector<std::string>& args) {
   (controller_ ? *controller_ : *idle_handler_).on_invoke(args);
 }
 
-void DesktopApp::deactivate() { (controller_ ? *controller_ : *idle_handler_).on_deactivate(); }
+void DesktopApp::deactivate() {
+  (controller_ ? *controller_ : *idle_handler_).on_deactivate();
+}
 
-void DesktopApp::draw_frame() { renderer_->draw(*stage_, router_->focused()); }
+void DesktopApp::draw_frame() {
+  renderer_->draw(*stage_, router_->focused());
+}
 
 bool DesktopApp::save_screenshot(const std::string& path) {
   draw_frame();
@@ -331,8 +356,10 @@ bool DesktopApp::turn() {
     // No vsync to pace the loop: sleep until the next frame or timer, waking for the network.
     double next = std::min(scheduler_.next_due_ms(), now_ms() + 1000.0 / 60.0);
     int wait = static_cast<int>(std::max(0.0, next - now_ms()));
-    if (http_->in_flight() > 0) http_->wait(wait);
-    else if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
+    if (http_->in_flight() > 0)
+      http_->wait(wait);
+    else if (wait > 0)
+      SDL_Delay(static_cast<Uint32>(wait));
   }
   return !quit_;
 }
@@ -341,7 +368,8 @@ int DesktopApp::run() {
   while (turn()) {
   }
   if (!opt_.screenshot_path.empty()) {
-    if (save_screenshot(opt_.screenshot_path)) std::printf("screenshot %s\n", opt_.screenshot_path.c_str());
+    if (save_screenshot(opt_.screenshot_path))
+      std::printf("screenshot %s\n", opt_.screenshot_path.c_str());
   }
   int failures = script_failures();
   if (script_) std::printf("script: %d failed step(s)\n", failures);

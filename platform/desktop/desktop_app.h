@@ -32,10 +32,10 @@
 namespace jr::platform::desktop {
 
 struct Options {
-  std::string config_path;   // empty: $JOKERADIO_CONFIG, else <assets>/config.json
-  std::string assets_dir;    // empty: $JOKERADIO_ASSETS, else the source tree's assets/
-  std::string data_dir;      // empty: default_data_dir()
-  bool headless = false;     // SDL offscreen video, dummy audio (unless set in the environment)
+  std::string config_path;  // empty: $JOKERADIO_CONFIG, else <assets>/config.json
+  std::string assets_dir;   // empty: $JOKERADIO_ASSETS, else the source tree's assets/
+  std::string data_dir;     // empty: default_data_dir()
+  bool headless = false;    // SDL offscreen video, dummy audio (unless set in the environment)
   std::string script_path;
   std::string screenshot_path;  // written when the app ends
   std::string link;             // the invoke argument of the launch
@@ -43,7 +43,7 @@ struct Options {
   double headless_run_ms = 6000;  // a headless run without a script ends after this long
   bool record_links = false;      // links are printed, not opened
   bool software_renderer = false;
-  bool launch_invoke = true;      // send the launch's invoke event (tests may hold it back)
+  bool launch_invoke = true;            // send the launch's invoke event (tests may hold it back)
   bool exit_after_first_frame = false;  // benchmarks: end once the first frame is presented
 };
 

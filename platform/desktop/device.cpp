@@ -33,7 +33,10 @@ std::string DesktopDevice::locale() const {
 
 void DesktopDevice::set_keep_awake(bool on) {
   keep_awake_ = on;
-  if (on) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void DesktopDevice::set_render_quality(const std::string& quality) {

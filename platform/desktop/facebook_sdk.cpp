@@ -3,7 +3,6 @@
 #include "platform/desktop/facebook_sdk.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 namespace jr::platform::desktop {
@@ -28,7 +27,9 @@ void DesktopFacebookSdk::login(const std::vector<std::string>& permissions,
     r.kind = FbLoginResult::Kind::Success;
     r.user_id = user_id_;
     r.access_token = token_;
-    scheduler_.after(0, [on_result, r] { if (on_result) on_result(r); });
+    scheduler_.after(0, [on_result, r] {
+      if (on_result) on_result(r);
+    });
     return;
   }
   on_login_ = std::move(on_result);
@@ -46,8 +47,10 @@ void DesktopFacebookSdk::show_login() {
   controls_.text("fb_dialog_title", 25, 130, 270, 26, "facebook", 0xFFFFFF, 20, true);
   controls_.text("fb_dialog_text", 45, 180, 230, 60,
                  "Joke radio would like to use your public profile and e-mail address.", kInk, 13);
-  controls_.text("fb_dialog_user", 45, 236, 230, 20, "Logged in as " + user_name_ + " (local)", 0x606770, 12);
-  controls_.button("fb_dialog_continue", 45, 262, 230, 36, "Continue as " + user_name_, kBlue, 0xFFFFFF);
+  controls_.text("fb_dialog_user", 45, 236, 230, 20, "Logged in as " + user_name_ + " (local)",
+                 0x606770, 12);
+  controls_.button("fb_dialog_continue", 45, 262, 230, 36, "Continue as " + user_name_, kBlue,
+                   0xFFFFFF);
   controls_.button("fb_dialog_cancel", 45, 306, 230, 30, "Cancel", kGrey, kInk);
 }
 
@@ -71,7 +74,8 @@ void DesktopFacebookSdk::on_tap(const std::string& control) {
     req.method = HttpMethod::PostForm;
     req.url = graph_base_ + "local/login";
     std::string email;
-    for (char ch : user_name_) email += ch == ' ' ? '.' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char ch : user_name_)
+      email += ch == ' ' ? '.' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     req.form = {{"name", user_name_}, {"gender", "female"}, {"email", email + "@local.test"}};
     HttpHandlers h;
     h.on_complete = [this](const HttpResponse& resp) {
@@ -81,7 +85,8 @@ void DesktopFacebookSdk::on_tap(const std::string& control) {
           j.contains("user_id")) {
         r.kind = FbLoginResult::Kind::Success;
         r.access_token = j["access_token"].get<std::string>();
-        r.user_id = j["user_id"].is_string() ? j["user_id"].get<std::string>() : j["user_id"].dump();
+        r.user_id =
+            j["user_id"].is_string() ? j["user_id"].get<std::string>() : j["user_id"].dump();
         token_ = r.access_token;
         user_id_ = r.user_id;
       } else {
@@ -106,30 +111,40 @@ void DesktopFacebookSdk::on_tap(const std::string& control) {
   }
 }
 
-void DesktopFacebookSdk::graph(const std::string& path, const std::string& fields,
-                               std::function<void(bool ok, const std::string& json_or_error)> on_result) {
+void DesktopFacebookSdk::graph(
+    const std::string& path, const std::string& fields,
+    std::function<void(bool ok, const std::string& json_or_error)> on_result) {
   HttpRequest req;
   req.method = HttpMethod::Get;
   std::string p = path;
   while (!p.empty() && p.front() == '/') p.erase(p.begin());
   req.url = graph_base_ + p + (p.find('?') == std::string::npos ? "?" : "&") +
-            "fields=" + url_encode_component(fields) + "&access_token=" + url_encode_component(token_);
+            "fields=" + url_encode_component(fields) +
+            "&access_token=" + url_encode_component(token_);
   HttpHandlers h;
-  h.on_complete = [on_result](const HttpResponse& r) { if (on_result) on_result(true, r.text()); };
-  h.on_failure = [on_result](const std::string& e) { if (on_result) on_result(false, e); };
+  h.on_complete = [on_result](const HttpResponse& r) {
+    if (on_result) on_result(true, r.text());
+  };
+  h.on_failure = [on_result](const std::string& e) {
+    if (on_result) on_result(false, e);
+  };
   http_.send(std::move(req), std::move(h));
 }
 
 void DesktopFacebookSdk::logout(std::function<void()> on_done) {
   token_.clear();
   user_id_.clear();
-  scheduler_.after(0, [on_done] { if (on_done) on_done(); });
+  scheduler_.after(0, [on_done] {
+    if (on_done) on_done();
+  });
 }
 
 void DesktopFacebookSdk::share_link(const std::string& url, const std::string& hashtag,
                                     std::function<void(bool shared)> on_result) {
   if (on_login_) {  // a dialog is open already: the share cannot show
-    scheduler_.after(0, [on_result] { if (on_result) on_result(false); });
+    scheduler_.after(0, [on_result] {
+      if (on_result) on_result(false);
+    });
     return;
   }
   on_share_ = std::move(on_result);

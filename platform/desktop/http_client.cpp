@@ -111,11 +111,11 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
       break;
     case HttpMethod::PostForm:
       t->post_body = form_encode(t->request.form);
-      t->headers =
-          curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+      t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
       curl_easy_setopt(e, CURLOPT_POST, 1L);
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->post_body.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->post_body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(t->post_body.size()));
       break;
     case HttpMethod::PostBinary: {
       std::string ct = "Content-Type: " + (t->request.content_type.empty()
@@ -124,9 +124,11 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
       t->headers = curl_slist_append(t->headers, ct.c_str());
       curl_easy_setopt(e, CURLOPT_POST, 1L);
       // POSTFIELDS with an explicit size sends the bytes as they are, NULs included.
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS,
-                       t->request.body.empty() ? "" : reinterpret_cast<const char*>(t->request.body.data()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+      curl_easy_setopt(
+          e, CURLOPT_POSTFIELDS,
+          t->request.body.empty() ? "" : reinterpret_cast<const char*>(t->request.body.data()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(t->request.body.size()));
       break;
     }
   }

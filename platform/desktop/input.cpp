@@ -39,10 +39,14 @@ std::vector<std::string> code_points(const std::string& s) {
 int code_of(const std::string& cp) {
   auto b = [&](size_t i) { return static_cast<unsigned char>(cp[i]); };
   switch (cp.size()) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0);
   }
 }
 }  // namespace
@@ -84,8 +88,10 @@ void InputRouter::pointer_down(double x, double y, double t_ms) {
     if (!overlay_for(pressed_)) pressed_.clear();  // the dialog covers the app
     return;
   }
-  if (hit && hit->kind == ControlKind::Input) focus(hit->name);
-  else if (!focused_.empty()) focus("");
+  if (hit && hit->kind == ControlKind::Input)
+    focus(hit->name);
+  else if (!focused_.empty())
+    focus("");
   if (!pressed_.empty()) app_->on_press(pressed_);
 }
 
@@ -147,8 +153,10 @@ bool InputRouter::tap(const std::string& control) {
     return true;
   }
   if (overlay_open()) return false;
-  if (c->kind == ControlKind::Input) focus(control);
-  else if (!focused_.empty()) focus("");
+  if (c->kind == ControlKind::Input)
+    focus(control);
+  else if (!focused_.empty())
+    focus("");
   app_->on_press(control);
   // The pressed twin (shown by the press handler) receives the lift, as a finger would.
   std::string lifted = control;
@@ -215,10 +223,12 @@ bool InputRouter::handle(const SDL_Event& e, const Mapper& map) {
     case SDL_QUIT:
       return false;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) pointer_down(map.stage_x(e.button.x), map.stage_y(e.button.y), now);
+      if (e.button.button == SDL_BUTTON_LEFT)
+        pointer_down(map.stage_x(e.button.x), map.stage_y(e.button.y), now);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) pointer_up(map.stage_x(e.button.x), map.stage_y(e.button.y), now);
+      if (e.button.button == SDL_BUTTON_LEFT)
+        pointer_up(map.stage_x(e.button.x), map.stage_y(e.button.y), now);
       break;
     case SDL_MOUSEMOTION: {
       double x = map.stage_x(e.motion.x), y = map.stage_y(e.motion.y);
@@ -236,13 +246,26 @@ bool InputRouter::handle(const SDL_Event& e, const Mapper& map) {
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: key(13); break;
-        case SDLK_BACKSPACE: key(8); break;
-        case SDLK_LEFT: arrow(SwipeDirection::Left); break;
-        case SDLK_RIGHT: arrow(SwipeDirection::Right); break;
-        case SDLK_UP: arrow(SwipeDirection::Up); break;
-        case SDLK_DOWN: arrow(SwipeDirection::Down); break;
-        default: break;
+        case SDLK_KP_ENTER:
+          key(13);
+          break;
+        case SDLK_BACKSPACE:
+          key(8);
+          break;
+        case SDLK_LEFT:
+          arrow(SwipeDirection::Left);
+          break;
+        case SDLK_RIGHT:
+          arrow(SwipeDirection::Right);
+          break;
+        case SDLK_UP:
+          arrow(SwipeDirection::Up);
+          break;
+        case SDLK_DOWN:
+          arrow(SwipeDirection::Down);
+          break;
+        default:
+          break;
       }
       break;
     case SDL_WINDOWEVENT:

@@ -51,7 +51,7 @@ class InputRouter {
 
   // Keys and text for the focused input.
   void text_typed(const std::string& utf8);
-  void key(int code);  // 13 Enter, 8 backspace, other codes as they come
+  void key(int code);            // 13 Enter, 8 backspace, other codes as they come
   void arrow(SwipeDirection d);  // arrow keys act as swipes when no input has focus
 
   void focus(const std::string& control);  // "" removes focus

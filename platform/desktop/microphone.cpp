@@ -26,13 +26,14 @@ std::vector<float> load_wav_mono_44100(const std::string& path, std::string* err
     return {};
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
-                        kSampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kSampleRate) <
+      0) {
     if (error) *error = SDL_GetError();
     SDL_FreeWAV(buf);
     return {};
   }
-  std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::vector<Uint8> work(static_cast<size_t>(len) *
+                          static_cast<size_t>(std::max(cvt.len_mult, 1)));
   std::copy_n(buf, len, work.begin());
   SDL_FreeWAV(buf);
   cvt.buf = work.data();
@@ -138,7 +139,8 @@ void DesktopMicrophone::service() {
     }
   } else {
     auto now = std::chrono::steady_clock::now();
-    auto due = static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
+    auto due =
+        static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
     if (due > paced_frames_) {
       pending_.insert(pending_.end(), static_cast<size_t>(due - paced_frames_), 0.0f);
       paced_frames_ = due;

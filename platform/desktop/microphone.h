@@ -70,7 +70,8 @@ class DesktopMicrophone : public Microphone {
   std::vector<float> pending_;  // captured samples not yet a whole block
   std::chrono::steady_clock::time_point started_{};
   int64_t paced_frames_ = 0;
-  uint64_t run_ = 0;  // counts starts, so a restart inside a handler is seen  // frames delivered since start when no device is used
+  uint64_t run_ = 0;  // counts starts, so a restart inside a handler is seen  // frames delivered
+                      // since start when no device is used
 };
 
 }  // namespace jr::platform::desktop

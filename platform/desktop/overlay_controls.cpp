@@ -17,7 +17,10 @@ Control& OverlayControls::shape(const std::string& name, double x, double y, dou
   Control c;
   c.name = name;
   c.kind = ControlKind::Shape;
-  c.x = x; c.y = y; c.width = w; c.height = h;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
   c.fill = fill;
   c.alpha = alpha;
   c.corner_radius = radius;
@@ -30,7 +33,10 @@ Control& OverlayControls::text(const std::string& name, double x, double y, doub
   Control c;
   c.name = name;
   c.kind = ControlKind::Text;
-  c.x = x; c.y = y; c.width = w; c.height = h;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
   c.text = text;
   c.text_color = color;
   c.font_size = size;
@@ -47,7 +53,10 @@ Control& OverlayControls::button(const std::string& name, double x, double y, do
   Control c;
   c.name = name;
   c.kind = ControlKind::Button;
-  c.x = x; c.y = y; c.width = w; c.height = h;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
   c.text = label;
   c.fill = fill;
   c.text_color = color;

@@ -26,9 +26,12 @@ double rounded_row_inset(double row_center_y, double h, double r) {
   r = std::min(r, h / 2);
   if (r <= 0) return 0;
   double dy = 0;
-  if (row_center_y < r) dy = r - row_center_y;
-  else if (row_center_y > h - r) dy = row_center_y - (h - r);
-  else return 0;
+  if (row_center_y < r)
+    dy = r - row_center_y;
+  else if (row_center_y > h - r)
+    dy = row_center_y - (h - r);
+  else
+    return 0;
   return r - std::sqrt(std::max(0.0, r * r - dy * dy));
 }
 
@@ -53,26 +56,36 @@ SDL_Color color_of(uint32_t rgb) {
                    static_cast<Uint8>(rgb), 255};
 }
 
-Uint8 alpha_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+Uint8 alpha_byte(double a) {
+  return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+}
 
 // True when every pixel of the surface is fully opaque.
 bool surface_opaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
-  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? s
+                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return false;
   bool opaque = true;
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        y * argb->pitch);
     for (int x = 0; x < argb->w; ++x)
-      if ((row[x] >> 24) != 0xFF) { opaque = false; break; }
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
   }
   SDL_UnlockSurface(argb);
   if (argb != s) SDL_FreeSurface(argb);
   return opaque;
 }
 
-bool has_picture(const Control& c) { return c.image_data ? !c.image_data->empty() : !c.image.empty(); }
+bool has_picture(const Control& c) {
+  return c.image_data ? !c.image_data->empty() : !c.image.empty();
+}
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string assets_dir, FontFiles fonts)
@@ -105,11 +118,13 @@ void Renderer::drop_caches() {
 TTF_Font* Renderer::font(const std::string& family, bool bold, int px) {
   px = std::clamp(px, 4, 400);
   bool display = family == "display";
-  auto key = std::make_tuple(display ? std::string("display") : std::string("sans"), bold && !display, px);
+  auto key =
+      std::make_tuple(display ? std::string("display") : std::string("sans"), bold && !display, px);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   const std::string& file = display ? files_.display : (bold ? files_.sans_bold : files_.sans);
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-  if (!f) std::fprintf(stderr, "jokeradio: cannot open the font %s (%s)\n", file.c_str(), TTF_GetError());
+  if (!f)
+    std::fprintf(stderr, "jokeradio: cannot open the font %s (%s)\n", file.c_str(), TTF_GetError());
   fonts_[key] = f;
   return f;
 }
@@ -129,7 +144,8 @@ Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double 
       SDL_LockSurface(shaped);
       for (int y = 0; y < px_h; ++y) {
         double inset = rounded_row_inset(y + 0.5, px_h, radius_px);
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shaped->pixels) + y * shaped->pitch);
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shaped->pixels) + y * shaped->pitch);
         for (int x = 0; x < px_w; ++x) {
           double edge = std::min(x + 0.5 - inset, px_w - inset - (x + 0.5));
           if (edge < 0.5) {
@@ -159,14 +175,18 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
   double radius_px = c.corner_radius * view_.scale;
   if (c.image_data && !c.image_data->empty()) {
     std::ostringstream key;
-    key << static_cast<const void*>(c.image_data.get()) << ':' << px_w << 'x' << px_h << ':' << radius_px;
+    key << static_cast<const void*>(c.image_data.get()) << ':' << px_w << 'x' << px_h << ':'
+        << radius_px;
     auto it = data_pictures_.find(key.str());
     if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) return &it->second.t;
     if (it != data_pictures_.end()) free_tex(it->second.t);  // the address was reused
-    SDL_RWops* rw = SDL_RWFromConstMem(c.image_data->data(), static_cast<int>(c.image_data->size()));
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(c.image_data->data(), static_cast<int>(c.image_data->size()));
     SDL_Surface* s = nullptr;
-    if (rw && IMG_isSVG(rw)) s = IMG_LoadSizedSVG_RW(rw, px_w, px_h);
-    else if (rw) s = IMG_Load_RW(rw, 0);
+    if (rw && IMG_isSVG(rw))
+      s = IMG_LoadSizedSVG_RW(rw, px_w, px_h);
+    else if (rw)
+      s = IMG_Load_RW(rw, 0);
     if (rw) SDL_RWclose(rw);
     DataEntry e;
     e.data = c.image_data;
@@ -182,7 +202,8 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
   std::ostringstream key;
   key << c.image;
   if (svg || radius_px > 0) key << ':' << px_w << 'x' << px_h << ':' << radius_px;
-  if (auto it = pictures_.find(key.str()); it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
+  if (auto it = pictures_.find(key.str()); it != pictures_.end())
+    return it->second.tex ? &it->second : nullptr;
   if (missing_.count(c.image)) return nullptr;
   std::string path = assets_dir_ + "/" + c.image;
   SDL_Surface* s = nullptr;
@@ -196,7 +217,8 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     s = IMG_Load(path.c_str());
   }
   if (!s) {
-    std::fprintf(stderr, "jokeradio: cannot draw the picture %s (%s)\n", path.c_str(), IMG_GetError());
+    std::fprintf(stderr, "jokeradio: cannot draw the picture %s (%s)\n", path.c_str(),
+                 IMG_GetError());
     missing_[c.image] = true;
     return nullptr;
   }
@@ -220,14 +242,21 @@ void Renderer::draw_picture(const Control& c, const SDL_FRect& dst) {
     d.h = static_cast<float>(t->h * view_.scale * std::fabs(c.scale_y));
   }
   int flip = SDL_FLIP_NONE;
-  if (c.scale_x < 0) { flip |= SDL_FLIP_HORIZONTAL; d.x -= d.w; }
-  if (c.scale_y < 0) { flip |= SDL_FLIP_VERTICAL; d.y -= d.h; }
+  if (c.scale_x < 0) {
+    flip |= SDL_FLIP_HORIZONTAL;
+    d.x -= d.w;
+  }
+  if (c.scale_y < 0) {
+    flip |= SDL_FLIP_VERTICAL;
+    d.y -= d.h;
+  }
   uint32_t tint = c.has_tint ? c.tint : 0xFFFFFF;
   SDL_SetTextureColorMod(t->tex, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
                          static_cast<Uint8>(tint));
   SDL_SetTextureAlphaMod(t->tex, alpha_byte(c.alpha));
   // An opaque picture at full opacity is copied without blending (much cheaper in software).
-  SDL_SetTextureBlendMode(t->tex, t->opaque && c.alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t->tex,
+                          t->opaque && c.alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (flip == SDL_FLIP_NONE) {
     // Whole pixels: a picture rasterised at its screen size is then a plain copy.
     SDL_Rect r{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)),
@@ -259,14 +288,18 @@ void Renderer::draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, doub
     rects.push_back(SDL_FRect{x, dst.y + static_cast<float>(i), w, 1});
     rects.push_back(SDL_FRect{x, dst.y + dst.h - static_cast<float>(i) - 1, w, 1});
   }
-  rects.push_back(SDL_FRect{dst.x, dst.y + static_cast<float>(rows), dst.w, dst.h - 2 * static_cast<float>(rows)});
+  rects.push_back(SDL_FRect{dst.x, dst.y + static_cast<float>(rows), dst.w,
+                            dst.h - 2 * static_cast<float>(rows)});
   SDL_RenderFillRectsF(sdl_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_vertically) {
   auto slot = texts_.find(c.name);
   if (c.text.empty()) {
-    if (slot != texts_.end()) { free_tex(slot->second.t); texts_.erase(slot); }
+    if (slot != texts_.end()) {
+      free_tex(slot->second.t);
+      texts_.erase(slot);
+    }
     return;
   }
   int px = static_cast<int>(std::lround(c.font_size * view_.scale));
@@ -280,7 +313,7 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     TextEntry e;
     e.key = key;
     if (TTF_Font* f = font(c.font, c.bold, px)) {
-      TTF_SetFontWrappedAlign(f, c.align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+      TTF_SetFontWrappedAlign(f, c.align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                  : c.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_LEFT);
       SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, c.text.c_str(), color_of(c.text_color),
@@ -293,12 +326,15 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
   }
   const Tex& t = slot->second.t;
   if (!t.tex) return;
-  float sx = static_cast<float>(std::fabs(c.scale_x)), sy = static_cast<float>(std::fabs(c.scale_y));
+  float sx = static_cast<float>(std::fabs(c.scale_x)),
+        sy = static_cast<float>(std::fabs(c.scale_y));
   SDL_FRect d{box.x, box.y, t.w * sx, t.h * sy};
   float gutter = static_cast<float>(2 * view_.scale) * sy;  // a text field's inner margin
   if (c.width > 0) {
-    if (c.align == Align::Center) d.x = box.x + (box.w - d.w) / 2;
-    else if (c.align == Align::Right) d.x = box.x + box.w - d.w;
+    if (c.align == Align::Center)
+      d.x = box.x + (box.w - d.w) / 2;
+    else if (c.align == Align::Right)
+      d.x = box.x + box.w - d.w;
   }
   d.y = center_vertically && box.h > 0 ? box.y + (box.h - d.h) / 2 : box.y + gutter;
   SDL_SetTextureAlphaMod(t.tex, alpha_byte(c.alpha));
@@ -313,7 +349,8 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
 void Renderer::draw_control(const Control& c, bool focused) {
   if (!c.visible || c.alpha <= 0) return;
   double s = view_.scale;
-  SDL_FRect dst{static_cast<float>(view_.offset_x + c.x * s), static_cast<float>(view_.offset_y + c.y * s),
+  SDL_FRect dst{static_cast<float>(view_.offset_x + c.x * s),
+                static_cast<float>(view_.offset_y + c.y * s),
                 static_cast<float>(c.width * std::fabs(c.scale_x) * s),
                 static_cast<float>(c.height * std::fabs(c.scale_y) * s)};
   // Controls parked off the stage (closed panels, views slid away) cost nothing. A control
@@ -341,14 +378,17 @@ void Renderer::draw_control(const Control& c, bool focused) {
         // The caret after the last character of the last line.
         int w = 0, h = 0;
         int px = static_cast<int>(std::lround(c.font_size * s));
-        std::string last = c.text.substr(c.text.rfind('\n') == std::string::npos ? 0 : c.text.rfind('\n') + 1);
+        std::string last =
+            c.text.substr(c.text.rfind('\n') == std::string::npos ? 0 : c.text.rfind('\n') + 1);
         if (TTF_Font* f = font(c.font, c.bold, px)) {
           if (!last.empty()) TTF_SizeUTF8(f, last.c_str(), &w, &h);
           h = TTF_FontHeight(f);
         }
         float cx = dst.x + static_cast<float>(w) + 1;
-        if (c.align == Align::Center) cx = dst.x + (dst.w + static_cast<float>(w)) / 2 + 1;
-        else if (c.align == Align::Right) cx = dst.x + dst.w - 1;
+        if (c.align == Align::Center)
+          cx = dst.x + (dst.w + static_cast<float>(w)) / 2 + 1;
+        else if (c.align == Align::Right)
+          cx = dst.x + dst.w - 1;
         SDL_FRect caret{cx, dst.y + static_cast<float>(2 * s), static_cast<float>(std::max(1.0, s)),
                         static_cast<float>(h)};
         SDL_Color col = color_of(c.text_color);
@@ -358,8 +398,10 @@ void Renderer::draw_control(const Control& c, bool focused) {
       break;
     }
     case ControlKind::Button:
-      if (has_picture(c)) draw_picture(c, dst);
-      else draw_shape(dst, c.fill, c.alpha, radius_px);
+      if (has_picture(c))
+        draw_picture(c, dst);
+      else
+        draw_shape(dst, c.fill, c.alpha, radius_px);
       draw_text(c, dst, true);
       break;
   }
@@ -427,7 +469,9 @@ bool Renderer::screenshot(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     ok = IMG_SavePNG(s, path.c_str()) == 0;
   }
-  if (!ok) std::fprintf(stderr, "jokeradio: cannot save the screenshot %s (%s)\n", path.c_str(), SDL_GetError());
+  if (!ok)
+    std::fprintf(stderr, "jokeradio: cannot save the screenshot %s (%s)\n", path.c_str(),
+                 SDL_GetError());
   SDL_FreeSurface(s);
   return ok;
 }

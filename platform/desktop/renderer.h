@@ -88,10 +88,10 @@ class Renderer {
   SDL_Rect area_{0, 0, 0, 0};  // the stage's rectangle in the window this frame
   double cached_scale_ = 0;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
-  std::map<std::string, Tex> pictures_;        // by path and pixel size
-  std::map<std::string, bool> missing_;        // pictures that failed (warned once)
+  std::map<std::string, Tex> pictures_;             // by path and pixel size
+  std::map<std::string, bool> missing_;             // pictures that failed (warned once)
   std::map<std::string, DataEntry> data_pictures_;  // by the bytes' address and pixel size
-  std::map<std::string, TextEntry> texts_;     // by control name
+  std::map<std::string, TextEntry> texts_;          // by control name
   int text_builds_ = 0;
   uint64_t frame_ = 0;
 };

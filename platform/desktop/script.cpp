@@ -12,9 +12,14 @@ namespace {
 std::string unescape(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') { out += '\n'; ++i; }
-    else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') { out += '\\'; ++i; }
-    else out += s[i];
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else
+      out += s[i];
   }
   return out;
 }
@@ -29,7 +34,10 @@ bool to_number(const std::string& s, double& out) {
 // Splits off the first word; rest keeps its inner spaces.
 std::string word(std::string& rest) {
   size_t a = rest.find_first_not_of(" \t");
-  if (a == std::string::npos) { rest.clear(); return {}; }
+  if (a == std::string::npos) {
+    rest.clear();
+    return {};
+  }
   size_t b = rest.find_first_of(" \t", a);
   std::string w = rest.substr(a, b == std::string::npos ? std::string::npos : b - a);
   rest = b == std::string::npos ? std::string() : rest.substr(b + 1);
@@ -65,24 +73,32 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
       return !s.name.empty();
     };
     if (cmd == "tap" || cmd == "press" || cmd == "lift" || cmd == "focus") {
-      s.op = cmd == "tap" ? ScriptStep::Op::Tap : cmd == "press" ? ScriptStep::Op::Press
-           : cmd == "lift" ? ScriptStep::Op::Lift : ScriptStep::Op::Focus;
+      s.op = cmd == "tap"     ? ScriptStep::Op::Tap
+             : cmd == "press" ? ScriptStep::Op::Press
+             : cmd == "lift"  ? ScriptStep::Op::Lift
+                              : ScriptStep::Op::Focus;
       if (!need_name()) return bad(cmd + " needs a control name");
     } else if (cmd == "swipe") {
       s.op = ScriptStep::Op::Swipe;
       std::string d = word(rest);
-      if (d == "left") s.number = 0;
-      else if (d == "right") s.number = 1;
-      else if (d == "up") s.number = 2;
-      else if (d == "down") s.number = 3;
-      else return bad("swipe needs left, right, up or down");
+      if (d == "left")
+        s.number = 0;
+      else if (d == "right")
+        s.number = 1;
+      else if (d == "up")
+        s.number = 2;
+      else if (d == "down")
+        s.number = 3;
+      else
+        return bad("swipe needs left, right, up or down");
     } else if (cmd == "type") {
       s.op = ScriptStep::Op::Type;
       if (!need_name()) return bad("type needs a control name");
       s.text = unescape(rest);
     } else if (cmd == "key") {
       s.op = ScriptStep::Op::Key;
-      if (!need_name() || !to_number(word(rest), s.number)) return bad("key needs a control and a key code");
+      if (!need_name() || !to_number(word(rest), s.number))
+        return bad("key needs a control and a key code");
     } else if (cmd == "wait") {
       s.op = ScriptStep::Op::Wait;
       if (!to_number(word(rest), s.number) || s.number < 0) return bad("wait needs milliseconds");
@@ -100,8 +116,10 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
         if (!to_number(ms, s.number)) return bad("wait-until ends with a time-out in milliseconds");
         rest = cut == std::string::npos ? std::string() : trim(rest.substr(0, cut));
       }
-      if (s.condition == "text") s.text = unescape(rest);
-      else if (!rest.empty()) return bad("unexpected words after " + s.condition);
+      if (s.condition == "text")
+        s.text = unescape(rest);
+      else if (!rest.empty())
+        return bad("unexpected words after " + s.condition);
     } else if (cmd == "mic" || cmd == "screenshot") {
       s.op = cmd == "mic" ? ScriptStep::Op::Mic : ScriptStep::Op::Screenshot;
       s.name = trim(rest);
@@ -127,7 +145,8 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
       s.op = ScriptStep::Op::AdFailNext;
       std::string code = word(rest);
       s.number = 3;
-      if (!code.empty() && !to_number(code, s.number)) return bad("ad-fail-next takes an error code");
+      if (!code.empty() && !to_number(code, s.number))
+        return bad("ad-fail-next takes an error code");
     } else {
       return bad("unknown step \"" + cmd + "\"");
     }
@@ -155,7 +174,8 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
     const Control* c = s.name.empty() ? nullptr : stage.find(s.name);
     auto describe = [&]() {
       if (!c) return std::string("no control named ") + s.name;
-      return s.name + " is " + (c->visible ? "visible" : "hidden") + " with text \"" + c->text + "\"";
+      return s.name + " is " + (c->visible ? "visible" : "hidden") + " with text \"" + c->text +
+             "\"";
     };
     if (s.op == ScriptStep::Op::Wait || s.op == ScriptStep::Op::WaitUntil) {
       if (!waiting_) {
@@ -171,7 +191,8 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
       waiting_ = false;
       if (s.op == ScriptStep::Op::WaitUntil)
         fail(s, "waited " + std::to_string(static_cast<int>(s.number)) + " ms for " + s.name + " " +
-                    s.condition + (s.condition == "text" ? " \"" + s.text + "\"" : "") + "; " + describe());
+                    s.condition + (s.condition == "text" ? " \"" + s.text + "\"" : "") + "; " +
+                    describe());
       ++next_;
       continue;
     }
@@ -190,16 +211,24 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         host.input().swipe(static_cast<SwipeDirection>(static_cast<int>(s.number)));
         break;
       case ScriptStep::Op::Focus:
-        if (!c) fail(s, describe());
-        else host.input().focus(s.name);
+        if (!c)
+          fail(s, describe());
+        else
+          host.input().focus(s.name);
         break;
       case ScriptStep::Op::Type:
-        if (!c) { fail(s, describe()); break; }
+        if (!c) {
+          fail(s, describe());
+          break;
+        }
         host.input().focus(s.name);
         host.input().text_typed(s.text);
         break;
       case ScriptStep::Op::Key:
-        if (!c) { fail(s, describe()); break; }
+        if (!c) {
+          fail(s, describe());
+          break;
+        }
         host.input().focus(s.name);
         host.input().key(static_cast<int>(s.number));
         break;
@@ -212,7 +241,8 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         std::string path = s.name;
         if (!std::filesystem::exists(path) && !dir_.empty()) path = dir_ + "/" + s.name;
         std::string err;
-        if (!host.feed_mic(path, &err)) fail(s, "cannot feed " + s.name + " to the microphone: " + err);
+        if (!host.feed_mic(path, &err))
+          fail(s, "cannot feed " + s.name + " to the microphone: " + err);
         break;
       }
       case ScriptStep::Op::Invoke:
@@ -222,8 +252,10 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         host.deactivate();
         break;
       case ScriptStep::Op::Screenshot:
-        if (!host.screenshot(s.name)) fail(s, "cannot save the screenshot " + s.name);
-        else std::printf("screenshot %s\n", s.name.c_str());
+        if (!host.screenshot(s.name))
+          fail(s, "cannot save the screenshot " + s.name);
+        else
+          std::printf("screenshot %s\n", s.name.c_str());
         break;
       case ScriptStep::Op::Quit:
         next_ = steps_.size();
@@ -232,7 +264,10 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         host.ad_fail_next(static_cast<int>(s.number));
         break;
       case ScriptStep::Op::Drag: {
-        if (!c || !c->visible) { fail(s, "cannot drag " + s.name + ": " + describe()); break; }
+        if (!c || !c->visible) {
+          fail(s, "cannot drag " + s.name + ": " + describe());
+          break;
+        }
         double x0 = c->x + c->width * c->scale_x / 2, y0 = c->y + c->height * c->scale_y / 2;
         InputRouter& in = host.input();
         in.pointer_down(x0, y0, now_ms);

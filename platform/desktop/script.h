@@ -13,15 +13,30 @@ namespace jr::platform::desktop {
 
 struct ScriptStep {
   enum class Op {
-    Tap, Press, Lift, Swipe, Focus, Type, Key, Wait, WaitUntil, Expect, Mic, Invoke, Deactivate,
-    Screenshot, Quit, AdFailNext, Drag
+    Tap,
+    Press,
+    Lift,
+    Swipe,
+    Focus,
+    Type,
+    Key,
+    Wait,
+    WaitUntil,
+    Expect,
+    Mic,
+    Invoke,
+    Deactivate,
+    Screenshot,
+    Quit,
+    AdFailNext,
+    Drag
   } op;
   int line = 0;
-  std::string name;       // control, file, or invoke argument
-  std::string condition;  // "visible" | "hidden" | "text" (wait-until, expect)
-  std::string text;       // typed or expected text (with \n as a line break)
-  double number = 0;      // ms, key code, swipe: 0 left 1 right 2 up 3 down, ad code, drag ms
-  double dx = 0, dy = 0;  // drag: how far the finger moves, stage pixels
+  std::string name;           // control, file, or invoke argument
+  std::string condition;      // "visible" | "hidden" | "text" (wait-until, expect)
+  std::string text;           // typed or expected text (with \n as a line break)
+  double number = 0;          // ms, key code, swipe: 0 left 1 right 2 up 3 down, ad code, drag ms
+  double dx = 0, dy = 0;      // drag: how far the finger moves, stage pixels
   bool has_argument = false;  // invoke with an argument
 };
 

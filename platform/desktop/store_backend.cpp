@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv ("
     " store TEXT NOT NULL, key TEXT NOT NULL,"
-    " kind INTEGER NOT NULL,"  // 1: a number in num (NULL for NaN, which SQLite cannot hold); 0: txt
+    " kind INTEGER NOT NULL,"  // 1: a number in num (NULL for NaN, which SQLite cannot hold); 0:
+                               // txt
     " num REAL, txt TEXT,"
     " PRIMARY KEY (store, key))";
 
@@ -81,7 +82,9 @@ SqliteStoreBackend::SqliteStoreBackend(const std::string& path) : path_(path) {
   }
 }
 
-SqliteStoreBackend::~SqliteStoreBackend() { close(); }
+SqliteStoreBackend::~SqliteStoreBackend() {
+  close();
+}
 
 void SqliteStoreBackend::close() {
   if (db_) sqlite3_close(db_);
@@ -115,7 +118,8 @@ std::map<std::string, StoreValue> SqliteStoreBackend::load(const std::string& st
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
                     static_cast<size_t>(sqlite3_column_bytes(q.s, 0)));
     if (sqlite3_column_int(q.s, 1) == 1) {
-      out[key] = sqlite3_column_type(q.s, 2) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(q.s, 2);
+      out[key] =
+          sqlite3_column_type(q.s, 2) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(q.s, 2);
     } else {
       const unsigned char* t = sqlite3_column_text(q.s, 3);
       out[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
@@ -131,7 +135,8 @@ bool SqliteStoreBackend::save(const std::string& store,
   if (!exec(db_, "BEGIN IMMEDIATE")) return false;
   bool ok = true;
   {
-    Stmt put(db_, "INSERT OR REPLACE INTO kv (store, key, kind, num, txt) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Stmt put(db_,
+             "INSERT OR REPLACE INTO kv (store, key, kind, num, txt) VALUES (?1, ?2, ?3, ?4, ?5)");
     Stmt del(db_, "DELETE FROM kv WHERE store = ?1 AND key = ?2");
     ok = put && del;
     for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
@@ -144,7 +149,10 @@ bool SqliteStoreBackend::save(const std::string& store,
       if (value) {
         if (const double* d = std::get_if<double>(&*value)) {
           sqlite3_bind_int(s, 3, 1);
-          if (std::isnan(*d)) sqlite3_bind_null(s, 4); else sqlite3_bind_double(s, 4, *d);
+          if (std::isnan(*d))
+            sqlite3_bind_null(s, 4);
+          else
+            sqlite3_bind_double(s, 4, *d);
           sqlite3_bind_null(s, 5);
         } else {
           const std::string& t = std::get<std::string>(*value);

@@ -10,10 +10,10 @@
 namespace jr::platform::desktop {
 
 namespace {
-constexpr size_t kPrebufferFrames = kSampleRate / 2;     // play once half a second is decoded
-constexpr size_t kPauseAboveFrames = kSampleRate * 8;    // stop reading when this far ahead
+constexpr size_t kPrebufferFrames = kSampleRate / 2;   // play once half a second is decoded
+constexpr size_t kPauseAboveFrames = kSampleRate * 8;  // stop reading when this far ahead
 constexpr size_t kResumeBelowFrames = kSampleRate * 4;
-constexpr size_t kMaxBytesWithoutSound = 256 * 1024;     // then it is not an MP3 stream
+constexpr size_t kMaxBytesWithoutSound = 256 * 1024;  // then it is not an MP3 stream
 }  // namespace
 
 struct DesktopStreamOpener::State {
@@ -27,7 +27,7 @@ struct DesktopStreamOpener::State {
   bool ended = false;    // no more frames will come (end of stream or failure)
   bool paused = false;
   bool source_alive = true;
-  std::string error;     // set once: the failure to report
+  std::string error;  // set once: the failure to report
   bool reported = false;
 
   void fail(const std::string& why) {
@@ -45,12 +45,14 @@ struct DesktopStreamOpener::State {
       int r = mpg123_decode_frame(mh, &num, &audio, &bytes);
       if (r == MPG123_NEW_FORMAT) continue;
       if (r == MPG123_NEED_MORE) break;
-      if (r != MPG123_OK) return fail(std::string("the stream cannot be decoded: ") + mpg123_plain_strerror(r));
+      if (r != MPG123_OK)
+        return fail(std::string("the stream cannot be decoded: ") + mpg123_plain_strerror(r));
       const float* f = reinterpret_cast<const float*>(audio);
       pcm.insert(pcm.end(), f, f + bytes / sizeof(float));
       decoded_frames += bytes / (2 * sizeof(float));
     }
-    if (decoded_frames == 0 && fed_bytes > kMaxBytesWithoutSound) fail("the stream has no MP3 sound");
+    if (decoded_frames == 0 && fed_bytes > kMaxBytesWithoutSound)
+      fail("the stream has no MP3 sound");
   }
 };
 

@@ -19,8 +19,8 @@ class DesktopStreamOpener : public StreamOpener {
   DesktopStreamOpener(const DesktopStreamOpener&) = delete;
   DesktopStreamOpener& operator=(const DesktopStreamOpener&) = delete;
 
-  std::unique_ptr<MixerSource> open(const std::string& url,
-                                    std::function<void(const std::string& error)> on_failure) override;
+  std::unique_ptr<MixerSource> open(
+      const std::string& url, std::function<void(const std::string& error)> on_failure) override;
 
   // Moves the transfers along, decodes what arrived, pauses a stream that is far ahead of the
   // player, and reports failures. Call once per main-loop turn on the app thread.

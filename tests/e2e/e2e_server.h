@@ -25,7 +25,8 @@ struct E2eServer {
   // Seeds `editions` with tone jokes (fast and deterministic) and starts serving. app: the
   // build setting ("KZ" opens straight into RO_KZ; anything else shows the edition list).
   explicit E2eServer(const std::string& name, const std::string& app = "KZ", int per_edition = 4) {
-    dir = std::filesystem::temp_directory_path() / ("jr_e2e_" + name + "_" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() /
+          ("jr_e2e_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "media");
     {

@@ -1,9 +1,8 @@
 // The whole desktop app in-process on SDL's offscreen driver against the seeded reference
 // server: after the real access reply the home screen is drawn, and pixels of its known
 // controls match the controls drawn alone.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -14,7 +13,8 @@ namespace jr::platform::desktop {
 namespace {
 
 // A point of control c (by stage name) that no visible control above it covers.
-std::optional<std::pair<double, double>> uncovered_point(const Stage& stage, const std::string& name) {
+std::optional<std::pair<double, double>> uncovered_point(const Stage& stage,
+                                                         const std::string& name) {
   long idx = stage.index_of(name);
   if (idx < 0) return std::nullopt;
   const Control& c = stage.at(static_cast<size_t>(idx));
@@ -54,7 +54,8 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
     const Control* splash = stage.find("welcome_screen_ro_kz");
     if (listen && listen->visible && (!splash || !splash->visible) && app.now_ms() > 1500) break;
   }
-  ASSERT_TRUE(stage.get("button_listen_one").visible) << "no home screen; info: " << stage.get("info").text;
+  ASSERT_TRUE(stage.get("button_listen_one").visible)
+      << "no home screen; info: " << stage.get("info").text;
   EXPECT_FALSE(stage.get("text_button_listen_one").text.empty());
   app.draw_frame();
   std::string shot = server.dir.string() + "/home.png";
@@ -62,8 +63,9 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
 
   // Each known control, drawn alone on a blank stage, gives the same pixel as in the app.
   int checked = 0;
-  for (const char* name : {"header", "button_listen_one", "button_menu", "background_radio_ro_kz", "logo",
-                           "button_play_radio", "footer_off_main", "users_bar", "button_share_radio"}) {
+  for (const char* name :
+       {"header", "button_listen_one", "button_menu", "background_radio_ro_kz", "logo",
+        "button_play_radio", "footer_off_main", "users_bar", "button_share_radio"}) {
     const Control* c = stage.find(name);
     if (!c || !c->visible) continue;
     auto p = uncovered_point(stage, name);
@@ -98,7 +100,8 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
     // only where the control itself is opaque, i.e. where it differs from the bare background.
     app.draw_frame();
     for (int shift : {16, 8, 0})
-      EXPECT_NEAR(static_cast<int>((in_app >> shift) & 0xFF), static_cast<int>((reference >> shift) & 0xFF), 3)
+      EXPECT_NEAR(static_cast<int>((in_app >> shift) & 0xFF),
+                  static_cast<int>((reference >> shift) & 0xFF), 3)
           << name << " at " << p->first << "," << p->second;
     ++checked;
   }

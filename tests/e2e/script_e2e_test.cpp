@@ -1,12 +1,11 @@
 // The jokeradio executable driven by scripts against the seeded reference server: launch,
 // edition choice, home screen, listen-all, swipe, record panel and menu; a take recorded from
 // a WAV fed as the microphone and its preview. Each run leaves its screenshots.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,11 +30,15 @@ void run_script(const Run& run) {
   // A take of the voice: 3 s of a 300 Hz tone that swells and fades.
   std::vector<int16_t> voice;
   for (int i = 0; i < 3 * 44100; ++i)
-    voice.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * 300 * i / 44100) * (0.5 + 0.5 * std::sin(i / 3000.0))));
+    voice.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * 300 * i / 44100) *
+                                         (0.5 + 0.5 * std::sin(i / 3000.0))));
   jr::test::write_wav(dir + "/voice.wav", voice, 44100, 1);
-  std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN
-                    "' --headless --config '" + server.config_path + "' --data '" + server.data_dir("app") +
-                    "' --script '" JR_SOURCE_DIR "/tests/e2e/" + run.script + "' > '" + dir + "/out.txt' 2>&1";
+  std::string cmd = "cd '" + dir +
+                    "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN
+                    "' --headless --config '" +
+                    server.config_path + "' --data '" + server.data_dir("app") +
+                    "' --script '" JR_SOURCE_DIR "/tests/e2e/" + run.script + "' > '" + dir +
+                    "/out.txt' 2>&1";
   int status = std::system(cmd.c_str());
   std::string out;
   {
@@ -49,7 +52,9 @@ void run_script(const Run& run) {
     std::filesystem::create_directories(keep);
     std::error_code ec;
     std::filesystem::copy(dir + "/" + run.shots_dir, keep,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, ec);
+                          std::filesystem::copy_options::overwrite_existing |
+                              std::filesystem::copy_options::recursive,
+                          ec);
   }
   ASSERT_EQ(status, 0) << out;
   for (const auto& shot : run.shots) {
@@ -63,14 +68,19 @@ void run_script(const Run& run) {
 }
 
 TEST(ScriptEndToEnd, BrowseListenRecordPanelAndMenu) {
-  run_script({"browse.script", "MULTI", {"1-editions", "2-home", "3-joke", "4-next-joke", "5-record-panel", "6-advert", "7-menu"}});
+  run_script(
+      {"browse.script",
+       "MULTI",
+       {"1-editions", "2-home", "3-joke", "4-next-joke", "5-record-panel", "6-advert", "7-menu"}});
 }
 
 // The demo that tools/run plays on a machine without a display.
 TEST(ScriptEndToEnd, TheHeadlessDemoOfToolsRun) {
-  run_script({"../../platform/desktop/scripts/demo.script", "KZ",
-              {"1-home", "2-joke", "3-playing", "4-next-joke", "5-record-panel", "6-advert", "7-menu"},
-              "run/screenshots"});
+  run_script(
+      {"../../platform/desktop/scripts/demo.script",
+       "KZ",
+       {"1-home", "2-joke", "3-playing", "4-next-joke", "5-record-panel", "6-advert", "7-menu"},
+       "run/screenshots"});
 }
 
 TEST(ScriptEndToEnd, RecordATakeFromAWavAndPreviewIt) {

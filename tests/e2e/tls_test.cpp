@@ -17,7 +17,8 @@ TEST(DesktopHttpsClient, TrustsTheConfiguredCaFileAndNothingElse) {
   std::filesystem::create_directories(dir / "media");
   std::string cert, key;
   server::test::write_self_signed(dir.string(), cert, key);
-  auto srv = server::start_for_test((dir / "jokes.sqlite").string(), (dir / "media").string(), cert, key);
+  auto srv =
+      server::start_for_test((dir / "jokes.sqlite").string(), (dir / "media").string(), cert, key);
   ASSERT_GT(srv->tls_port(), 0);
   std::string url = "https://127.0.0.1:" + std::to_string(srv->tls_port()) + "/en.php";
 
@@ -30,7 +31,10 @@ TEST(DesktopHttpsClient, TrustsTheConfiguredCaFileAndNothingElse) {
     req.url = url;
     req.form = {{"fb_response", "1|token|FB"}, {"session_id", "1"}};
     HttpHandlers h;
-    h.on_complete = [&](const HttpResponse& r) { done = true; body = r.text(); };
+    h.on_complete = [&](const HttpResponse& r) {
+      done = true;
+      body = r.text();
+    };
     h.on_failure = [&](const std::string&) { done = failed = true; };
     client.send(req, h);
     for (int i = 0; i < 2000 && !done; ++i) {

@@ -1,7 +1,7 @@
 // Identity strings: which forms claim a user, and the secure form's checks.
-#include <gtest/gtest.h>
-
 #include "server/identity.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::server {
 namespace {

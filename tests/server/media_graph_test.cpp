@@ -19,10 +19,11 @@ TEST_F(ServerMedia, JokeAudioIsServedWithItsLengthAndOnlyForNumericIds) {
   EXPECT_EQ(ok->body, "ID3-test-" + std::to_string(id));
   EXPECT_EQ(ok->get_header_value("Content-Length"), std::to_string(ok->body.size()));
   server_->media().put("en", 0, "secret", true);  // a file that no id-free path may reach
-  for (const std::string& path : std::vector<std::string>{"/en/data/../x.mp3", "/en/data/%2e%2e/x.mp3", "/en/data/..%2f" + std::to_string(id) + ".mp3",
-        "/en/data/abc.mp3", "/en/data/12a.mp3", "/en/data/-1.mp3", "/en/data/" + std::to_string(id) + ".mp3.bak",
-        "/en/data/" + std::to_string(id) + ".MP3", "/xx/data/" + std::to_string(id) + ".mp3",
-        "/ro/data/" + std::to_string(id) + ".mp3", "/en/data/99999.mp3", "/en/data/.mp3"}) {
+  for (const std::string& path : std::vector<std::string>{
+           "/en/data/../x.mp3", "/en/data/%2e%2e/x.mp3", "/en/data/..%2f" + std::to_string(id) + ".mp3",
+           "/en/data/abc.mp3", "/en/data/12a.mp3", "/en/data/-1.mp3", "/en/data/" + std::to_string(id) + ".mp3.bak",
+           "/en/data/" + std::to_string(id) + ".MP3", "/xx/data/" + std::to_string(id) + ".mp3",
+           "/ro/data/" + std::to_string(id) + ".mp3", "/en/data/99999.mp3", "/en/data/.mp3"}) {
     auto res = http_->Get(path.c_str());
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
@@ -51,7 +52,8 @@ TEST_F(ServerMedia, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
   std::string token = grant.at("access_token"), user = grant.at("user_id");
   EXPECT_EQ(token.size(), 64u);
 
-  auto me = http_->Get(("/graph/v2.11/me?access_token=" + token + "&fields=name,first_name,last_name,gender,email&metadata=0").c_str());
+  auto me = http_->Get(
+      ("/graph/v2.11/me?access_token=" + token + "&fields=name,first_name,last_name,gender,email&metadata=0").c_str());
   ASSERT_TRUE(me);
   ASSERT_EQ(me->status, 200);
   auto p = nlohmann::json::parse(me->body);
@@ -63,7 +65,8 @@ TEST_F(ServerMedia, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
   EXPECT_EQ(p.at("email"), "mara.ionescu@example.test");
 
   // The same name is the same user, with a new token; both tokens work.
-  auto again = nlohmann::json::parse(http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}})->body);
+  auto again =
+      nlohmann::json::parse(http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}})->body);
   EXPECT_EQ(again.at("user_id"), user);
   EXPECT_NE(again.at("access_token"), token);
 

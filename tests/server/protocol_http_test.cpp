@@ -194,9 +194,9 @@ TEST_F(ServerProtocol, MalformedCommandsGetAnErrorReply) {
 
 TEST_F(ServerProtocol, EventCommandsAndProbesAnswerPlainly) {
   int64_t j = add_joke("EN", "Shared joke");
-  for (std::string p : {"exit", "click_start_rec", "click_stop_rec", "click_like|EN", "click_like|1",
-                        "click_share|0", "login|EN", "ad_opened|nav", "ad_closed|down", "ad_click|send",
-                        "ad_failed|rew|3|No fill", "ad_failed|int", "ad_reward|send"})
+  for (std::string p : {"exit", "click_start_rec", "click_stop_rec", "click_like|EN", "click_like|1", "click_share|0",
+                        "login|EN", "ad_opened|nav", "ad_closed|down", "ad_click|send", "ad_failed|rew|3|No fill",
+                        "ad_failed|int", "ad_reward|send"})
     EXPECT_EQ(command(p), "ok") << p;
   EXPECT_EQ(command("click_share|" + std::to_string(j)), "ok");
   auto get = http_->Get("/en/req.php");

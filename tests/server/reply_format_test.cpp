@@ -45,8 +45,8 @@ TEST(ReplyFormat, AccessWithTwoJokesAndThreeTellersHasFieldsWhereTheAppReadsThem
   EXPECT_EQ(f[1], "777");
   EXPECT_EQ(f[2], "2");
   std::vector<std::string> first(f.begin() + 3, f.begin() + 17);
-  EXPECT_EQ(first, (std::vector<std::string>{"17.403", "Title 403", "Teller", "1.2", "backgr_3", "2023-11-14", "9", "12",
-                                             "1", "3", "anonym", "1_2", "1", "40"}));
+  EXPECT_EQ(first, (std::vector<std::string>{"17.403", "Title 403", "Teller", "1.2", "backgr_3", "2023-11-14", "9",
+                                             "12", "1", "3", "anonym", "1_2", "1", "40"}));
   EXPECT_EQ(f[17], "18.404");
   EXPECT_EQ(f[31], "message");
   EXPECT_EQ(f[32], "Hello");
@@ -92,13 +92,14 @@ TEST(ReplyFormat, ShortReplies) {
 
 TEST(TellerRanking, ScoreRoundsUpThenVotesThenJokesBreakTies) {
   std::vector<TellerStats> stats = {
-      {"NoVotes", "1", 0, 0, 9},      {"Seventy-five", "2", 20, 7, 3}, {"Hundred", "3", 1, 0, 1},
-      {"HundredMore", "4", 4, 0, 1},  {"Half", "5", 1, 1, 2},          {"HalfMoreJokes", "6", 1, 1, 5},
+      {"NoVotes", "1", 0, 0, 9},     {"Seventy-five", "2", 20, 7, 3}, {"Hundred", "3", 1, 0, 1},
+      {"HundredMore", "4", 4, 0, 1}, {"Half", "5", 1, 1, 2},          {"HalfMoreJokes", "6", 1, 1, 5},
   };
   auto rows = rank_tellers(stats, 100);
   std::vector<std::string> order;
   for (const auto& r : rows) order.push_back(r.name);
-  EXPECT_EQ(order, (std::vector<std::string>{"HundredMore", "Hundred", "Seventy-five", "HalfMoreJokes", "Half", "NoVotes"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"HundredMore", "Hundred", "Seventy-five", "HalfMoreJokes", "Half", "NoVotes"}));
   EXPECT_EQ(rows[2].score, "75");  // 74.07 % rounds up
   EXPECT_EQ(rows[2].votes, 27);
   EXPECT_EQ(rows[5].score, "");

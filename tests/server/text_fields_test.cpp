@@ -1,8 +1,8 @@
 // Tables of cases for the protocol's text helpers: splitting, strict ids, cleaning, case
 // folding of the editions' letters and LIKE escaping.
-#include <gtest/gtest.h>
-
 #include "server/text_fields.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::server {
 namespace {
@@ -24,9 +24,18 @@ TEST(TextFields, ParseIdAcceptsPlainDigitsOnly) {
   struct Case {
     std::string in;
     std::optional<int64_t> out;
-  } cases[] = {{"0", 0},       {"403", 403},     {"007", 7},          {"", std::nullopt},  {"-1", std::nullopt},
-               {"+1", std::nullopt}, {"1.0", std::nullopt}, {" 1", std::nullopt}, {"1e3", std::nullopt},
-               {"..", std::nullopt}, {"12a", std::nullopt}, {"1234567890123456789", std::nullopt}};
+  } cases[] = {{"0", 0},
+               {"403", 403},
+               {"007", 7},
+               {"", std::nullopt},
+               {"-1", std::nullopt},
+               {"+1", std::nullopt},
+               {"1.0", std::nullopt},
+               {" 1", std::nullopt},
+               {"1e3", std::nullopt},
+               {"..", std::nullopt},
+               {"12a", std::nullopt},
+               {"1234567890123456789", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(parse_id(c.in), c.out) << c.in;
 }
 
@@ -39,8 +48,8 @@ TEST(TextFields, CleanFieldRemovesSeparatorsAndCutsAtCodePoints) {
 TEST(TextFields, FoldCaseCoversTheEditionsLetters) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"ABC xyz", "abc xyz"},       {"ĂÎŞŢÂ", "ăîşţâ"}, {"ȘȚ", "șț"}, {"ÉÈÊÀÇ", "éèêàç"},
-               {"ÑÁÍÓÚÜ", "ñáíóúü"},          {"ÃÕ", "ãõ"},        {"×", "×"},  {"ŁŃ", "łń"}};
+  } cases[] = {{"ABC xyz", "abc xyz"}, {"ĂÎŞŢÂ", "ăîşţâ"}, {"ȘȚ", "șț"}, {"ÉÈÊÀÇ", "éèêàç"},
+               {"ÑÁÍÓÚÜ", "ñáíóúü"},   {"ÃÕ", "ãõ"},       {"×", "×"},   {"ŁŃ", "łń"}};
   for (const auto& c : cases) EXPECT_EQ(fold_case(c.in), c.out) << c.in;
 }
 

@@ -15,8 +15,8 @@ using test::tone_take;
 using test::wav_of;
 using test::zlib_compress;
 
-std::string cmd(const std::string& title, const std::string& loop = "[object backgr_2]", const std::string& rate = "1.2",
-                const std::string& length = "10", const std::string& country = "FR") {
+std::string cmd(const std::string& title, const std::string& loop = "[object backgr_2]",
+                const std::string& rate = "1.2", const std::string& length = "10", const std::string& country = "FR") {
   return "trimite|123|" + title + "|" + loop + "|" + rate + "|" + length + "|fr_FR|" + country +
          "|37.6|IOS|555|111|0|0|0|0|0|FB";
 }
@@ -94,10 +94,10 @@ TEST(WavHeader, EveryWrongFieldIsRefused) {
       {patched(0, "RIFX"), WavError::bad_riff},
       {patched(8, "AVI "), WavError::bad_riff},
       {patched(36, "junk"), WavError::bad_riff},
-      {patched(20, std::string("\x03\x00", 2)), WavError::bad_format},  // float
-      {patched(22, std::string("\x02\x00", 2)), WavError::bad_format},  // stereo
+      {patched(20, std::string("\x03\x00", 2)), WavError::bad_format},          // float
+      {patched(22, std::string("\x02\x00", 2)), WavError::bad_format},          // stereo
       {patched(24, std::string("\x80\xBB\x00\x00", 4)), WavError::bad_format},  // 48 kHz
-      {patched(34, std::string("\x08\x00", 2)), WavError::bad_format},  // 8 bit
+      {patched(34, std::string("\x08\x00", 2)), WavError::bad_format},          // 8 bit
       {patched(4, std::string("\x00\x00\x00\x00", 4)), WavError::bad_sizes},
       {good.substr(0, good.size() - 2), WavError::bad_sizes},  // truncated samples
       {good + "xx", WavError::bad_sizes},

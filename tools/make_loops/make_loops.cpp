@@ -20,7 +20,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 6.283185307179586;
 
-double midi_hz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midi_hz(double note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 struct Noise {
   uint32_t s;
@@ -116,8 +118,8 @@ void keys(Track& t, int64_t at, double seconds, const std::vector<double>& notes
     const double f = midi_hz(note);
     t.add(at, static_cast<int64_t>((seconds + 0.12) * kRate), [&](double s) {
       const double mod = std::sin(kTwoPi * f * 2 * s) * 1.2 * std::exp(-s / 0.25);
-      const double v = std::sin(kTwoPi * f * s + mod) + 0.25 * std::sin(kTwoPi * f * 4 * s) *
-                                                            std::exp(-s / 0.08);
+      const double v = std::sin(kTwoPi * f * s + mod) +
+                       0.25 * std::sin(kTwoPi * f * 4 * s) * std::exp(-s / 0.08);
       const double attack = std::min(1.0, s / 0.004);
       const double release = s < seconds ? 1.0 : std::max(0.0, 1 - (s - seconds) / 0.12);
       return gain * v * attack * release * std::exp(-s / 1.6);
@@ -132,7 +134,8 @@ void pad(Track& t, int64_t at, double seconds, const std::vector<double>& notes,
     t.add(at, static_cast<int64_t>((seconds + 0.4) * kRate), [&](double s) {
       double v = 0;
       for (int k = 1; k <= 5; ++k)
-        v += (std::sin(kTwoPi * f * k * 1.003 * s) + std::sin(kTwoPi * f * k * 0.997 * s)) / (k * k);
+        v +=
+            (std::sin(kTwoPi * f * k * 1.003 * s) + std::sin(kTwoPi * f * k * 0.997 * s)) / (k * k);
       const double attack = std::min(1.0, s / 0.35);
       const double release = s < seconds ? 1.0 : std::max(0.0, 1 - (s - seconds) / 0.4);
       return gain * v * attack * release;
@@ -168,11 +171,17 @@ struct Grid {
     return static_cast<int64_t>(((bar * 16 + step) + shift) * step_len * kRate);
   }
   double steps(double n) const { return n * 60.0 / bpm / 4; }
-  int64_t bars_length(int bars) const { return static_cast<int64_t>(bars * 4 * 60.0 / bpm * kRate); }
+  int64_t bars_length(int bars) const {
+    return static_cast<int64_t>(bars * 4 * 60.0 / bpm * kRate);
+  }
 };
 
-bool hit(const char* pattern, int step) { return pattern[step % 16] == 'x'; }
-bool accent(const char* pattern, int step) { return pattern[step % 16] == 'X'; }
+bool hit(const char* pattern, int step) {
+  return pattern[step % 16] == 'x';
+}
+bool accent(const char* pattern, int step) {
+  return pattern[step % 16] == 'X';
+}
 
 // 1: laid back, A minor, 84 bpm, 8 bars.
 std::vector<float> loop1() {
@@ -196,8 +205,10 @@ std::vector<float> loop1() {
     bass(t, g.step_at(bar, 0), g.steps(5.5), roots[c], 0.5);
     bass(t, g.step_at(bar, 6), g.steps(3.5), roots[c], 0.45);
     bass(t, g.step_at(bar, 10), g.steps(2), roots[c] + (bar % 2 ? 7 : 12), 0.4);
-    if (bar % 2 == 0) keys(t, g.step_at(bar, 0), g.steps(14), chords[c], 0.07);
-    else keys(t, g.step_at(bar, 2), g.steps(6), chords[c], 0.05);
+    if (bar % 2 == 0)
+      keys(t, g.step_at(bar, 0), g.steps(14), chords[c], 0.07);
+    else
+      keys(t, g.step_at(bar, 2), g.steps(6), chords[c], 0.05);
   }
   return t.finish(0.7);
 }
@@ -215,8 +226,10 @@ std::vector<float> loop2() {
     for (int s = 0; s < 16; ++s) {
       if (s % 4 == 0) kick(t, g.step_at(bar, s), 0.85);
       if (s == 4 || s == 12) clap(t, g.step_at(bar, s), 0.4);
-      if (s % 4 == 2) hat(t, g.step_at(bar, s), 0.12, 0.09);
-      else hat(t, g.step_at(bar, s), 0.06, 0.018);
+      if (s % 4 == 2)
+        hat(t, g.step_at(bar, s), 0.12, 0.09);
+      else
+        hat(t, g.step_at(bar, s), 0.06, 0.018);
     }
     for (int e = 0; e < 8; ++e)  // octave-jumping eighths
       bass(t, g.step_at(bar, e * 2), g.steps(1.6), roots[c] + (e % 2 ? 12 : 0), 0.4);
@@ -241,11 +254,11 @@ std::vector<float> loop3() {
       {43, 47, 50, 42}, {43, 46, 50, 47}, {48, 46, 45, 40}, {41, 45, 50, 47}, {48, 46, 45, 44}};
   for (int bar = 0; bar < bars; ++bar) {
     for (int beat = 0; beat < 4; ++beat) {
-      hat(t, g.step_at(bar, beat * 4), 0.09, 0.2);                  // ride
+      hat(t, g.step_at(bar, beat * 4), 0.09, 0.2);  // ride
       if (beat % 2 == 1) {
-        hat(t, g.step_at(bar, beat * 4 + 2), 0.07, 0.12);           // ride skip note
-        snare(t, g.step_at(bar, beat * 4), 0.16, 0.16);             // brush
-        hat(t, g.step_at(bar, beat * 4), 0.05, 0.015);              // foot hat
+        hat(t, g.step_at(bar, beat * 4 + 2), 0.07, 0.12);  // ride skip note
+        snare(t, g.step_at(bar, beat * 4), 0.16, 0.16);    // brush
+        hat(t, g.step_at(bar, beat * 4), 0.05, 0.015);     // foot hat
       }
       if (beat % 2 == 0) kick(t, g.step_at(bar, beat * 4), 0.35);  // feathered kick
       bass(t, g.step_at(bar, beat * 4), g.steps(3.6), walk[bar][beat], 0.5);
@@ -263,8 +276,11 @@ std::vector<float> loop4() {
   Track t(g.bars_length(bars));
   const std::vector<std::vector<double>> chords = {
       {55, 59, 62, 67}, {55, 60, 64, 67}, {57, 62, 66, 69}, {55, 60, 64, 67}};
-  const std::vector<std::vector<double>> line = {  // bass notes on steps 0, 3, 6, 10, 12
-      {31, 31, 38, 35, 33}, {36, 36, 40, 43, 40}, {38, 38, 42, 45, 42}, {36, 36, 40, 38, 35}};
+  const std::vector<std::vector<double>> line = {// bass notes on steps 0, 3, 6, 10, 12
+                                                 {31, 31, 38, 35, 33},
+                                                 {36, 36, 40, 43, 40},
+                                                 {38, 38, 42, 45, 42},
+                                                 {36, 36, 40, 38, 35}};
   const int line_steps[5] = {0, 3, 6, 10, 12};
   uint32_t seed = 7;
   for (int bar = 0; bar < bars; ++bar) {
@@ -303,8 +319,9 @@ bool write_mp3(const std::string& path, const std::vector<float>& pcm, int kbps)
   size_t used = 0;
   for (size_t start = 0; start < pcm.size(); start += 8192) {
     const int n = static_cast<int>(std::min<size_t>(8192, pcm.size() - start));
-    const int w = lame_encode_buffer_ieee_float(lame, pcm.data() + start, pcm.data() + start, n,
-                                                out.data() + used, static_cast<int>(out.size() - used));
+    const int w =
+        lame_encode_buffer_ieee_float(lame, pcm.data() + start, pcm.data() + start, n,
+                                      out.data() + used, static_cast<int>(out.size() - used));
     if (w < 0) return false;
     used += static_cast<size_t>(w);
   }

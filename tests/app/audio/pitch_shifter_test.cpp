@@ -23,7 +23,9 @@ platform::DecodedSound fixture_sound(int64_t frames) {
   return platform::DecodedSound(std::move(s), frames / 3);
 }
 
-std::vector<float> block_buffer() { return std::vector<float>(2 * BLOCK_SIZE, -9.0f); }
+std::vector<float> block_buffer() {
+  return std::vector<float>(2 * BLOCK_SIZE, -9.0f);
+}
 
 struct RateCase {
   double rate;
@@ -103,17 +105,17 @@ TEST(PitchShifter, StartsAtTheStoredFrameRoundedDown) {
   st.channel_voice_pitch_pos = 1000.7;
   auto out = block_buffer();
   pitch_shift_block(st, 1.0, sound, out);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);      // frame 1000
-  EXPECT_FLOAT_EQ(out[2], 1.001f);    // frame 1001
+  EXPECT_FLOAT_EQ(out[0], 1.0f);    // frame 1000
+  EXPECT_FLOAT_EQ(out[2], 1.001f);  // frame 1001
   EXPECT_DOUBLE_EQ(st.channel_voice_pitch_pos, 1000.7 + 8194);
 }
 
 struct LastBlockCase {
   double rate;
   double position;
-  int64_t left;      // frames of the sound after the extraction start
-  int64_t count;     // int(left / R)
-  float last_left;   // left value of frame count - 1
+  int64_t left;     // frames of the sound after the extraction start
+  int64_t count;    // int(left / R)
+  float last_left;  // left value of frame count - 1
 };
 
 class PitchLastBlock : public ::testing::TestWithParam<LastBlockCase> {};
@@ -261,8 +263,10 @@ TEST(PitchShifter, EveryKernelAndBothSourcesGiveTheSameFloats) {
         std::vector<float> all;
         auto out = block_buffer();
         for (int b = 0; b < 6; ++b) {
-          if (in_place) pitch_shift_block(st, rate, sound, out);
-          else pitch_shift_block(st, rate, sound_frames, out);
+          if (in_place)
+            pitch_shift_block(st, rate, sound, out);
+          else
+            pitch_shift_block(st, rate, sound_frames, out);
           all.insert(all.end(), out.begin(), out.end());
         }
         outs.push_back(std::move(all));

@@ -114,8 +114,8 @@ TEST_P(Seek, KnobPlaceGivesTheFraction) {
 
 INSTANTIATE_TEST_SUITE_P(Knob, Seek,
                          ::testing::Values(SeekCase{10, 0.01}, SeekCase{29.9, 0.01},
-                                           SeekCase{30, 0}, SeekCase{160, 0.5},
-                                           SeekCase{290, 1}, SeekCase{300, 0.99}));
+                                           SeekCase{30, 0}, SeekCase{160, 0.5}, SeekCase{290, 1},
+                                           SeekCase{300, 0.99}));
 
 TEST(Seek, BackgroundWrapsAroundTheLoop) {
   // 60 s MP3 at R = 1, f = 0.5: voice 33,333 ms, past the 24 s loop's end.

@@ -18,7 +18,9 @@ std::vector<float> counting_take(int64_t n) {
   return t;
 }
 
-std::vector<float> out_buffer() { return std::vector<float>(PREVIEW_BLOCK_FLOATS, -1.0f); }
+std::vector<float> out_buffer() {
+  return std::vector<float>(PREVIEW_BLOCK_FLOATS, -1.0f);
+}
 
 TEST(Preview, HalfRateWritesEverySampleTwice) {
   const auto take = counting_take(20000);
@@ -52,8 +54,8 @@ TEST(Preview, FastestSliderSkipsToTheNearestLowerSample) {
 struct EndCase {
   int64_t take_size;
   double r;
-  int64_t floats;              // floats the block holds
-  std::vector<float> tail;     // its last floats
+  int64_t floats;           // floats the block holds
+  std::vector<float> tail;  // its last floats
 };
 
 class PreviewEnd : public ::testing::TestWithParam<EndCase> {};

@@ -30,7 +30,9 @@ TEST_P(Activity, AverageFollowsTheCountedLevels) {
   EXPECT_EQ(static_cast<int>(m.activity_list.size()), c.counter);
 }
 
-std::vector<double> nine_of(double v) { return std::vector<double>(9, v); }
+std::vector<double> nine_of(double v) {
+  return std::vector<double>(9, v);
+}
 std::vector<double> plus(std::vector<double> a, std::vector<double> b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

@@ -19,9 +19,9 @@ TEST(ScoreBands, RoundedUpPercentWithTwoVoteFloor) {
     ScoreBand band;
   };
   const Case cases[] = {
-      {3, 1, 75, ScoreBand::Green},  {20, 7, 75, ScoreBand::Green}, {1, 1, 50, ScoreBand::Yellow},
-      {1, 2, 34, ScoreBand::Red},    {1, 0, 100, ScoreBand::None},  {0, 1, 0, ScoreBand::None},
-      {0, 0, 0, ScoreBand::None},    {0, 2, 0, ScoreBand::Red},     {49, 51, 49, ScoreBand::Red},
+      {3, 1, 75, ScoreBand::Green}, {20, 7, 75, ScoreBand::Green}, {1, 1, 50, ScoreBand::Yellow},
+      {1, 2, 34, ScoreBand::Red},   {1, 0, 100, ScoreBand::None},  {0, 1, 0, ScoreBand::None},
+      {0, 0, 0, ScoreBand::None},   {0, 2, 0, ScoreBand::Red},     {49, 51, 49, ScoreBand::Red},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.plus) + " for, " + std::to_string(c.minus) + " against");
@@ -32,8 +32,8 @@ TEST(ScoreBands, RoundedUpPercentWithTwoVoteFloor) {
 }
 
 TEST(JokeLength, MinutesAndTwoDigitSeconds) {
-  const std::pair<long, const char*> cases[] = {
-      {0, "0:00"}, {5, "0:05"}, {59, "0:59"}, {61, "1:01"}, {75, "1:15"}, {600, "10:00"}};
+  const std::pair<long, const char*> cases[] = {{0, "0:00"},  {5, "0:05"},  {59, "0:59"},
+                                                {61, "1:01"}, {75, "1:15"}, {600, "10:00"}};
   for (const auto& [s, text] : cases) EXPECT_EQ(length_text(s), text) << s;
 }
 
@@ -50,8 +50,8 @@ TEST(MenuPlacement, ByScreenAndEdition) {
     double background, filter, country_entry, login, like_text, like_button;
   };
   const Case cases[] = {
-      {true, "EN", -70, -41, 7, 98, 160, 152},     {false, "EN", 0, 29, 77, 168, 230, 222},
-      {true, "IT", -70, -41, 7, 98, 150, 152},     {false, "IT", 0, 29, 77, 168, 220, 222},
+      {true, "EN", -70, -41, 7, 98, 160, 152},       {false, "EN", 0, 29, 77, 168, 230, 222},
+      {true, "IT", -70, -41, 7, 98, 150, 152},       {false, "IT", 0, 29, 77, 168, 220, 222},
       {true, "RO_KZ", -140, -111, -63, 28, 100, 82}, {false, "RO_KZ", -70, 29, -100, 98, 170, 152},
       {false, "RO", 0, 29, 77, 168, 230, 222},
   };
@@ -72,7 +72,9 @@ TEST(MenuPlacement, ByScreenAndEdition) {
 }
 
 // Resting y of a control: 1000 + a number per name, so every move is checked against its own.
-double rest(std::string_view n) { return 1000 + static_cast<double>(n.size()); }
+double rest(std::string_view n) {
+  return 1000 + static_cast<double>(n.size());
+}
 
 TEST(PanelMoves, OpeningMovesByTheirRestingY) {
   auto moves = panel_open_moves(rest);
@@ -89,7 +91,8 @@ TEST(PanelMoves, OpeningMovesByTheirRestingY) {
     EXPECT_EQ(m.duration_s, 0.1) << m.control;
     EXPECT_EQ(m.ease, platform::Ease::StrongOut) << m.control;
   }
-  for (const char* still : {"footer_off", "footer_off_main", "text_stii_banc", "text_intreaga_tara"})
+  for (const char* still :
+       {"footer_off", "footer_off_main", "text_stii_banc", "text_intreaga_tara"})
     EXPECT_EQ(by.count(still), 0u) << still;
 }
 
@@ -107,11 +110,14 @@ TEST(PanelMoves, ClosingMovesEndAtRest) {
   };
   using platform::Ease;
   const Case cases[] = {
-      {"footer", 395, Ease::StrongOut, 0.1},           {"button_movedown", 395, Ease::StrongOut, 0.1},
+      {"footer", 395, Ease::StrongOut, 0.1},
+      {"button_movedown", 395, Ease::StrongOut, 0.1},
       {"button_backgr_nota_3", 395, Ease::StrongOut, 0.1},
       {"button_backgr_nota_4", 395, Ease::ElasticOut, 0.1},
-      {"button_record", 395, Ease::ElasticOut, 0.1},  {"text_button_record", 395, Ease::ElasticOut, 0.1},
-      {"footer_off", 100, Ease::ElasticOut, 0.5},      {"text_stii_banc", 100, Ease::ElasticOut, 0.5},
+      {"button_record", 395, Ease::ElasticOut, 0.1},
+      {"text_button_record", 395, Ease::ElasticOut, 0.1},
+      {"footer_off", 100, Ease::ElasticOut, 0.5},
+      {"text_stii_banc", 100, Ease::ElasticOut, 0.5},
       {"text_intreaga_tara", 100, Ease::ElasticOut, 0.5},
   };
   for (const auto& c : cases) {
@@ -127,20 +133,41 @@ TEST(PanelMoves, ClosingMovesEndAtRest) {
 }
 
 TEST(PanelMoves, EveryControlOfTheTableMoves) {
-  const char* names[] = {
-      "footer", "button_play_live", "text_button_play_live", "button_play_live_click",
-      "button_trimite", "button_trimite_click", "text_button_trimite", "button_fblogin",
-      "button_fblogout", "text_input_title", "button_slider", "button_slider_square",
-      "button_slider_click", "button_nota_1", "button_nota_2", "button_nota_3", "button_nota_4",
-      "button_backgr_nota_1", "button_backgr_nota_2", "button_backgr_nota_3",
-      "button_backgr_nota_4", "button_nota_click", "text_nota_click", "text_potriveste_vocea",
-      "text_alege_fundal", "text_titlu_banc", "button_movedown", "button_record",
-      "text_button_record"};
+  const char* names[] = {"footer",
+                         "button_play_live",
+                         "text_button_play_live",
+                         "button_play_live_click",
+                         "button_trimite",
+                         "button_trimite_click",
+                         "text_button_trimite",
+                         "button_fblogin",
+                         "button_fblogout",
+                         "text_input_title",
+                         "button_slider",
+                         "button_slider_square",
+                         "button_slider_click",
+                         "button_nota_1",
+                         "button_nota_2",
+                         "button_nota_3",
+                         "button_nota_4",
+                         "button_backgr_nota_1",
+                         "button_backgr_nota_2",
+                         "button_backgr_nota_3",
+                         "button_backgr_nota_4",
+                         "button_nota_click",
+                         "text_nota_click",
+                         "text_potriveste_vocea",
+                         "text_alege_fundal",
+                         "text_titlu_banc",
+                         "button_movedown",
+                         "button_record",
+                         "text_button_record"};
   auto open = panel_open_moves(rest);
   auto close = panel_close_moves(rest);
   EXPECT_EQ(open.size(), std::size(names));
   EXPECT_EQ(close.size(), std::size(names) + 4);
-  for (size_t i = 0; i < std::size(names) && i < open.size(); ++i) EXPECT_EQ(open[i].control, names[i]);
+  for (size_t i = 0; i < std::size(names) && i < open.size(); ++i)
+    EXPECT_EQ(open[i].control, names[i]);
   // The recorded resting positions: every control but footer_off_main.
   auto recorded = panel_rest_controls();
   EXPECT_EQ(recorded.size(), std::size(names) + 3);

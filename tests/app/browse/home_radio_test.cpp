@@ -123,7 +123,8 @@ TEST_F(HomeRadioTest, StreamFailureShowsTheRadioText) {
   sim().streams().fail_with("connection refused");
   tap("button_play_radio");
   advance(20);
-  EXPECT_EQ(text("info"), "Ups.. A picat radioul.. L-ai stricat :)\nTe rugăm să încerci mai târziu..");
+  EXPECT_EQ(text("info"),
+            "Ups.. A picat radioul.. L-ai stricat :)\nTe rugăm să încerci mai târziu..");
   EXPECT_EQ(ctl("info").y, 400);
   EXPECT_TRUE(visible("button_play_radio"));
   EXPECT_FALSE(visible("button_stop_radio"));

@@ -104,7 +104,8 @@ TEST_F(JokeViewTest, VoteControlsByPlayedAndVoted) {
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE("joke " + std::to_string(p));
     if (p > 1) swipe_left();
-    for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
+    for (const char* n :
+         {"button_vote_minus", "button_vote_plus", "text_vote_minus", "text_vote_plus"}) {
       EXPECT_EQ(visible(n), cases[p - 1].shown) << n;
       EXPECT_DOUBLE_EQ(ctl(n).alpha, cases[p - 1].alpha) << n;
     }

@@ -14,8 +14,8 @@ TEST_F(MenuTest, PlacementsOnBothScreens) {
     double background, country_entry, login, like_text;
   };
   const Case cases[] = {
-      {"EN", true, -70, 7, 98, 160},    {"EN", false, 0, 77, 168, 230},
-      {"IT", true, -70, 7, 98, 150},    {"IT", false, 0, 77, 168, 220},
+      {"EN", true, -70, 7, 98, 160},       {"EN", false, 0, 77, 168, 230},
+      {"IT", true, -70, 7, 98, 150},       {"IT", false, 0, 77, 168, 220},
       {"RO_KZ", true, -140, -63, 28, 100}, {"RO_KZ", false, -70, -100, 98, 170},
   };
   for (const auto& c : cases) {
@@ -39,9 +39,10 @@ TEST_F(MenuTest, PlacementsOnBothScreens) {
       EXPECT_FALSE(visible("footer_off"));
       EXPECT_TRUE(visible("footer_off_main"));
       EXPECT_TRUE(joke_view_hidden());
-      EXPECT_TRUE(visible(std::string("background_radio_") + (c.edition == std::string("EN") ? "en"
-                                                               : c.edition == std::string("IT") ? "it"
-                                                                                                : "ro_kz")));
+      EXPECT_TRUE(
+          visible(std::string("background_radio_") + (c.edition == std::string("EN")   ? "en"
+                                                      : c.edition == std::string("IT") ? "it"
+                                                                                       : "ro_kz")));
     }
   }
 }

@@ -47,10 +47,18 @@ TEST_F(NavigationTest, SwipesAndArrowsAtTheEnds) {
     ASSERT_EQ(app().banc_temp_id, c.from);
     if (c.link_pending) app().banc_invoke_id = 102;
     switch (c.act) {
-      case Act::SwipeLeft: swipe_left(); break;
-      case Act::SwipeRight: swipe_right(); break;
-      case Act::LeftArrow: tap_left_arrow(); break;
-      case Act::RightArrow: tap_right_arrow(); break;
+      case Act::SwipeLeft:
+        swipe_left();
+        break;
+      case Act::SwipeRight:
+        swipe_right();
+        break;
+      case Act::LeftArrow:
+        tap_left_arrow();
+        break;
+      case Act::RightArrow:
+        tap_right_arrow();
+        break;
     }
     EXPECT_EQ(app().banc_temp_id, c.to);
   }

@@ -1,7 +1,7 @@
 // The "|"-framed id set of the played and voted keys.
-#include <gtest/gtest.h>
-
 #include "app/core/id_set.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::app {
 namespace {

@@ -29,7 +29,8 @@ TEST_F(StartupTest, DeviceSettingsAndControls) {
   EXPECT_TRUE(sim().device().run_in_background());
   EXPECT_EQ(sim().device().render_quality(), "medium");
   EXPECT_EQ(text("info"), "");
-  for (const char* n : {"info", "player_track", "progressBar", "text_sort", "text_button_listen_one"})
+  for (const char* n :
+       {"info", "player_track", "progressBar", "text_sort", "text_button_listen_one"})
     EXPECT_FALSE(ctl(n).takes_touches) << n;
   for (const char* n : {"button_pause", "grey_cover", "button_sageata_left", "button_vote_plus",
                         "text_intreaga_tara", "button_stop_radio", "sound_monitor"})

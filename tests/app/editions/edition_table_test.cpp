@@ -1,7 +1,7 @@
 // Edition choice from links, the joke id a link carries, and the invoke source.
-#include <gtest/gtest.h>
-
 #include "app/editions/edition_table.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::app {
 namespace {
@@ -24,7 +24,11 @@ TEST(EditionFromLink, SchemesInTheirOrder) {
 
 TEST(LinkedJokeId, PlatformForms) {
   const std::string en = "http://127.0.0.1:8080/en/";
-  struct Case { const char* arg; const char* platform; int want; };
+  struct Case {
+    const char* arg;
+    const char* platform;
+    int want;
+  };
   const Case cases[] = {
       {"grentu://55", "ANDROID", 55},
       {"http://127.0.0.1:8080/en/?id=77 grentu://", "ANDROID", 77},

@@ -102,8 +102,7 @@ const sim::SentRequest* picture_request(sim::SimHttpClient& http, const std::str
 
 TEST_F(LeaderboardTest, PicturesLoadForTheRowsInViewOnce) {
   home_with_tellers(8);
-  for (int j = 1; j <= 6; ++j)
-    EXPECT_NE(picture_request(sim().http(), "anonym.jpg"), nullptr);
+  for (int j = 1; j <= 6; ++j) EXPECT_NE(picture_request(sim().http(), "anonym.jpg"), nullptr);
   size_t pictures = 0;
   for (const auto* r : sim().http().pending()) pictures += r->is_picture ? 1 : 0;
   app().show_leaderboard_window();

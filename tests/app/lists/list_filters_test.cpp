@@ -1,7 +1,7 @@
 // Not-heard and best-of filtering of the parallel lists.
-#include <gtest/gtest.h>
-
 #include "app/browse/list_filters.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::app {
 namespace {

@@ -84,10 +84,10 @@ TEST_F(BadReplyTest, EveryPrefixOfWelcomeSearchAndTrimiteReplies) {
 }
 
 TEST_F(BadReplyTest, HostileCountsStopAtTheFirstMissingField) {
-  for (const char* r : {"access|1|2000000000|1.1|t", "access|1|-5|message|x", "access|1|1e9",
-                        "access|1|abc|none|m|||EN,1|s|99999999|1|2|3",
-                        "access|1|0|none|m|||EN,1|s|-3|1|2|3",
-                        "search|ALL|2147483647|1.2", "check_vote", "welcome"}) {
+  for (const char* r :
+       {"access|1|2000000000|1.1|t", "access|1|-5|message|x", "access|1|1e9",
+        "access|1|abc|none|m|||EN,1|s|99999999|1|2|3", "access|1|0|none|m|||EN,1|s|-3|1|2|3",
+        "search|ALL|2147483647|1.2", "check_vote", "welcome"}) {
     SCOPED_TRACE(r);
     fresh();
     reply(r);
@@ -96,10 +96,12 @@ TEST_F(BadReplyTest, HostileCountsStopAtTheFirstMissingField) {
 
 TEST_F(BadReplyTest, RandomRepliesOfRandomFields) {
   std::mt19937 rng(20261223);
-  const char* names[] = {"access", "welcome", "search", "check_vote", "secure_failed",
-                         "secure_completed", "db_error", "trimite", "trimite_failed", "x"};
-  const char* atoms[] = {"", "0", "1", "2", "-1", "3.5", "17.403", "1e9", "NaN", "backgr_2",
-                         "mentenanta", "message", "EN,5,", ",,,", "anonym", "ALL", "Y", "ş"};
+  const char* names[] = {
+      "access",           "welcome",  "search",  "check_vote",     "secure_failed",
+      "secure_completed", "db_error", "trimite", "trimite_failed", "x"};
+  const char* atoms[] = {"",       "0",   "1",      "2",        "-1",         "3.5",
+                         "17.403", "1e9", "NaN",    "backgr_2", "mentenanta", "message",
+                         "EN,5,",  ",,,", "anonym", "ALL",      "Y",          "ş"};
   fresh();
   for (int round = 0; round < 300; ++round) {
     std::string text = names[rng() % std::size(names)];
@@ -109,7 +111,8 @@ TEST_F(BadReplyTest, RandomRepliesOfRandomFields) {
       text += atoms[rng() % std::size(atoms)];
     }
     app().send_command("exit");
-    if (rng() % 2) reply(text);
+    if (rng() % 2)
+      reply(text);
     else {
       sim().http().reply(pending_channel_request().id, text);
     }

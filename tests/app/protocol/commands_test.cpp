@@ -1,13 +1,15 @@
 // The command texts: names, field order and empty fields.
-#include <gtest/gtest.h>
-
 #include "app/protocol/commands.h"
+
+#include <gtest/gtest.h>
 
 namespace jr::app {
 namespace {
 
 TEST(Commands, TextsAsTheServerReadsThem) {
-  struct Case { std::string got, want; };
+  struct Case {
+    std::string got, want;
+  };
   const Case cases[] = {
       {cmd::welcome(), "welcome|"},
       {cmd::access("ORG", "en_US"), "access|ORG|en_US"},

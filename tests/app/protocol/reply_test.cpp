@@ -1,10 +1,11 @@
 // Reply splitting, typed field reading and the joke-list layout positions.
+#include "app/protocol/reply.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/protocol/joke_list.h"
-#include "app/protocol/reply.h"
 
 namespace jr::app {
 namespace {
@@ -17,10 +18,22 @@ TEST(SplitFields, KeepsEmptyFieldsAtBothEnds) {
 }
 
 TEST(ReadInt, CutsTowardZeroAndReadsNoNumberAsZero) {
-  struct Case { const char* text; int want; };
-  const Case cases[] = {{"17", 17}, {"17.9", 17}, {"-2.5", -2}, {" 8 ", 8}, {"+3", 3},
-                        {"1e3", 1000}, {"", 0}, {"abc", 0}, {"12abc", 0}, {"NaN", 0},
-                        {"99999999999", 2147483647}, {"-99999999999", -2147483648}};
+  struct Case {
+    const char* text;
+    int want;
+  };
+  const Case cases[] = {{"17", 17},
+                        {"17.9", 17},
+                        {"-2.5", -2},
+                        {" 8 ", 8},
+                        {"+3", 3},
+                        {"1e3", 1000},
+                        {"", 0},
+                        {"abc", 0},
+                        {"12abc", 0},
+                        {"NaN", 0},
+                        {"99999999999", 2147483647},
+                        {"-99999999999", -2147483648}};
   for (const auto& c : cases) EXPECT_EQ(read_int(c.text), c.want) << '"' << c.text << '"';
 }
 

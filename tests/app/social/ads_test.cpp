@@ -43,9 +43,12 @@ TEST_F(AdsTest, StartUpAndTheEditionsUnits) {
     const char* rewarded;
   };
   const Case cases[] = {
-      {"MULTI", "ANDROID", "EN", "ca-app-local~multi-android", "local/multi/android/int", "local/multi/android/rew"},
-      {"MULTI", "IOS", "FR", "ca-app-local~multi-ios", "local/multi/ios/int", "local/multi/ios/rew"},
-      {"KZ", "ANDROID", "RO_KZ", "ca-app-local~kz-android", "local/kz/android/int", "local/kz/android/rew"},
+      {"MULTI", "ANDROID", "EN", "ca-app-local~multi-android", "local/multi/android/int",
+       "local/multi/android/rew"},
+      {"MULTI", "IOS", "FR", "ca-app-local~multi-ios", "local/multi/ios/int",
+       "local/multi/ios/rew"},
+      {"KZ", "ANDROID", "RO_KZ", "ca-app-local~kz-android", "local/kz/android/int",
+       "local/kz/android/rew"},
       {"KZ", "IOS", "RO_KZ", "ca-app-local~kz-ios", "local/kz/ios/int", "local/kz/ios/rew"},
   };
   for (const auto& c : cases) {

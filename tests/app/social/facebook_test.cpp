@@ -37,7 +37,8 @@ TEST_F(FacebookTest, ALoginByHandSendsTheProfileOnceThenTheSecureRequest) {
   const size_t before = log_size();
   log_in();
   EXPECT_EQ(fb().calls().at(1), "login public_profile,email");
-  EXPECT_EQ(fb().calls().at(2), "graph /v2.11/me?metadata=0 name,first_name,last_name,gender,email");
+  EXPECT_EQ(fb().calls().at(2),
+            "graph /v2.11/me?metadata=0 name,first_name,last_name,gender,email");
 
   auto sent = channel_since(before);
   ASSERT_EQ(sent.size(), 2u);
@@ -81,7 +82,8 @@ TEST_F(FacebookTest, TheStoredLoginLogsInAgainWithOnlyTheSecureRequest) {
   for (const auto* r : channel_since(before))
     if (r->url.find("en.php") != std::string::npos) secure.push_back(r->field("fb_response"));
   EXPECT_EQ(secure, std::vector<std::string>{kSecureString});
-  for (const auto& c : commands_since(before)) EXPECT_EQ(c.rfind("login", 0), std::string::npos) << c;
+  for (const auto& c : commands_since(before))
+    EXPECT_EQ(c.rfind("login", 0), std::string::npos) << c;
   EXPECT_EQ(app().flag_login, 1);
 
   // The next access reply finds the token held: no SDK login, the strings rebuilt and the
@@ -279,9 +281,12 @@ TEST_F(FacebookTest, LikingThePagePerPlatform) {
     const char* web;
   };
   const Case cases[] = {
-      {"ANDROID", "button_like_radio", "fb://page/100000000000002", "https://fb.test/Grentu-Radio-100000000000002"},
-      {"IOS", "button_like_radio", "fb://page/?id=100000000000002", "https://fb.test/100000000000002"},
-      {"ANDROID", "button_like_menu", "fb://page/100000000000002", "https://fb.test/Grentu-Radio-100000000000002"},
+      {"ANDROID", "button_like_radio", "fb://page/100000000000002",
+       "https://fb.test/Grentu-Radio-100000000000002"},
+      {"IOS", "button_like_radio", "fb://page/?id=100000000000002",
+       "https://fb.test/100000000000002"},
+      {"ANDROID", "button_like_menu", "fb://page/100000000000002",
+       "https://fb.test/Grentu-Radio-100000000000002"},
   };
   for (const auto& c : cases) {
     TearDown();

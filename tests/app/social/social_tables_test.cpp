@@ -42,8 +42,8 @@ TEST(FbPage, NumericIdAndHashtag) {
       {"Grentu-100000000000002", "Grentu-100000000000002", "#grentu"},
       {"", "", "#"},
       // The id stops before index 50.
-      {"Longnamexx-123456789012345678901234567890123456789012345", "123456789012345678901234567890123456789",
-       "#longnamexx"},
+      {"Longnamexx-123456789012345678901234567890123456789012345",
+       "123456789012345678901234567890123456789", "#longnamexx"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(page_numeric_id(c.slug), c.id) << c.slug;

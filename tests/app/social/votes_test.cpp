@@ -76,7 +76,8 @@ TEST_F(VotesTest, ACountedVoteAddsOneDimsTheControlsAndMarksTheJoke) {
   EXPECT_EQ(app().counter_vote_minus, 1);
   EXPECT_EQ(text("info"), msg(editions::Msg::VoteRegistered));
   EXPECT_EQ(app().flag_vote, 1);
-  for (const char* n : {"button_vote_minus", "button_vote_plus", "text_vote_plus", "text_vote_minus"})
+  for (const char* n :
+       {"button_vote_minus", "button_vote_plus", "text_vote_plus", "text_vote_minus"})
     EXPECT_DOUBLE_EQ(ctl(n).alpha, 0.3) << n;
   EXPECT_TRUE(ctl("button_vote_plus").takes_touches);
   EXPECT_TRUE(ctl("button_vote_minus").takes_touches);
@@ -176,7 +177,7 @@ TEST_F(VotesTest, AnAnswerAfterMovingOnBelongsToTheVotedJoke) {
   EXPECT_EQ(app().jokes.banc_vote_plus_list[2], "3");
   EXPECT_EQ(app().counter_vote_plus, 3);  // joke 2's counters untouched
   EXPECT_EQ(text("text_vote_plus"), "3");
-  EXPECT_EQ(app().flag_vote, 0);           // joke 2 may still be voted
+  EXPECT_EQ(app().flag_vote, 0);  // joke 2 may still be voted
   EXPECT_DOUBLE_EQ(ctl("button_vote_plus").alpha, 1);
   EXPECT_EQ(voted(), "|101|");
   EXPECT_TRUE(ctl("button_vote_plus").takes_touches);

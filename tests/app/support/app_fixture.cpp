@@ -3,7 +3,9 @@
 
 namespace jr::testing {
 
-void AppTest::SetUp() { sim_ = std::make_unique<sim::SimPlatform>(); }
+void AppTest::SetUp() {
+  sim_ = std::make_unique<sim::SimPlatform>();
+}
 
 void AppTest::TearDown() {
   app_.reset();
@@ -16,20 +18,28 @@ void AppTest::make_app(const std::string& app_setting, const std::string& platfo
   app_ = std::make_unique<app::grentu>(sim_->platform());
 }
 
-void AppTest::invoke(const std::vector<std::string>& args) { app_->on_invoke(args); }
-void AppTest::deactivate() { app_->on_deactivate(); }
+void AppTest::invoke(const std::vector<std::string>& args) {
+  app_->on_invoke(args);
+}
+void AppTest::deactivate() {
+  app_->on_deactivate();
+}
 
 void AppTest::tap(const std::string& control) {
   app_->on_tap(control);
   app_->on_screen_tap(control);
 }
-void AppTest::press(const std::string& control) { app_->on_press(control); }
+void AppTest::press(const std::string& control) {
+  app_->on_press(control);
+}
 void AppTest::lift(const std::string& control) {
   app_->on_lift(control);
   app_->on_tap(control);
   app_->on_screen_tap(control);
 }
-void AppTest::advance(double ms) { sim_->advance(ms); }
+void AppTest::advance(double ms) {
+  sim_->advance(ms);
+}
 
 namespace {
 bool is_channel(const sim::SentRequest& r) {
@@ -51,8 +61,12 @@ const sim::SentRequest& AppTest::pending_channel_request() const {
   return *r;
 }
 
-void AppTest::reply(const std::string& text) { sim_->http().reply(pending_channel_request().id, text); }
-void AppTest::fail(const std::string& error) { sim_->http().fail(pending_channel_request().id, error); }
+void AppTest::reply(const std::string& text) {
+  sim_->http().reply(pending_channel_request().id, text);
+}
+void AppTest::fail(const std::string& error) {
+  sim_->http().fail(pending_channel_request().id, error);
+}
 
 size_t AppTest::pending_count() const {
   size_t n = 0;
@@ -76,7 +90,11 @@ void AppTest::launch_into(const std::string& edition, const std::vector<TestJoke
   reply(access_reply(jokes, trailer));
 }
 
-platform::Store& AppTest::main_store() { return sim_->stores().open("main_stored_data"); }
-platform::Store& AppTest::edition_store(const std::string& name) { return sim_->stores().open(name); }
+platform::Store& AppTest::main_store() {
+  return sim_->stores().open("main_stored_data");
+}
+platform::Store& AppTest::edition_store(const std::string& name) {
+  return sim_->stores().open(name);
+}
 
 }  // namespace jr::testing

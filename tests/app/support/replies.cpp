@@ -20,14 +20,13 @@ std::string joke_list_reply(const std::string& name, const std::string& field1,
                             const std::vector<TestJoke>& jokes, const TestTrailer& t) {
   std::string s = name + "|" + field1 + "|" + std::to_string(jokes.size());
   for (const auto& j : jokes) {
-    for (const std::string& f :
-         {std::to_string(j.rank) + "." + std::to_string(j.id), j.title, j.teller, j.rate,
-          j.background, j.date, j.listens, j.length, j.minus, j.plus, j.user_id, j.fb_post,
-          j.porcusor, j.activity})
+    for (const std::string& f : {std::to_string(j.rank) + "." + std::to_string(j.id), j.title,
+                                 j.teller, j.rate, j.background, j.date, j.listens, j.length,
+                                 j.minus, j.plus, j.user_id, j.fb_post, j.porcusor, j.activity})
       s += "|" + f;
   }
-  for (const std::string& f : {t.message_kind, t.message_text, t.heard, t.voted, t.counts,
-                               t.stream, std::to_string(t.tellers.size())})
+  for (const std::string& f : {t.message_kind, t.message_text, t.heard, t.voted, t.counts, t.stream,
+                               std::to_string(t.tellers.size())})
     s += "|" + f;
   for (const auto& u : t.tellers)
     for (const std::string& f : {u.name, u.user_id, u.score, u.votes, u.jokes}) s += "|" + f;

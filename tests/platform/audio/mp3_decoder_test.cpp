@@ -38,7 +38,8 @@ double peak(const DecodedSound& s, int channel) {
 
 TEST(Mp3Decoder, StereoSineKeepsLengthFramesAndFrequencies) {
   const int frames = 2 * 44100;
-  const auto mp3 = fixture::encode_mp3(fixture::sine(frames, 2, 44100, 440, 0.5, 660), 2, 44100, 128);
+  const auto mp3 =
+      fixture::encode_mp3(fixture::sine(frames, 2, 44100, 440, 0.5, 660), 2, 44100, 128);
   const DecodeResult r = decode_mp3(mp3);
   ASSERT_TRUE(r.sound) << r.error;
   EXPECT_TRUE(r.error.empty());
@@ -95,18 +96,21 @@ TEST(Mp3Decoder, ExtractCopiesWithinTheSoundOnly) {
   struct Case {
     int64_t start, frames, copied;
   };
-  for (const Case c : {Case{0, 10, 10}, Case{95, 10, 5}, Case{99, 1, 1}, Case{100, 4, 0},
-                       Case{500, 4, 0}, Case{-1, 4, 0}, Case{0, 0, 0}, Case{0, -3, 0},
-                       Case{0, 1000, 100}}) {
+  for (const Case c :
+       {Case{0, 10, 10}, Case{95, 10, 5}, Case{99, 1, 1}, Case{100, 4, 0}, Case{500, 4, 0},
+        Case{-1, 4, 0}, Case{0, 0, 0}, Case{0, -3, 0}, Case{0, 1000, 100}}) {
     std::vector<float> out(2 * 1000 + 2, -1.0f);
     EXPECT_EQ(s.extract(out.data(), c.start, c.frames), c.copied) << c.start << " " << c.frames;
-    for (int64_t i = 0; i < c.copied * 2; ++i) ASSERT_EQ(out[i], static_cast<float>(c.start * 2 + i));
+    for (int64_t i = 0; i < c.copied * 2; ++i)
+      ASSERT_EQ(out[i], static_cast<float>(c.start * 2 + i));
     EXPECT_EQ(out[c.copied * 2], -1.0f);  // nothing written past the copied frames
   }
   EXPECT_EQ(DecodedSound(std::vector<float>(5), 0).frames(), 2);  // an odd float is dropped
 }
 
-std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytes_of(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::vector<uint8_t> noise(size_t n, uint32_t seed) {
   std::vector<uint8_t> v(n);

@@ -40,9 +40,9 @@ inline std::vector<uint8_t> encode_mp3(const std::vector<float>& pcm, int channe
   const int chunk = 8192;
   for (int start = 0; start < frames; start += chunk) {
     const int n = std::min(chunk, frames - start);
-    const int w = lame_encode_buffer_ieee_float(lame, left.data() + start, right.data() + start, n,
-                                                out.data() + used,
-                                                static_cast<int>(out.size() - used));
+    const int w =
+        lame_encode_buffer_ieee_float(lame, left.data() + start, right.data() + start, n,
+                                      out.data() + used, static_cast<int>(out.size() - used));
     if (w < 0) throw std::runtime_error("lame encode failed");
     used += static_cast<size_t>(w);
   }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -57,7 +57,9 @@ TEST(DesktopAudioOut, WithoutASoundDeviceTheSoundIsConsumedSilently) {
 }
 
 TEST(DesktopAudioOut, VoiceStartsAfterTheFadeAtRTimesItsFrequency) {
-  auto file = (std::filesystem::temp_directory_path() / ("jr_audio_out_" + std::to_string(::getpid()) + ".raw")).string();
+  auto file = (std::filesystem::temp_directory_path() /
+               ("jr_audio_out_" + std::to_string(::getpid()) + ".raw"))
+                  .string();
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   test::start_sdl("disk");
 
@@ -82,17 +84,21 @@ TEST(DesktopAudioOut, VoiceStartsAfterTheFadeAtRTimesItsFrequency) {
       mixer.set_transform(bg, SoundTransform{bg_volume, 0});
       if (!voice_started && audio::fade_reached_voice(bg_volume)) {
         voice_started = true;
-        mixer.play_generated([&](std::vector<float>& append) {
-          std::vector<float> block(2 * audio::BLOCK_SIZE);
-          auto r = audio::pitch_shift_block(shifter, R, *voice.sound, block);
-          if (r.count > 0) append.insert(append.end(), block.begin(), block.begin() + 2 * r.count);
-        }, SoundTransform{});
+        mixer.play_generated(
+            [&](std::vector<float>& append) {
+              std::vector<float> block(2 * audio::BLOCK_SIZE);
+              auto r = audio::pitch_shift_block(shifter, R, *voice.sound, block);
+              if (r.count > 0)
+                append.insert(append.end(), block.begin(), block.begin() + 2 * r.count);
+            },
+            SoundTransform{});
       }
     });
     scheduler.start(fade);
     auto t0 = std::chrono::steady_clock::now();
     for (;;) {
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       if (ms > 2200) break;
       scheduler.advance_to(ms);
       out.service(mixer);
@@ -122,7 +128,8 @@ TEST(DesktopAudioOut, VoiceStartsAfterTheFadeAtRTimesItsFrequency) {
   ASSERT_GE(bg_on, 0) << "no background in the output";
   ASSERT_GE(voice_on, 0) << "no voice at R x f in the output";
   // The voice never comes before the fade (850 ms, less one queue-ahead of 93 ms).
-  EXPECT_GE((voice_on - bg_on) * 20, 700) << "voice at window " << voice_on << ", background at " << bg_on;
+  EXPECT_GE((voice_on - bg_on) * 20, 700)
+      << "voice at window " << voice_on << ", background at " << bg_on;
   // Once the voice plays it sits at R x f, not at f, and the background is faded under it.
   size_t v = static_cast<size_t>(voice_on) + 3;
   ASSERT_LT(v + 5, windows);

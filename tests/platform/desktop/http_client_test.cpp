@@ -27,8 +27,15 @@ struct Outcome {
 
 HttpHandlers handlers_for(Outcome& o) {
   HttpHandlers h;
-  h.on_complete = [&o](const HttpResponse& r) { o.done = true; o.response = r; };
-  h.on_failure = [&o](const std::string& e) { o.done = true; o.failed = true; o.error = e; };
+  h.on_complete = [&o](const HttpResponse& r) {
+    o.done = true;
+    o.response = r;
+  };
+  h.on_failure = [&o](const std::string& e) {
+    o.done = true;
+    o.failed = true;
+    o.error = e;
+  };
   h.on_progress = [&o](uint64_t a, uint64_t b) { o.progress.emplace_back(a, b); };
   return h;
 }
@@ -86,7 +93,8 @@ TEST_F(HttpClientTest, BinaryPostArrivesByteExactWithItsContentType) {
   req.method = HttpMethod::PostBinary;
   req.url = server.url("/req.php?cmd=trimite%7CRO");
   req.content_type = "application/octet-stream";
-  for (int i = 0; i < 70000; ++i) req.body.push_back(static_cast<uint8_t>((i * 7) & 0xFF));  // NULs too
+  for (int i = 0; i < 70000; ++i)
+    req.body.push_back(static_cast<uint8_t>((i * 7) & 0xFF));  // NULs too
   req.idle_timeout_ms = 5000;
   Outcome o;
   client.send(req, handlers_for(o));
@@ -94,7 +102,8 @@ TEST_F(HttpClientTest, BinaryPostArrivesByteExactWithItsContentType) {
   ASSERT_TRUE(o.done && !o.failed) << o.error;
   std::lock_guard<std::mutex> l(seen.m);
   ASSERT_EQ(seen.body.size(), req.body.size());
-  EXPECT_TRUE(std::equal(req.body.begin(), req.body.end(), reinterpret_cast<const uint8_t*>(seen.body.data())));
+  EXPECT_TRUE(std::equal(req.body.begin(), req.body.end(),
+                         reinterpret_cast<const uint8_t*>(seen.body.data())));
   EXPECT_EQ(seen.content_type, "application/octet-stream");
   EXPECT_EQ(seen.query_cmd, "trimite|RO");
 }
@@ -108,12 +117,15 @@ TEST_F(HttpClientTest, GetReportsProgressUpToTheTotal) {
   ASSERT_TRUE(o.done && !o.failed) << o.error;
   EXPECT_EQ(o.response.body.size(), 1u << 20);
   ASSERT_FALSE(o.progress.empty());
-  for (size_t i = 1; i < o.progress.size(); ++i) EXPECT_GE(o.progress[i].first, o.progress[i - 1].first);
+  for (size_t i = 1; i < o.progress.size(); ++i)
+    EXPECT_GE(o.progress[i].first, o.progress[i - 1].first);
   EXPECT_EQ(o.progress.back().second, 1u << 20);
 }
 
 TEST_F(HttpClientTest, TransportErrorsAndErrorStatusesAreFailures) {
-  struct Case { std::string url; };
+  struct Case {
+    std::string url;
+  };
   // A port nobody listens on: bind one, close it, use it.
   int dead_port = test::dead_port();
   const Case cases[] = {{server.url("/no/such/page")},
@@ -141,12 +153,14 @@ TEST_F(HttpClientTest, IdleTimeOutFailsAWaitingRequest) {
 
 TEST_F(HttpClientTest, CancelledRequestRunsNoHandler) {
   Outcome cancelled, other;
-  RequestId id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
-                             handlers_for(cancelled));
+  RequestId id =
+      client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+                  handlers_for(cancelled));
   client.perform();
   client.cancel(id);
   client.cancel(id);  // twice is harmless
-  client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false}, handlers_for(other));
+  client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+              handlers_for(other));
   pump_until(client, [&] { return other.done; });
   EXPECT_TRUE(other.done && !other.failed);
   EXPECT_FALSE(cancelled.done);
@@ -159,11 +173,13 @@ TEST_F(HttpClientTest, AHandlerMayCancelAnotherRequestOrSendANewOne) {
   HttpHandlers first;
   first.on_complete = [&](const HttpResponse&) {
     client.cancel(second_id);
-    client.send(HttpRequest{HttpMethod::Get, server.url("/big.bin"), {}, {}, {}, 0, false}, handlers_for(third));
+    client.send(HttpRequest{HttpMethod::Get, server.url("/big.bin"), {}, {}, {}, 0, false},
+                handlers_for(third));
   };
   HttpRequest form{HttpMethod::PostForm, server.url("/req.php"), {{"a", "b"}}, {}, {}, 0, false};
   client.send(form, first);
-  second_id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false}, handlers_for(second));
+  second_id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+                          handlers_for(second));
   pump_until(client, [&] { return third.done; });
   EXPECT_TRUE(third.done && !third.failed);
   EXPECT_FALSE(second.done);

@@ -13,7 +13,11 @@ namespace jr::platform::desktop {
 namespace {
 
 TEST(RecogniseSwipe, OneDirectionOnOneAxis) {
-  struct Case { double dx, dy, ms; bool swipe; SwipeDirection dir; };
+  struct Case {
+    double dx, dy, ms;
+    bool swipe;
+    SwipeDirection dir;
+  };
   const Case cases[] = {
       {-80, 5, 200, true, SwipeDirection::Left},
       {80, -10, 200, true, SwipeDirection::Right},
@@ -114,7 +118,8 @@ TEST_F(InputTest, ScriptedTapLiftsOnThePressedTwin) {
   twin_app.stage = stage.get();
   router->set_handler(twin_app);
   EXPECT_TRUE(router->tap("play"));
-  EXPECT_EQ(twin_app.joined(), "press play; lift play_click; tap play_click; screen_tap play_click");
+  EXPECT_EQ(twin_app.joined(),
+            "press play; lift play_click; tap play_click; screen_tap play_click");
   EXPECT_FALSE(router->tap("nothing_by_this_name"));
 }
 
@@ -146,8 +151,8 @@ TEST_F(InputTest, FocusAndTypingAreFilteredByTheField) {
   // Every key reaches the app, the refused "x" (120) too.
   EXPECT_NE(std::find(app.log.begin(), app.log.end(), "key field 120"), app.log.end());
   EXPECT_NE(std::find(app.log.begin(), app.log.end(), "key field 13"), app.log.end());
-  router->arrow(SwipeDirection::Right);     // arrows belong to the field while it has focus
-  router->pointer_down(300, 400, 100);      // a touch elsewhere takes the focus away
+  router->arrow(SwipeDirection::Right);  // arrows belong to the field while it has focus
+  router->pointer_down(300, 400, 100);   // a touch elsewhere takes the focus away
   router->pointer_up(300, 400, 150);
   router->arrow(SwipeDirection::Right);
   EXPECT_EQ(app.log.back(), "swipe right");

@@ -38,7 +38,9 @@ class LoopbackServer {
     // stop() before the thread is serving would be lost (and join would wait for ever).
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+  }
   ~LoopbackServer() {
     http.stop();
     if (thread_.joinable()) thread_.join();

@@ -3,10 +3,9 @@
 #include "platform/desktop/microphone.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -17,7 +16,11 @@ namespace jr::platform::desktop {
 namespace {
 
 TEST(ActivityOfBlock, PeakAfterGainInPercent) {
-  struct Case { std::vector<float> s; double gain; double level; };
+  struct Case {
+    std::vector<float> s;
+    double gain;
+    double level;
+  };
   const Case cases[] = {
       {{0, 0, 0}, 50, 0},
       {{0.1f, -0.25f, 0.2f}, 50, 25},   // unity gain: the peak, negative samples too
@@ -32,13 +35,16 @@ TEST(ActivityOfBlock, PeakAfterGainInPercent) {
 
 std::vector<int16_t> voice(int n) {
   std::vector<int16_t> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<int16_t>(12000 * std::sin(i * 0.05) + (i % 7) * 100);
+  for (int i = 0; i < n; ++i)
+    v[static_cast<size_t>(i)] = static_cast<int16_t>(12000 * std::sin(i * 0.05) + (i % 7) * 100);
   return v;
 }
 
 TEST(DesktopMicrophone, AFedWavArrivesWholeInTheTake) {
   test::start_sdl();
-  auto path = (std::filesystem::temp_directory_path() / ("jr_mic_test_" + std::to_string(::getpid()) + ".wav")).string();
+  auto path = (std::filesystem::temp_directory_path() /
+               ("jr_mic_test_" + std::to_string(::getpid()) + ".wav"))
+                  .string();
   const int n = 11025;  // a quarter of a second
   auto samples = voice(n);
   test::write_wav(path, samples, 44100, 1);
@@ -61,7 +67,8 @@ TEST(DesktopMicrophone, AFedWavArrivesWholeInTheTake) {
   }
   mic.stop();
   ASSERT_GE(take.size(), static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) ASSERT_NEAR(take[static_cast<size_t>(i)], samples[static_cast<size_t>(i)] / 32768.0, 1e-4) << i;
+  for (int i = 0; i < n; ++i)
+    ASSERT_NEAR(take[static_cast<size_t>(i)], samples[static_cast<size_t>(i)] / 32768.0, 1e-4) << i;
   EXPECT_EQ(take.size() % DesktopMicrophone::kBlockFrames, 0u);
   EXPECT_GT(levels.front(), 30);  // the voice is loud: about 12000 / 32768
   size_t before = take.size();
@@ -71,9 +78,14 @@ TEST(DesktopMicrophone, AFedWavArrivesWholeInTheTake) {
 
 TEST(DesktopMicrophone, WavOfAnotherRateAndChannelCountIsConverted) {
   test::start_sdl();
-  auto path = (std::filesystem::temp_directory_path() / ("jr_mic_test_22k_" + std::to_string(::getpid()) + ".wav")).string();
+  auto path = (std::filesystem::temp_directory_path() /
+               ("jr_mic_test_22k_" + std::to_string(::getpid()) + ".wav"))
+                  .string();
   std::vector<int16_t> stereo;
-  for (int16_t s : voice(2205)) { stereo.push_back(s); stereo.push_back(s); }
+  for (int16_t s : voice(2205)) {
+    stereo.push_back(s);
+    stereo.push_back(s);
+  }
   test::write_wav(path, stereo, 22050, 2);
   auto mono = load_wav_mono_44100(path);
   EXPECT_NEAR(static_cast<double>(mono.size()), 4410, 64);

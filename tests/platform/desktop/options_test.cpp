@@ -9,8 +9,8 @@ namespace {
 
 TEST(ParseOptions, OptionsAndTheLink) {
   std::string err;
-  auto o = parse_options({"--config", "c.json", "--headless", "--script", "s.txt", "--screenshot", "a.png",
-                          "--scale", "1.5", "--data", "d", "grentu://id=42"},
+  auto o = parse_options({"--config", "c.json", "--headless", "--script", "s.txt", "--screenshot",
+                          "a.png", "--scale", "1.5", "--data", "d", "grentu://id=42"},
                          &err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->config_path, "c.json");

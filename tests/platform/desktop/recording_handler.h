@@ -24,7 +24,9 @@ class RecordingHandler : public platform::InputHandler {
   void on_pointer_up(double, double) override { ++ups; }
   void on_focus_in(const std::string& c) override { log.push_back("focus_in " + c); }
   void on_focus_out(const std::string& c) override { log.push_back("focus_out " + c); }
-  void on_key(const std::string& c, int code) override { log.push_back("key " + c + " " + std::to_string(code)); }
+  void on_key(const std::string& c, int code) override {
+    log.push_back("key " + c + " " + std::to_string(code));
+  }
   void on_invoke(const std::vector<std::string>& args) override {
     log.push_back("invoke" + (args.empty() ? std::string() : " " + args[0]));
   }

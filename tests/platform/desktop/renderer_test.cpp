@@ -4,7 +4,6 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,10 +20,9 @@ struct FitCase {
 
 TEST(FitStage, KeepsTheAspectAndCentres) {
   const FitCase cases[] = {
-      {640, 960, 2, 0, 0},      // the default window: exactly 2x
-      {320, 480, 1, 0, 0},
-      {1000, 960, 2, 180, 0},   // wider: bars left and right
-      {640, 1200, 2, 0, 120},   // taller: bars above and below
+      {640, 960, 2, 0, 0},                             // the default window: exactly 2x
+      {320, 480, 1, 0, 0},    {1000, 960, 2, 180, 0},  // wider: bars left and right
+      {640, 1200, 2, 0, 120},                          // taller: bars above and below
       {480, 480, 1, 80, 0},
   };
   for (const auto& c : cases) {
@@ -37,10 +35,10 @@ TEST(FitStage, KeepsTheAspectAndCentres) {
 }
 
 TEST(RoundedRowInset, CornersOnlyAndNeverBeyondHalfTheHeight) {
-  EXPECT_DOUBLE_EQ(rounded_row_inset(30, 60, 12), 0);       // middle rows are full
+  EXPECT_DOUBLE_EQ(rounded_row_inset(30, 60, 12), 0);  // middle rows are full
   EXPECT_NEAR(rounded_row_inset(0.5, 60, 12), 12 - std::sqrt(144 - 11.5 * 11.5), 1e-9);
-  EXPECT_DOUBLE_EQ(rounded_row_inset(0.5, 60, 0), 0);       // no radius
-  EXPECT_GT(rounded_row_inset(0.5, 10, 50), 0);             // radius held to h/2
+  EXPECT_DOUBLE_EQ(rounded_row_inset(0.5, 60, 0), 0);  // no radius
+  EXPECT_GT(rounded_row_inset(0.5, 10, 50), 0);        // radius held to h/2
   EXPECT_DOUBLE_EQ(rounded_row_inset(59.5, 60, 12), rounded_row_inset(0.5, 60, 12));  // symmetric
 }
 
@@ -65,17 +63,17 @@ class RendererTest : public ::testing::Test {
 
 TEST_F(RendererTest, DrawsControlsInStackingOrderAtTwiceTheStage) {
   renderer->draw(*stage);
-  EXPECT_EQ(at(5, 5), 0x204080u);       // stage background
-  EXPECT_EQ(at(70, 50), 0x00FF00u);     // the shape
-  EXPECT_EQ(at(21, 21), 0x204080u);     // outside its rounded corner
-  EXPECT_EQ(at(50, 130), 0xFF0000u);    // the SVG picture
-  EXPECT_EQ(at(30, 110), 0xFFFF00u);    // "cover" lies over the picture
-  EXPECT_EQ(at(40, 180), 0x204080u);    // "hidden" is not drawn
-  EXPECT_EQ(at(150, 120), 0xFF0000u);   // scale_x 2 stretches the picture to x 160
+  EXPECT_EQ(at(5, 5), 0x204080u);      // stage background
+  EXPECT_EQ(at(70, 50), 0x00FF00u);    // the shape
+  EXPECT_EQ(at(21, 21), 0x204080u);    // outside its rounded corner
+  EXPECT_EQ(at(50, 130), 0xFF0000u);   // the SVG picture
+  EXPECT_EQ(at(30, 110), 0xFFFF00u);   // "cover" lies over the picture
+  EXPECT_EQ(at(40, 180), 0x204080u);   // "hidden" is not drawn
+  EXPECT_EQ(at(150, 120), 0xFF0000u);  // scale_x 2 stretches the picture to x 160
   EXPECT_EQ(at(165, 120), 0x204080u);
-  EXPECT_EQ(at(210, 110), 0x0000FFu);   // a white picture tinted blue
-  EXPECT_EQ(at(270, 450), 0xFF8000u);   // the button's own shape (away from its label)
-  uint32_t half = at(230, 50);          // white at alpha 0.5 over the background
+  EXPECT_EQ(at(210, 110), 0x0000FFu);  // a white picture tinted blue
+  EXPECT_EQ(at(270, 450), 0xFF8000u);  // the button's own shape (away from its label)
+  uint32_t half = at(230, 50);         // white at alpha 0.5 over the background
   EXPECT_NEAR(static_cast<int>(half >> 16), (0x20 + 0xFF) / 2, 2);
   EXPECT_NEAR(static_cast<int>(half & 0xFF), (0x80 + 0xFF) / 2, 2);
 }
@@ -130,7 +128,9 @@ TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
   // A PNG made here: 8 x 8 opaque green.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 200, 0));
-  std::string png = (std::filesystem::temp_directory_path() / ("jr_renderer_test_" + std::to_string(::getpid()) + ".png")).string();
+  std::string png = (std::filesystem::temp_directory_path() /
+                     ("jr_renderer_test_" + std::to_string(::getpid()) + ".png"))
+                        .string();
   ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
   SDL_FreeSurface(s);
   FILE* f = std::fopen(png.c_str(), "rb");
@@ -141,7 +141,10 @@ TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
   Control pic;
   pic.name = "teller_picture";
   pic.kind = ControlKind::Picture;
-  pic.x = 150; pic.y = 150; pic.width = 30; pic.height = 30;
+  pic.x = 150;
+  pic.y = 150;
+  pic.width = 30;
+  pic.height = 30;
   pic.corner_radius = 15;  // a disc
   pic.image_data = bytes;
   stage->add(pic);
@@ -151,14 +154,16 @@ TEST_F(RendererTest, PicturesFromBytesWithRoundCornersAndBrokenBytes) {
   broken.image_data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
   stage->add(broken);
   renderer->draw(*stage);
-  EXPECT_EQ(at(165, 165), 0x00C800u);   // centre of the disc
-  EXPECT_EQ(at(151, 151), 0x204080u);   // its corner is cut away
-  EXPECT_EQ(at(265, 165), 0x204080u);   // undecodable bytes draw nothing (and do not crash)
+  EXPECT_EQ(at(165, 165), 0x00C800u);  // centre of the disc
+  EXPECT_EQ(at(151, 151), 0x204080u);  // its corner is cut away
+  EXPECT_EQ(at(265, 165), 0x204080u);  // undecodable bytes draw nothing (and do not crash)
 }
 
 TEST_F(RendererTest, ScreenshotIsTheStageAtWindowResolution) {
   renderer->draw(*stage);
-  std::string path = (std::filesystem::temp_directory_path() / ("jr_renderer_shot_" + std::to_string(::getpid()) + ".png")).string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("jr_renderer_shot_" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::filesystem::remove(path);
   ASSERT_TRUE(renderer->screenshot(path));
   SDL_Surface* s = IMG_Load(path.c_str());
@@ -166,7 +171,8 @@ TEST_F(RendererTest, ScreenshotIsTheStageAtWindowResolution) {
   EXPECT_EQ(s->w, 640);
   EXPECT_EQ(s->h, 960);
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  uint32_t px = static_cast<uint32_t*>(argb->pixels)[100 * (argb->pitch / 4) + 140];  // stage (70, 50)
+  uint32_t px =
+      static_cast<uint32_t*>(argb->pixels)[100 * (argb->pitch / 4) + 140];  // stage (70, 50)
   EXPECT_EQ(px & 0xFFFFFF, 0x00FF00u);
   SDL_FreeSurface(argb);
   SDL_FreeSurface(s);

@@ -78,10 +78,16 @@ class FakeHost : public ScriptHost {
   explicit FakeHost(Stage& s) : stage_(s), router_(s, app) {}
   InputRouter& input() override { return router_; }
   Stage& stage() override { return stage_; }
-  bool feed_mic(const std::string& p, std::string*) override { fed.push_back(p); return true; }
+  bool feed_mic(const std::string& p, std::string*) override {
+    fed.push_back(p);
+    return true;
+  }
   void invoke(const std::vector<std::string>& a) override { app.on_invoke(a); }
   void deactivate() override { app.on_deactivate(); }
-  bool screenshot(const std::string& p) override { shots.push_back(p); return true; }
+  bool screenshot(const std::string& p) override {
+    shots.push_back(p);
+    return true;
+  }
   void ad_fail_next(int) override {}
   test::RecordingHandler app;
   std::vector<std::string> fed, shots;
@@ -134,7 +140,9 @@ TEST(ScriptRunner, DragGoesThroughThePointerRules) {
   runner.run(0, host);
   runner.run(1000, host);
   // A quick long stroke leaves the knob and is a swipe; a short slow one stays a tap.
-  EXPECT_EQ(host.app.joined(), "press knob; slide_off knob; swipe right; press knob; lift knob; tap knob; screen_tap knob");
+  EXPECT_EQ(
+      host.app.joined(),
+      "press knob; slide_off knob; swipe right; press knob; lift knob; tap knob; screen_tap knob");
   EXPECT_EQ(host.app.moves, 20);
   EXPECT_EQ(host.app.ups, 2);
 }

@@ -20,9 +20,13 @@ class MemoryBackend : public StoreBackend {
  public:
   std::map<std::string, std::map<std::string, StoreValue>> data;
   std::map<std::string, StoreValue> load(const std::string& s) override { return data[s]; }
-  bool save(const std::string& s, const std::map<std::string, std::optional<StoreValue>>& ch) override {
+  bool save(const std::string& s,
+            const std::map<std::string, std::optional<StoreValue>>& ch) override {
     for (auto& [k, v] : ch) {
-      if (v) data[s][k] = *v; else data[s].erase(k);
+      if (v)
+        data[s][k] = *v;
+      else
+        data[s].erase(k);
     }
     return true;
   }
@@ -32,11 +36,16 @@ class FacebookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::start_sdl();
-    server.http.Post("/graph/local/login", [this](const httplib::Request& req, httplib::Response& res) {
+    server.http.Post("/graph/local/login", [this](const httplib::Request& req,
+                                                  httplib::Response& res) {
       std::lock_guard<std::mutex> l(m);
       login_name = req.get_param_value("name");
-      if (fail_login) { res.status = 500; return; }
-      res.set_content(R"({"access_token":"tok123","user_id":"100001000000001","name":"Ana Pop"})", "application/json");
+      if (fail_login) {
+        res.status = 500;
+        return;
+      }
+      res.set_content(R"({"access_token":"tok123","user_id":"100001000000001","name":"Ana Pop"})",
+                      "application/json");
     });
     server.http.Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> l(m);
@@ -44,14 +53,16 @@ class FacebookTest : public ::testing::Test {
       res.set_content(R"({"id":"100001000000001","name":"Ana Pop"})", "application/json");
     });
     server.start();
-    stage = Stage::from_layout_json(R"({"controls":[{"name":"button_play","kind":"picture","width":320,"height":480}]})");
+    stage = Stage::from_layout_json(
+        R"({"controls":[{"name":"button_play","kind":"picture","width":320,"height":480}]})");
     stores = std::make_unique<Stores>(backend);
     fb = make_sdk();
     router = std::make_unique<InputRouter>(*stage, app);
     router->add_overlay(fb.get());
   }
   std::unique_ptr<DesktopFacebookSdk> make_sdk() {
-    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, server.url("/graph/"), "Ana Pop");
+    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
+                                                "Ana Pop");
   }
   void pump(const std::function<bool()>& done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
@@ -153,7 +164,9 @@ TEST_F(FacebookTest, ShareDialogPostsOrCancels) {
 class RecordingAds : public AdListener {
  public:
   std::vector<std::string> log;
-  static const char* k(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+  static const char* k(AdKind kind) {
+    return kind == AdKind::Rewarded ? "rewarded" : "interstitial";
+  }
   void on_ad_loaded(AdKind kind) override { log.push_back(std::string("loaded ") + k(kind)); }
   void on_ad_opened(AdKind kind) override { log.push_back(std::string("opened ") + k(kind)); }
   void on_ad_closed(AdKind kind) override { log.push_back(std::string("closed ") + k(kind)); }
@@ -195,7 +208,8 @@ TEST(DesktopAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
   ads.on_tap("ad_visit");
   ads.on_tap("ad_close");
   scheduler.advance(1);
-  EXPECT_EQ(events.joined(), "loaded rewarded; opened rewarded; reward coins 1; left rewarded; closed rewarded");
+  EXPECT_EQ(events.joined(),
+            "loaded rewarded; opened rewarded; reward coins 1; left rewarded; closed rewarded");
   EXPECT_FALSE(ads.open());
   EXPECT_FALSE(stage->has("ad_close"));
   EXPECT_FALSE(ads.show(AdKind::Rewarded));  // shown once per load
@@ -215,7 +229,8 @@ TEST(DesktopAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
   EXPECT_TRUE(stage->get("ad_close").visible);
   ads.on_tap("ad_close");
   scheduler.advance(1);
-  EXPECT_EQ(events.joined(), "loaded interstitial; opened interstitial; closed interstitial");  // no reward
+  EXPECT_EQ(events.joined(),
+            "loaded interstitial; opened interstitial; closed interstitial");  // no reward
 }
 
 TEST(DesktopAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {

@@ -9,7 +9,9 @@
 
 namespace jr::test {
 
-inline std::string fixture_assets() { return std::string(JR_SOURCE_DIR) + "/tests/platform/desktop/fixtures/assets"; }
+inline std::string fixture_assets() {
+  return std::string(JR_SOURCE_DIR) + "/tests/platform/desktop/fixtures/assets";
+}
 
 // Starts SDL without a display or sound card. Call before anything else touches SDL.
 inline void start_sdl(const char* audio_driver = "dummy") {

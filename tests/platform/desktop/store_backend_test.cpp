@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class StoreBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("jr_store_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("jr_store_test_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "stores.sqlite").string();
@@ -93,7 +94,8 @@ TEST_F(StoreBackendTest, AKilledProcessLosesNoCompletedSave) {
   ASSERT_TRUE(s.count("last"));
   int last = static_cast<int>(std::get<double>(s.at("last")));
   EXPECT_GE(last, confirmed);
-  for (int i = 1; i <= last; ++i) ASSERT_TRUE(s.count("k" + std::to_string(i))) << "save " << i << " lost";
+  for (int i = 1; i <= last; ++i)
+    ASSERT_TRUE(s.count("k" + std::to_string(i))) << "save " << i << " lost";
   EXPECT_EQ(s.size(), static_cast<size_t>(last) + 1);  // no half of a later save
 }
 
@@ -119,9 +121,7 @@ TEST_F(StoreBackendTest, UnreadableFileIsMovedAsideAndStoresStartEmpty) {
 
 TEST_F(StoreBackendTest, ATornDatabaseFileIsMovedAsideToo) {
   // A real store file whose schema page was overwritten (a disk fault, a half-copied file).
-  {
-    SqliteStoreBackend b(path);
-  }
+  { SqliteStoreBackend b(path); }
   {
     std::ofstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(100);

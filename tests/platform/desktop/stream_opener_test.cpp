@@ -19,12 +19,13 @@ class StreamOpenerTest : public ::testing::Test {
     mp3 = test::make_tone_mp3(330, 2.0, 22050);  // a station at 22,050 Hz mono
     server.http.Get("/live.mp3", [this](const httplib::Request&, httplib::Response& res) {
       // Sent in pieces, as a station does.
-      res.set_chunked_content_provider("audio/mpeg", [this](size_t offset, httplib::DataSink& sink) {
-        size_t n = std::min<size_t>(4096, mp3.size() - offset);
-        sink.write(reinterpret_cast<const char*>(mp3.data()) + offset, n);
-        if (offset + n >= mp3.size()) sink.done();
-        return true;
-      });
+      res.set_chunked_content_provider(
+          "audio/mpeg", [this](size_t offset, httplib::DataSink& sink) {
+            size_t n = std::min<size_t>(4096, mp3.size() - offset);
+            sink.write(reinterpret_cast<const char*>(mp3.data()) + offset, n);
+            if (offset + n >= mp3.size()) sink.done();
+            return true;
+          });
     });
     server.http.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(300 * 1024, '<'), "text/html");
@@ -40,9 +41,13 @@ class StreamOpenerTest : public ::testing::Test {
     for (int i = 0; i < 4000 && out.size() < frames * 2; ++i) {
       opener.service();
       int64_t got = src.read(block.data(), 1024);
-      bool silent = std::all_of(block.begin(), block.begin() + got * 2, [](float f) { return f == 0; });
+      bool silent =
+          std::all_of(block.begin(), block.begin() + got * 2, [](float f) { return f == 0; });
       if (!silent) out.insert(out.end(), block.begin(), block.begin() + got * 2);
-      if (got < 1024) { *ended = true; break; }
+      if (got < 1024) {
+        *ended = true;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return out;
@@ -73,7 +78,10 @@ TEST_F(StreamOpenerTest, FailuresAreReportedAndTheSourceEnds) {
   for (const auto& url : urls) {
     int failures = 0;
     std::string why;
-    auto src = opener.open(url, [&](const std::string& e) { ++failures; why = e; });
+    auto src = opener.open(url, [&](const std::string& e) {
+      ++failures;
+      why = e;
+    });
     bool ended = false;
     auto sound = play(*src, 44100, &ended);
     EXPECT_TRUE(ended) << url;

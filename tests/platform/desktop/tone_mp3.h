@@ -19,9 +19,11 @@ inline std::vector<uint8_t> make_tone_mp3(double freq, double seconds, int rate 
   lame_init_params(gf);
   int n = static_cast<int>(seconds * rate);
   std::vector<short> pcm(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) pcm[static_cast<size_t>(i)] = static_cast<short>(16000 * std::sin(2 * M_PI * freq * i / rate));
+  for (int i = 0; i < n; ++i)
+    pcm[static_cast<size_t>(i)] = static_cast<short>(16000 * std::sin(2 * M_PI * freq * i / rate));
   std::vector<uint8_t> mp3(static_cast<size_t>(1.25 * n + 7200));
-  int bytes = lame_encode_buffer(gf, pcm.data(), pcm.data(), n, mp3.data(), static_cast<int>(mp3.size()));
+  int bytes =
+      lame_encode_buffer(gf, pcm.data(), pcm.data(), n, mp3.data(), static_cast<int>(mp3.size()));
   bytes += lame_encode_flush(gf, mp3.data() + bytes, static_cast<int>(mp3.size()) - bytes);
   lame_close(gf);
   mp3.resize(static_cast<size_t>(bytes));

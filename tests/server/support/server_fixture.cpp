@@ -2,9 +2,8 @@
 // so tests never share state and run in any order.
 #include "support/server_fixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "server/editions.h"
 #include "server/text_fields.h"
@@ -80,7 +79,7 @@ void ServerFixture::TearDown() {
 
 std::string ServerFixture::command(const std::string& params, const std::string& fb_response,
                                    const std::string& installation, const std::string& country) {
-  httplib::Params form = {{"params", params},     {"fb_response", fb_response}, {"main_session_id", installation},
+  httplib::Params form = {{"params", params},      {"fb_response", fb_response}, {"main_session_id", installation},
                           {"platform", "ANDROID"}, {"version", "A_34"},          {"country", country}};
   auto res = http_->Post("/en/req.php", form);
   if (!res) {
