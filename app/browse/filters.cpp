@@ -63,6 +63,7 @@ void grentu::onEarClick() {
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
+    pass_over_reported();
     set_msg("info", score == "on" ? Msg::BestJokesYouDidntListenAreNowListed
                                   : Msg::JokesYouDidntListenAreNowListed);
     return;
@@ -82,6 +83,7 @@ void grentu::onEarPushedClick() {
   copy_filtered_lists(score == "off" ? jokes_temp : jokes_score, jokes);
   recount();
   updateBanc();
+  pass_over_reported();
   set_msg("info", score == "on" ? Msg::BestJokesAreNowListed : Msg::AllJokesAreNowListed);
 }
 
@@ -95,6 +97,7 @@ void grentu::onScoreClick() {
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
+    pass_over_reported();
     set_msg("info",
             ear == "on" ? Msg::BestJokesYouDidntListenAreNowListed : Msg::BestJokesAreNowListed);
     return;
@@ -114,6 +117,7 @@ void grentu::onScorePushedClick() {
   copy_filtered_lists(ear == "off" ? jokes_temp : jokes_ear, jokes);
   recount();
   updateBanc();
+  pass_over_reported();
   set_msg("info", ear == "on" ? Msg::JokesYouDidntListenAreNowListedAfterBestOff
                               : Msg::AllJokesAreNowListed);
 }

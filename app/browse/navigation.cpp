@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "app/browse/alive.h"
+#include "app/browse/report_skip.h"
 #include "app/core/grentu.h"
+#include "app/core/id_set.h"
 
 namespace jr::app {
 
@@ -17,13 +19,13 @@ void grentu::onSwipe(platform::Swipe s) {
   const bool panel_closed = flag_footer == 0;
   switch (s.direction) {
     case SwipeDirection::Right:
-      if (panel_closed && banc_temp_id >= 1) moveRight();
+      if (panel_closed && banc_temp_id >= 1) browse_step(-1);
       break;
     case SwipeDirection::Left:
       // From the home screen only a joke a link asked for is reached by a swipe.
       if (panel_closed && banc_temp_id <= total_bancuri - 1 &&
           (banc_temp_id >= 1 || banc_invoke_id != 0))
-        moveLeft();
+        browse_step(+1);
       break;
     case SwipeDirection::Down:
       if (flag_vertical_stop == 1 && flag_vertical_down == 1 && flag_footer == 1) moveDown();
@@ -75,6 +77,32 @@ void grentu::moveRight() {
   start_admob_ad("nav");
 }
 
+void grentu::browse_step(int step) {
+  const std::string reported = stored_text(stored_data(), "reported");
+  const int to =
+      report_skip::next_position(jokes.banc_id_list, total_bancuri, banc_temp_id, step, reported);
+  if (to < 0) return;  // only reported jokes lie ahead
+  if (step > 0) {
+    banc_temp_id = to - 1;
+    moveLeft();
+  } else {
+    banc_temp_id = to + 1;
+    moveRight();
+  }
+}
+
+void grentu::pass_over_reported() {
+  if (banc_temp_id < 1 || static_cast<size_t>(banc_temp_id) >= jokes.banc_id_list.size()) return;
+  const std::string reported = stored_text(stored_data(), "reported");
+  if (!id_set::contains(reported, jokes.banc_id_list[static_cast<size_t>(banc_temp_id)])) return;
+  const int ahead =
+      report_skip::next_position(jokes.banc_id_list, total_bancuri, banc_temp_id, +1, reported);
+  if (ahead > 0) return browse_step(+1);
+  const int back =
+      report_skip::next_position(jokes.banc_id_list, total_bancuri, banc_temp_id, -1, reported);
+  if (back >= 1) browse_step(-1);  // with every joke reported, the landing stays where it is
+}
+
 void grentu::onLeftPushed() {
   show("button_sageata_left_click");
 }
@@ -82,7 +110,7 @@ void grentu::onLeftReleased() {
   hide("button_sageata_left_click");
 }
 void grentu::onLeftClick() {
-  if (flag_footer == 0 && banc_temp_id >= 1) moveRight();
+  if (flag_footer == 0 && banc_temp_id >= 1) browse_step(-1);
 }
 
 void grentu::onRightPushed() {
@@ -93,7 +121,7 @@ void grentu::onRightReleased() {
 }
 void grentu::onRightClick() {
   // Unlike the left swipe, no pending link is needed: from home this opens joke 1.
-  if (flag_footer == 0 && banc_temp_id <= total_bancuri - 1) moveLeft();
+  if (flag_footer == 0 && banc_temp_id <= total_bancuri - 1) browse_step(+1);
 }
 
 std::vector<std::string> grentu::joke_view_group() const {

@@ -97,6 +97,8 @@ void grentu::handle_search() {
   apply_vote_controls(number_text(banc_id), flag_footer == 0);
   // 6. The strong-language warning wins over any message.
   if (flag_porcusor == 1 && flag_footer == 0) set_msg("info", Msg::JokeContainsStrongLanguage);
+  // 7. A first joke the listener reported is passed over.
+  if (t > 0) pass_over_reported();
 }
 
 }  // namespace jr::app

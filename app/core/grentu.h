@@ -101,6 +101,11 @@ class grentu : public platform::InputHandler,
   void onSwipe(platform::Swipe s);
   void moveLeft();
   void moveRight();
+  // A step of the listener's browsing (swipes and arrows, +1 forward, -1 back), passing over
+  // the jokes they reported (app/browse/report_skip.cpp's rule); a list landing on a reported
+  // joke passes on to the next one the same way.
+  void browse_step(int step);
+  void pass_over_reported();
   void moveUp();
   void moveDown();
   void init_postions();

@@ -170,6 +170,8 @@ void grentu::onReportClick() {
   for (const char* n : {"button_report_inactive", "button_report", "text_button_report"}) hide(n);
   set_msg("info", editions::Msg::TheJokeWasReported);
   send_command(cmd::click_report(banc_id, c("text_input_title").text));
+  // The reporter's browsing passes over this joke from now on.
+  add_to_id_set("reported", number_text(banc_id));
 }
 
 }  // namespace jr::app

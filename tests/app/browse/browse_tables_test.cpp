@@ -8,6 +8,7 @@
 #include "app/browse/leaderboard_window.h"
 #include "app/browse/menu_layout.h"
 #include "app/browse/panel_table.h"
+#include "app/browse/report_skip.h"
 #include "app/browse/score_band.h"
 
 namespace jr::app {
@@ -29,6 +30,26 @@ TEST(ScoreBands, RoundedUpPercentWithTwoVoteFloor) {
     EXPECT_EQ(p, c.percent);
     EXPECT_EQ(score_band(p, c.plus + c.minus), c.band);
   }
+}
+
+TEST(ReportSkip, AStepPassesOverReportedJokes) {
+  const std::vector<std::string> ids = {"", "11", "12", "13", "14"};
+  struct Case {
+    const char* reported;
+    int from, step, to;
+  };
+  const Case cases[] = {
+      {"|", 1, +1, 2},     {"|", 2, -1, 1},           {"|12|", 1, +1, 3},    {"|13|12|", 1, +1, 4},
+      {"|14|", 3, +1, -1}, {"|12|13|14|", 1, +1, -1}, {"|12|13|", 4, -1, 1}, {"|11|", 2, -1, 0},
+      {"|11|", 0, +1, 2},  {"|", 4, +1, -1},          {"|", 1, -1, 0},       {"|112|", 1, +1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reported) + " from " + std::to_string(c.from) + " by " +
+                 std::to_string(c.step));
+    EXPECT_EQ(report_skip::next_position(ids, 4, c.from, c.step, c.reported), c.to);
+  }
+  // The shown count bounds the walk even when the lists hold more entries.
+  EXPECT_EQ(report_skip::next_position(ids, 2, 2, +1, "|"), -1);
 }
 
 TEST(JokeLength, MinutesAndTwoDigitSeconds) {

@@ -249,11 +249,52 @@ TEST_F(VotesTest, TheReportTakesTwoTaps) {
   EXPECT_EQ(text("info"), msg(editions::Msg::TheJokeWasReported));
   EXPECT_EQ(commands_since(before), std::vector<std::string>{"click_report|101|Who knocks"});
 
-  // Shown again, the joke offers the two-tap report anew.
+  // Moving on and back, the listener's browsing passes over the reported joke.
   swipe_left();
   swipe_right();
-  EXPECT_TRUE(visible("button_report_inactive"));
-  EXPECT_FALSE(visible("button_report"));
+  EXPECT_EQ(app().banc_temp_id, 0);
+}
+
+TEST_F(VotesTest, AReportedJokeIsPassedOverFromThenOn) {
+  TestTrailer t;
+  t.heard = "101,102,103,";
+  t.campaign = "0";
+  open_joke("EN", jokes(3), 2, t);
+  ASSERT_EQ(app().banc_id, 102);
+  tap("button_report_inactive");
+  tap("button_report");
+  EXPECT_EQ(stored("voted").find("102"), std::string::npos);
+  EXPECT_EQ(stored("reported"), "|102|");
+  EXPECT_EQ(store().pending(), 0u) << "the reported mark is saved at once";
+
+  // Forward and back by swipes and arrows: joke 2 is never shown again.
+  swipe_right();
+  EXPECT_EQ(app().banc_id, 101);
+  swipe_left();
+  EXPECT_EQ(app().banc_id, 103);
+  EXPECT_EQ(app().banc_temp_id, 3);
+  tap_left_arrow();
+  EXPECT_EQ(app().banc_id, 101);
+  tap_right_arrow();
+  EXPECT_EQ(app().banc_id, 103);
+
+  // Only reported jokes ahead: a forward step stays.
+  tap("button_report_inactive");
+  tap("button_report");
+  swipe_right();
+  EXPECT_EQ(app().banc_id, 101);
+  swipe_left();
+  EXPECT_EQ(app().banc_id, 101);
+
+  // A new list that starts on a reported joke (listen-all from home) passes on too.
+  swipe_right();
+  ASSERT_EQ(app().banc_temp_id, 0);
+  tap("button_listen_one");
+  auto list = jokes(3);
+  std::swap(list[0], list[1]);  // 102, 101, 103, with 102 and 103 reported
+  reply(joke_list_reply("search", "ALL", list));
+  EXPECT_EQ(app().banc_temp_id, 2);
+  EXPECT_EQ(app().banc_id, 101);
 }
 
 TEST_F(VotesTest, MovingOnAfterTheFirstTapDisarmsTheReport) {
