@@ -15,6 +15,7 @@
 #include "platform/scheduler.h"
 #include "platform/stage.h"
 #include "platform/store.h"
+#include "platform/take_journal.h"
 #include "platform/tweens.h"
 
 namespace jr::platform {
@@ -33,6 +34,9 @@ struct Platform {
   AdSdk& ads;
   const Config& config;
   std::string assets_dir;  // folder holding layout.json, pictures/, loops/
+  // Where the take is kept while it is recorded and until it is sent; a platform without one
+  // leaves it null and the take lives in memory only.
+  TakeJournal* takes = nullptr;
 };
 
 }  // namespace jr::platform

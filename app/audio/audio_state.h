@@ -56,6 +56,7 @@ struct RecordingState : audio::ActivityMeasure, audio::RecordingClock {
   bool nowRecording = false;
   audio::TakeBuffer recordedBytes;  // the take: mono float samples at 44,100 Hz
   int banc_recorded = 0;
+  bool kept_take_offered = false;  // the journal is read once a run, at the first joke list
 };
 
 struct PreviewState {

@@ -70,6 +70,7 @@ void grentu::process_recording() {
     show("sound_monitor");
     // 10. A new take replaces the last one (its storage is kept for this one).
     recordedBytes.clear();
+    if (P.takes) P.takes->begin();
     P.mic.start(while_alive(audio_alive, [this](const float* samples, int count) {
       getMicAudio(samples, count);
       checkActivity();
@@ -127,7 +128,10 @@ void grentu::process_recording() {
 
 void grentu::getMicAudio(const float* samples, int count) {
   // 1.
-  if (samples != nullptr && count > 0) recordedBytes.append(samples, count);
+  if (samples != nullptr && count > 0) {
+    recordedBytes.append(samples, count);
+    if (P.takes) P.takes->append(samples, count, P.mic.activity_level());
+  }
   // 2. Levels of 3 or below are not counted (the measure ignores them).
   add_level(P.mic.activity_level());
   // 3, 4.

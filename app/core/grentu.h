@@ -203,6 +203,13 @@ class grentu : public platform::InputHandler,
   void getMicAudio(const float* samples, int count);
   void checkActivity();
 
+  // ---- The kept take (app/audio/take_keeping.cpp): the take goes to the device's journal while
+  // it is recorded and stays there until it is published or replaced; the first joke list of a
+  // run brings back a take an earlier run kept.
+  void keep_take_title();
+  void forget_kept_take();
+  void offer_kept_take();
+
   // ---- Preview (app/audio/preview.cpp)
   void onPlayLivePushed();
   void onPlayLiveReleased();

@@ -116,6 +116,12 @@ std::optional<std::string> upload_wait(std::string_view country, long seconds) {
   return build(rows::Form::UploadWait, country, {std::to_string(seconds)});
 }
 
+std::optional<std::string> take_kept(std::string_view country, long minutes, long seconds) {
+  std::string ss = std::to_string(seconds);
+  if (seconds >= 0 && seconds < 10) ss.insert(0, "0");
+  return build(rows::Form::TakeKept, country, {std::to_string(minutes), ss});
+}
+
 std::optional<std::string> only_jokes_with(std::string_view country, std::string_view query) {
   return build(rows::Form::OnlyJokesWith, country, {query});
 }

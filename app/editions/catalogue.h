@@ -128,6 +128,9 @@ std::optional<std::string> only_jokes_with(std::string_view country, std::string
 std::optional<std::string> no_joke_with(std::string_view country, std::string_view query);
 // The leaderboard title: "Jokers (" N ")".
 std::optional<std::string> jokers_title(std::string_view country, long tellers);
+// A take kept from an earlier run waits in the record panel: "Your unsent joke (" M ":" S ")..."
+// with the take's length, seconds in two digits.
+std::optional<std::string> take_kept(std::string_view country, long minutes, long seconds);
 // The line under a teller's name: joke count, score (empty when the teller has none), votes,
 // e.g. EN "12 jokes, score 80, 30 votes", "1 joke, no score, 3 votes".
 std::optional<std::string> teller_line(std::string_view country, long jokes, std::string_view score,

@@ -655,6 +655,15 @@ constexpr BuiltRow kBuilt[] = {
       /* PT_BR */ "Piadistas ({})",
       /* PT_PT */ "Piadistas ({})",
       /* SP    */ "Humoristas ({})"}},
+    // M the minutes, S the seconds (two digits) of a take kept from an earlier run.
+    {Form::TakeKept, 2,
+     {/* RO    */ "Bancul tău netrimis ({}:{}) te aşteaptă.\nGlisează în sus ca să-l asculţi şi să-l trimiţi, sau înregistrează altul.",
+      /* EN    */ "Your unsent joke ({}:{}) is waiting.\nSwipe up to hear it and send it, or record a new one.",
+      /* FR    */ "Ta blague non envoyée ({}:{}) t'attend.\nGlisse vers le haut pour l'écouter et l'envoyer, ou enregistre-en une autre.",
+      /* IT    */ "La tua barzelletta non inviata ({}:{}) ti aspetta.\nScorri in su per ascoltarla e inviarla, o registrane un'altra.",
+      /* PT_BR */ "Sua piada não enviada ({}:{}) está esperando.\nDeslize para cima para ouvi-la e enviá-la, ou grave outra.",
+      /* PT_PT */ "A tua piada não enviada ({}:{}) está à espera.\nDesliza para cima para a ouvires e enviares, ou grava outra.",
+      /* SP    */ "Tu chiste no enviado ({}:{}) te espera.\nDesliza hacia arriba para escucharlo y enviarlo, o graba otro."}},
 };
 
 // Per column: the jokes, joke, score, no-score and votes words.

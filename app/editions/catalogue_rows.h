@@ -47,8 +47,9 @@ enum class Form : unsigned char {
   OnlyJokesWith,
   NoJokeWith,
   JokersTitle,
+  TakeKept,
 };
-inline constexpr std::size_t kFormCount = static_cast<std::size_t>(Form::JokersTitle) + 1;
+inline constexpr std::size_t kFormCount = static_cast<std::size_t>(Form::TakeKept) + 1;
 
 struct BuiltRow {
   Form form;

@@ -188,6 +188,9 @@ void grentu::handle_access() {
   admob_counter_ref = rd.int_at(layout::admob_counter_ref(tt, u));
   admob_counter_set = rd.int_at(layout::admob_counter_set(tt, u));
   setup_ads();
+
+  // A take an earlier run kept waits in the record panel.
+  offer_kept_take();
 }
 
 void grentu::handle_welcome() {

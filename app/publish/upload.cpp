@@ -66,6 +66,7 @@ void grentu::DeployBanc() {
   c("info").y = 310;
   c("info").text_color = kInfoBlue;
   // 3.
+  keep_take_title();
   upload_body = compressed_wav(recordedBytes.samples());
   speed_check = {};
   speed_check.body_bytes = static_cast<int64_t>(upload_body.size());
@@ -235,6 +236,7 @@ void grentu::handle_trimite() {
   fill_joke_list_from_reply(t);
   hide_splash_screens();
   banc_recorded = 0;
+  forget_kept_take();
   set_text("text_input_title", "");
   c("info").y = 81;
   flag_admob = 1;
@@ -266,6 +268,7 @@ void grentu::handle_trimite_approval() {
   c("info").y = 81;
   hide_splash_screens();
   banc_recorded = 0;
+  forget_kept_take();
   set_text("text_input_title", "");
   if (flag_login == 1) send_secure();
   upload_reply_done = 1;

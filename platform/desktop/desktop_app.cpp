@@ -252,6 +252,8 @@ bool DesktopApp::start() {
   store_backend_ = std::make_unique<SqliteStoreBackend>(
       (std::filesystem::path(data_dir) / "stores.sqlite").string());
   stores_ = std::make_unique<Stores>(*store_backend_);
+  takes_ = std::make_unique<DesktopTakeJournal>(
+      (std::filesystem::path(data_dir) / "take.journal").string());
   tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
   http_ = std::make_unique<DesktopHttpClient>(ca);
   streams_ = std::make_unique<DesktopStreamOpener>(ca);
@@ -269,7 +271,8 @@ bool DesktopApp::start() {
 
   trace("devices open");
   platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
-                               device_, *stores_, *facebook_, *ads_, config_, assets_dir_});
+                               device_, *stores_, *facebook_, *ads_, config_, assets_dir_,
+                               takes_.get()});
   idle_handler_ = std::make_unique<IdleHandler>();
   InputHandler* handler = idle_handler_.get();
 #if JR_HAVE_APP

@@ -22,6 +22,7 @@
 #include "platform/desktop/script.h"
 #include "platform/desktop/store_backend.h"
 #include "platform/desktop/stream_opener.h"
+#include "platform/desktop/take_journal.h"
 #include "platform/mixer.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
@@ -114,6 +115,7 @@ class DesktopApp : private ScriptHost, private InputRouter::Mapper {
   std::unique_ptr<Tweens> tweens_;
   Mixer mixer_;
   std::unique_ptr<SqliteStoreBackend> store_backend_;
+  std::unique_ptr<DesktopTakeJournal> takes_;
   std::unique_ptr<Stores> stores_;
   std::unique_ptr<DesktopHttpClient> http_;
   std::unique_ptr<DesktopStreamOpener> streams_;

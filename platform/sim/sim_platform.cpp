@@ -26,7 +26,7 @@ SimPlatform::SimPlatform(SimOptions options)
   audio_->service(mixer_);  // the device buffer starts filled (with silence)
   platform_ = std::unique_ptr<Platform>(
       new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
-                   *stores_, *facebook_, ads_, config_, options_.assets_dir});
+                   *stores_, *facebook_, ads_, config_, options_.assets_dir, &takes_});
 }
 
 void SimPlatform::advance(double ms) {

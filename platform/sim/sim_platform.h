@@ -14,6 +14,7 @@
 #include "platform/sim/microphone.h"
 #include "platform/sim/store_backend.h"
 #include "platform/sim/stream_opener.h"
+#include "platform/sim/take_journal.h"
 
 namespace jr::sim {
 
@@ -58,6 +59,7 @@ class SimPlatform {
   SimFacebookSdk& facebook() { return *facebook_; }
   SimAdSdk& ads() { return ads_; }
   SimStoreBackend& store_backend() { return backend_; }
+  SimTakeJournal& takes() { return takes_; }
 
  private:
   SimOptions options_;
@@ -75,6 +77,7 @@ class SimPlatform {
   SimDevice device_;
   std::unique_ptr<SimFacebookSdk> facebook_;
   SimAdSdk ads_;
+  SimTakeJournal takes_;
   std::unique_ptr<jr::platform::Platform> platform_;
 };
 
