@@ -1,6 +1,6 @@
 // The home screen per edition, what the access reply lands on, and the live radio of the
 // Romanian editions: start, stop, failure, and stopping whenever all sound stops.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

@@ -2,7 +2,7 @@
 // controls, the strong-language warning, the player reset and the view under an open panel.
 #include <cmath>
 
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

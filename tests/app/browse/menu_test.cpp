@@ -1,6 +1,6 @@
 // The side menu and the screen-wide tap handler: placements per screen and edition, the filter
 // entries, closing by an unlisted tap, the dispatch of the menu's own entries.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/browse/panel_table.h"
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The record panel: opening and closing moves, the gesture flags across the 0.1 s and 0.5 s
 // animations, the one advert of the first close, and the panel over the home screen.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 

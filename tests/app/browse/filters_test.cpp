@@ -1,5 +1,5 @@
 // The not-heard and best-of filters and the go-to button on the simulator.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

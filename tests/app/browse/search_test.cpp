@@ -1,5 +1,5 @@
 // Searches by text and teller and the search reply on the simulator.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The tellers' leaderboard: rows from the access reply, the scroll step, swipes, the arrow and
 // the drag handle.
-#include "browse_fixture.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 namespace {

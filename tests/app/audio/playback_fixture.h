@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "browse/browse_fixture.h"
 #include "platform/audio/mp3_decoder.h"
+#include "support/browse_fixture.h"
 
 namespace jr::testing {
 
