@@ -4,25 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 
-// Counts heap allocations so the render test can see that a warmed-up render makes none.
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "allocation_count.h"
 
 namespace jr::platform {
 namespace {
@@ -268,12 +253,16 @@ TEST(Mixer, WarmRenderMakesNoAllocation) {
   std::vector<float> out(1024 * 2);
   m.pump();
   m.render(out.data(), 1024);  // warm-up
-  const long before = g_allocations.load();
+  const long before = jr::testing::allocations();
+  {
+    const auto probe = std::make_unique<int>(1);  // the counter sees this program's allocations
+    ASSERT_EQ(jr::testing::allocations(), before + 1);
+  }
   for (int i = 0; i < 20; ++i) {
     m.render(out.data(), 1024);
     m.played(m.frames_rendered());
   }
-  EXPECT_EQ(g_allocations.load(), before);
+  EXPECT_EQ(jr::testing::allocations(), before + 1);
 }
 
 }  // namespace
