@@ -62,7 +62,8 @@ Config Config::from_json(std::string_view json_text) {
   json doc;
   try {
     doc = json::parse(json_text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Every fault of the parser (syntax, bad UTF-8, a number out of range such as 1e999).
     throw std::runtime_error(std::string("config: not valid JSON: ") + e.what());
   }
   if (!doc.is_object()) fault("$", "must be an object");

@@ -38,6 +38,9 @@ TEST(Config, FaultsNameThePath) {
        "$.build.app"},
       {"[1,2]", "must be an object"},
       {"{", "not valid JSON"},
+      // Numbers beyond a double, where a number is not even read.
+      {R"({"build":{"version":1e999},)" + good_rest + "}", "not valid JSON"},
+      {R"({"editions":{"EN":{"web":"http://x/","n":-1e999}},)" + good_rest + "}", "not valid JSON"},
   };
   for (const auto& [json, message] : cases) {
     try {

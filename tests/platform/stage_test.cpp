@@ -80,6 +80,10 @@ TEST(StageLoad, FaultsNameTheControl) {
       {R"({"controls":[{"name":"al","kind":"text","align":"middle"}]})", "\"al\": unknown align"},
       {R"({"stage":{}})", "controls: must be an array"},
       {R"({"controls":[)", "not valid JSON"},
+      // Numbers beyond a double, anywhere in the file.
+      {R"({"controls":[{"name":"n","kind":"shape","x":1e999}]})", "not valid JSON"},
+      {R"({"stage":{"width":-1e999},"controls":[]})", "not valid JSON"},
+      {R"({"controls":[],"note":[1E+400]})", "not valid JSON"},
   };
   for (const auto& [json, message] : cases) {
     try {
