@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,8 +26,9 @@ struct BrowseState {
   int banc_invoke_rank = 0;
   int listen_count = 0;
   int banc_length = 0;
-  int counter_vote_plus = 0;
-  int counter_vote_minus = 0;
+  // 64 bits: a server's count may pass 2^31 (vote_count.h bounds it).
+  int64_t counter_vote_plus = 0;
+  int64_t counter_vote_minus = 0;
   int flag_porcusor = 0;
   std::string user_id = "0";
   std::string fb_post_id = "0";

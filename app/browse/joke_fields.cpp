@@ -1,6 +1,7 @@
 // The joke-field rules: how one joke's record is written into the joke view, shared by
 // updateBanc and every reply that loads a list.
 #include "app/browse/score_band.h"
+#include "app/browse/vote_count.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
 #include "app/protocol/reply.h"
@@ -25,8 +26,8 @@ void grentu::render_joke_fields(const JokeRecord& r, int position, int total) {
   if (auto t = editions::listened_n_times(country, r.listens)) set_text("text_ascultari", *t);
   banc_length = read_int(r.length);
   set_text("text_counter", length_text(banc_length));
-  counter_vote_minus = read_int(r.vote_minus);
-  counter_vote_plus = read_int(r.vote_plus);
+  counter_vote_minus = read_vote_count(r.vote_minus);
+  counter_vote_plus = read_vote_count(r.vote_plus);
   set_text("text_vote_minus", r.vote_minus);
   set_text("text_vote_plus", r.vote_plus);
   render_score();
@@ -34,8 +35,8 @@ void grentu::render_joke_fields(const JokeRecord& r, int position, int total) {
 }
 
 void grentu::render_score() {
-  const long votes = static_cast<long>(counter_vote_minus) + counter_vote_plus;
-  const long p = funny_percent(counter_vote_plus, counter_vote_minus);
+  const int64_t votes = counter_vote_minus + counter_vote_plus;  // both within kMaxVoteCount
+  const int64_t p = funny_percent(counter_vote_plus, counter_vote_minus);
   for (const char* bar : {"banc_score_green", "banc_score_yellow", "banc_score_red"}) hide(bar);
   const ScoreBand band = score_band(p, votes);
   if (band == ScoreBand::None) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/browse/score_band.h"
+#include "app/browse/vote_count.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
@@ -36,8 +37,8 @@ void remove_heard(JokeColumns& list, std::string_view played) {
 }
 
 bool is_best(const JokeColumns& list, size_t p) {
-  const long plus = read_int(list.banc_vote_plus_list[p]);
-  const long minus = read_int(list.banc_vote_minus_list[p]);
+  const int64_t plus = read_vote_count(list.banc_vote_plus_list[p]);
+  const int64_t minus = read_vote_count(list.banc_vote_minus_list[p]);
   return score_band(funny_percent(plus, minus), plus + minus) == ScoreBand::Green;
 }
 

@@ -1,19 +1,26 @@
 // Score percentage, bands and the m:ss length.
 #include "app/browse/score_band.h"
 
+#include <algorithm>
+
+#include "app/browse/vote_count.h"
+
 namespace jr::app {
 
-long funny_percent(long plus, long minus) {
-  const long long total = static_cast<long long>(plus) + minus;
+int64_t funny_percent(int64_t plus, int64_t minus) {
+  // Bounded counts keep the sum and the product far inside 64 bits.
+  plus = std::clamp(plus, -kMaxVoteCount, kMaxVoteCount);
+  minus = std::clamp(minus, -kMaxVoteCount, kMaxVoteCount);
+  const int64_t total = plus + minus;
   if (total <= 0) return 0;
-  const long long num = static_cast<long long>(plus) * 100;
+  const int64_t num = plus * 100;
   // Ceiling of num / total for either sign of num.
-  long long q = num / total;
+  int64_t q = num / total;
   if (num % total != 0 && num > 0) ++q;
-  return static_cast<long>(q);
+  return q;
 }
 
-ScoreBand score_band(long percent, long votes) {
+ScoreBand score_band(int64_t percent, int64_t votes) {
   if (votes < 2) return ScoreBand::None;
   if (percent >= 75) return ScoreBand::Green;
   if (percent >= 50) return ScoreBand::Yellow;

@@ -9,9 +9,10 @@ namespace jr::app {
 
 enum class ScoreBand { None, Green, Yellow, Red };
 
-// plus * 100 / (minus + plus), rounded up; 0 when there are no votes.
-long funny_percent(long plus, long minus);
-ScoreBand score_band(long percent, long votes);
+// plus * 100 / (minus + plus), rounded up; 0 when there are no votes. Counts beyond
+// +-kMaxVoteCount (vote_count.h) count as that bound.
+int64_t funny_percent(int64_t plus, int64_t minus);
+ScoreBand score_band(int64_t percent, int64_t votes);
 uint32_t band_colour(ScoreBand b);  // 0x006600, 0x936E00, 0xEC4141; 0 for None
 const char* band_bar(ScoreBand b);  // banc_score_green / _yellow / _red; nullptr for None
 

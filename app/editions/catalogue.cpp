@@ -85,7 +85,7 @@ std::optional<std::string> listened_n_times(std::string_view country, std::strin
   return build(rows::Form::ListenedNTimes, country, {n});
 }
 
-std::optional<std::string> score_funny(std::string_view country, long percent, long votes) {
+std::optional<std::string> score_funny(std::string_view country, int64_t percent, int64_t votes) {
   return build(rows::Form::ScoreFunny, country, {std::to_string(percent), std::to_string(votes)});
 }
 

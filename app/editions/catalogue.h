@@ -111,7 +111,7 @@ std::optional<std::string> by_author(std::string_view country, std::string_view 
 // text_ascultari: "Listened " N " times"; N is the listen count as the list holds it.
 std::optional<std::string> listened_n_times(std::string_view country, std::string_view n);
 // text_banc_score: P "% funny from " V " votes".
-std::optional<std::string> score_funny(std::string_view country, long percent, long votes);
+std::optional<std::string> score_funny(std::string_view country, int64_t percent, int64_t votes);
 // "Loading joke: " N "%"; N from loading_percent.
 std::optional<std::string> loading_joke(std::string_view country, long percent);
 // Loaded bytes times 100 over total bytes, rounded up; 0 while the total is unknown (0).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/browse/vote_count.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
 #include "app/protocol/commands.h"
@@ -20,7 +21,7 @@ struct VoteSide {
   const char* pressed;
   const char* count_text;
   editions::Msg login_needed;
-  int grentu::*counter;
+  int64_t grentu::*counter;
   std::vector<std::string> JokeColumns::*counts;
   std::optional<double> SocialState::*sent;
 };
@@ -89,12 +90,12 @@ void answer(grentu& g, const VoteSide& s, const std::string& id, bool still_show
   if (counted) {
     g.set_info("");
     if (still_shown) {
-      g.*s.counter += 1;
+      g.*s.counter = one_more_vote(g.*s.counter);
       g.set_text(s.count_text, std::to_string(g.*s.counter));
     }
     auto& counts = g.jokes.*s.counts;
     if (const size_t p = position_of(g, id); p > 0 && p < counts.size())
-      counts[p] = std::to_string(read_int(counts[p]) + 1);
+      counts[p] = std::to_string(one_more_vote(read_vote_count(counts[p])));
     g.set_msg("info", editions::Msg::VoteRegistered);
   } else {
     g.set_msg("info", editions::Msg::YouAlreadyVotedThisJoke);

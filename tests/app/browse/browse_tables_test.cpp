@@ -2,6 +2,7 @@
 // the leaderboard window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/browse/panel_table.h"
 #include "app/browse/report_skip.h"
 #include "app/browse/score_band.h"
+#include "app/browse/vote_count.h"
 
 namespace jr::app {
 namespace {
@@ -20,15 +22,27 @@ TEST(ScoreBands, RoundedUpPercentWithTwoVoteFloor) {
     ScoreBand band;
   };
   const Case cases[] = {
-      {3, 1, 75, ScoreBand::Green}, {20, 7, 75, ScoreBand::Green}, {1, 1, 50, ScoreBand::Yellow},
-      {1, 2, 34, ScoreBand::Red},   {1, 0, 100, ScoreBand::None},  {0, 1, 0, ScoreBand::None},
-      {0, 0, 0, ScoreBand::None},   {0, 2, 0, ScoreBand::Red},     {49, 51, 49, ScoreBand::Red},
+      {3, 1, 75, ScoreBand::Green},
+      {20, 7, 75, ScoreBand::Green},
+      {1, 1, 50, ScoreBand::Yellow},
+      {1, 2, 34, ScoreBand::Red},
+      {1, 0, 100, ScoreBand::None},
+      {0, 1, 0, ScoreBand::None},
+      {0, 0, 0, ScoreBand::None},
+      {0, 2, 0, ScoreBand::Red},
+      {49, 51, 49, ScoreBand::Red},
+      // Counts past 32 bits, and past the kept bound, neither overflow nor lose the band.
+      {2147483647, 2147483647, 50, ScoreBand::Yellow},
+      {INT64_MAX, INT64_MAX, 50, ScoreBand::Yellow},
+      {INT64_MAX, 0, 100, ScoreBand::Green},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.plus) + " for, " + std::to_string(c.minus) + " against");
     const long p = funny_percent(c.plus, c.minus);
     EXPECT_EQ(p, c.percent);
-    EXPECT_EQ(score_band(p, c.plus + c.minus), c.band);
+    EXPECT_EQ(score_band(p, read_vote_count(std::to_string(c.plus)) +
+                                read_vote_count(std::to_string(c.minus))),
+              c.band);
   }
 }
 
@@ -50,6 +64,29 @@ TEST(ReportSkip, AStepPassesOverReportedJokes) {
   }
   // The shown count bounds the walk even when the lists hold more entries.
   EXPECT_EQ(report_skip::next_position(ids, 2, 2, +1, "|"), -1);
+}
+
+TEST(VoteCounts, ReadIntoSixtyFourBitsAndSaturate) {
+  const std::pair<const char*, int64_t> reads[] = {
+      {"3", 3},
+      {"12.7", 12},
+      {"-2.5", -2},
+      {"x", 0},
+      {"", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483648},
+      {"9007199254740991", kMaxVoteCount},
+      {"99999999999999999999999", kMaxVoteCount},
+      {"1e999", kMaxVoteCount},
+      {"-1e999", -kMaxVoteCount},
+  };
+  for (const auto& [text, count] : reads) EXPECT_EQ(read_vote_count(text), count) << text;
+  const std::pair<int64_t, int64_t> votes[] = {{0, 1},
+                                               {2147483647, 2147483648},
+                                               {kMaxVoteCount - 1, kMaxVoteCount},
+                                               {kMaxVoteCount, kMaxVoteCount},
+                                               {-5, -4}};
+  for (const auto& [before, after] : votes) EXPECT_EQ(one_more_vote(before), after) << before;
 }
 
 TEST(JokeLength, MinutesAndTwoDigitSeconds) {

@@ -90,6 +90,39 @@ TEST_F(VotesTest, ACountedVoteAddsOneDimsTheControlsAndMarksTheJoke) {
   EXPECT_TRUE(commands_since(again).empty());
 }
 
+TEST_F(VotesTest, AVoteOnACountPast32BitsAddsOneWithoutOverflow) {
+  struct Case {
+    const char* from_server;  // both counts of the joke
+    const char* score;
+    const char* after_vote;
+  };
+  const Case cases[] = {
+      {"2147483647", "50% funny from 4294967294 votes", "2147483648"},
+      {"4294967296", "50% funny from 8589934592 votes", "4294967297"},
+      // The kept bound stays the bound.
+      {"99999999999999999999999", "50% funny from 18014398509481982 votes", "9007199254740991"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from_server);
+    TearDown();
+    SetUp();
+    auto list = jokes(3);
+    list[0].plus = c.from_server;
+    list[0].minus = c.from_server;
+    TestTrailer t;
+    t.heard = "101,";
+    t.campaign = "0";
+    open_joke("EN", list, 1, t);
+    EXPECT_EQ(text("text_banc_score"), c.score);
+    log_in();
+    vote_plus();
+    app().on_reply("check_vote|PLUS|voted");
+    EXPECT_EQ(text("text_vote_plus"), c.after_vote);
+    EXPECT_EQ(app().jokes.banc_vote_plus_list[1], c.after_vote);
+    EXPECT_EQ(text("info"), msg(editions::Msg::VoteRegistered));
+  }
+}
+
 TEST_F(VotesTest, AVoteTheServerDidNotCountChangesNoCount) {
   TestTrailer t;
   t.heard = "101,";
