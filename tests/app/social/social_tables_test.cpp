@@ -2,12 +2,17 @@
 // hashtag, the like addresses, the profile JSON, the advert rule and the ad identifiers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "app/social/ad_rule.h"
 #include "app/social/ad_units.h"
 #include "app/social/fb_page.h"
 #include "app/social/identity.h"
 #include "app/social/like_links.h"
 #include "app/social/profile_json.h"
+#include "platform/config.h"
 
 namespace jr::app {
 namespace {
@@ -48,6 +53,31 @@ TEST(FbPage, NumericIdAndHashtag) {
   for (const auto& c : cases) {
     EXPECT_EQ(page_numeric_id(c.slug), c.id) << c.slug;
     EXPECT_EQ(page_hashtag(c.slug), c.hashtag) << c.slug;
+  }
+}
+
+TEST(FbPage, EveryShippedSlugGivesANumericIdAndTheProductsHashtag) {
+  // Each edition's product name; a page's name is the product and "Radio".
+  const std::map<std::string, std::string> product = {
+      {"RO", "pivolt"},  {"RO_KZ", "pivolt"}, {"EN", "grentu"},    {"FR", "moskaro"},
+      {"IT", "tefluna"}, {"PT_BR", "drabix"}, {"PT_PT", "drabix"}, {"SP", "olvento"}};
+  for (const char* file : {JR_SOURCE_DIR "/assets/config.json",
+                           JR_SOURCE_DIR "/tests/platform/desktop/fixtures/assets/config.json"}) {
+    SCOPED_TRACE(file);
+    const auto config = platform::Config::from_file(file);
+    ASSERT_EQ(config.editions.size(), product.size());
+    for (const auto& [code, edition] : config.editions) {
+      SCOPED_TRACE(code + ": " + edition.fb_page);
+      const std::string id = page_numeric_id(edition.fb_page);
+      EXPECT_FALSE(id.empty());
+      EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+          << id;
+      EXPECT_TRUE(edition.fb_page.ends_with("-" + id));  // the whole id, not cut at index 50
+      EXPECT_EQ(page_hashtag(edition.fb_page), "#" + product.at(code) + "radio");
+      // The page like opens the Facebook app's page link by that id.
+      EXPECT_EQ(page_like_links("ANDROID", "https://fb.example/", edition.fb_page).app_link,
+                "fb://page/" + id);
+    }
   }
 }
 
