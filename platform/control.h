@@ -43,6 +43,9 @@ struct Control {
   int max_chars = 0;    // input: at most this many characters; 0 = no limit
 
   bool runtime = false;  // added by the app at run time (not from the layout)
+  // A stand-in's dialog or advert: it stays above every other control, whatever is added or
+  // raised after it (Stage::add, Stage::raise_to_top).
+  bool overlay = false;
 
   double right() const { return x + width * scale_x; }
   double bottom() const { return y + height * scale_y; }

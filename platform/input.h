@@ -26,6 +26,7 @@ struct Swipe {
 // on_tap(control) and on_screen_tap(control), or on_slide_off (the finger left it). A tap
 // where no control takes touches gives on_screen_tap("") alone. on_pointer_move / on_pointer_up
 // follow the pointer anywhere on the stage while a drag is under way (stage coordinates).
+// The rules of strokes, swipes and overlays are in pointer_rules.h.
 class InputHandler {
  public:
   virtual ~InputHandler() = default;
@@ -37,6 +38,9 @@ class InputHandler {
   virtual void on_swipe(Swipe swipe) = 0;
   virtual void on_pointer_move(double x, double y) = 0;
   virtual void on_pointer_up(double x, double y) = 0;
+  // True while a drag that a press started is under way: asked right after on_press, it makes
+  // the stroke a drag, which is never also a swipe.
+  virtual bool drag_under_way() const { return false; }
   virtual void on_focus_in(const std::string& control) = 0;
   virtual void on_focus_out(const std::string& control) = 0;
   // A key pressed in an input control; the text it typed (already filtered by the control's

@@ -191,8 +191,8 @@ Control& Stage::add(Control c) {
     throw std::runtime_error("stage: a control named \"" + c.name + "\" exists already");
   }
   c.runtime = true;
-  order_.push_back(std::make_unique<Control>(std::move(c)));
-  Control& added = *order_.back();
+  auto at = top_for(c);
+  Control& added = **order_.insert(at, std::make_unique<Control>(std::move(c)));
   by_name_.emplace(added.name, &added);
   return added;
 }
@@ -212,7 +212,14 @@ void Stage::raise_to_top(std::string_view name) {
   if (c == nullptr) return;
   auto it = std::find_if(order_.begin(), order_.end(),
                          [c](const std::unique_ptr<Control>& p) { return p.get() == c; });
-  std::rotate(it, it + 1, order_.end());
+  auto top = top_for(*c);
+  if (top > it) std::rotate(it, it + 1, top);
+}
+
+std::vector<std::unique_ptr<Control>>::iterator Stage::top_for(const Control& c) {
+  if (c.overlay) return order_.end();
+  return std::find_if(order_.begin(), order_.end(),
+                      [](const std::unique_ptr<Control>& p) { return p->overlay; });
 }
 
 Control* Stage::hit_test(double x, double y) {

@@ -42,11 +42,12 @@ class Stage {
   const Control& at(size_t index) const { return *order_.at(index); }
   long index_of(std::string_view name) const;  // -1 when absent
 
-  // Adds a control on top of everything; the name must be new (throws otherwise).
+  // Adds a control on top of everything, but below the overlay controls (Control::overlay) when
+  // it is none itself; the name must be new (throws otherwise).
   Control& add(Control c);
   // Removes a control by name; false when there is none.
   bool remove(std::string_view name);
-  // Moves a control to the top of the stacking order.
+  // Moves a control to the top of the stacking order (below the overlay controls when it is none).
   void raise_to_top(std::string_view name);
 
   // The topmost visible control that takes touches at a stage point, or nullptr.
@@ -59,6 +60,8 @@ class Stage {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   void reindex();
+  // Where a control joins the top: the end, or the first overlay control for one that is none.
+  std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
   double width_ = 320, height_ = 480;
   uint32_t background_ = 0xFFFFFF;
   std::vector<std::unique_ptr<Control>> order_;

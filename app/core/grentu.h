@@ -286,6 +286,7 @@ class grentu : public platform::InputHandler,
   void on_swipe(platform::Swipe swipe) override;
   void on_pointer_move(double x, double y) override;
   void on_pointer_up(double x, double y) override;
+  bool drag_under_way() const override { return drag_move != nullptr || drag_up != nullptr; }
   void on_focus_in(const std::string& control) override;
   void on_focus_out(const std::string& control) override;
   void on_key(const std::string& control, int char_code) override;

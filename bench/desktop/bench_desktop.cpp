@@ -91,7 +91,7 @@ void frame_bench(benchmark::State& state, bool joke_view) {
     return;
   }
   if (joke_view) {
-    app->router().tap("button_listen_one");
+    jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_listen_one", app->now_ms());
     if (!wait_visible(*app, "button_play", 8000)) {
       state.SkipWithError("no joke view");
       return;
@@ -121,9 +121,9 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
       state.SkipWithError("the app did not start");
       return;
     }
-    app->router().tap("button_listen_one");
+    jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_listen_one", app->now_ms());
     wait_visible(*app, "button_play", 8000);
-    app->router().tap("button_play");
+    jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_play", app->now_ms());
     int start_underruns = app->audio().underruns();
     int64_t start_frames = app->audio().frames_queued_total();
     double until = app->now_ms() + seconds * 1000;
@@ -133,7 +133,8 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
       ++frames;
       // Keep the sound going: the next joke when this one ends.
       const auto* play = app->stage_ref().find("button_play");
-      if (play && play->visible) app->router().tap("button_play");
+      if (play && play->visible)
+        jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_play", app->now_ms());
     }
     state.counters["underruns"] = app->audio().underruns() - start_underruns;
     state.counters["seconds"] = seconds;

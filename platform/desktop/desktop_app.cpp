@@ -35,10 +35,12 @@ const char* const kUsage =
     "  --exit-after-first-frame  end once the first frame is on screen (start-up benchmark)\n"
     "  LINK                a link to open (the launch's invoke argument)\n"
     "keys: arrows swipe, Enter ends a field, F9 makes the next advert fail to load\n"
-    "script steps: tap|press|lift|focus NAME, swipe left|right|up|down, type NAME TEXT,\n"
-    "  key NAME CODE, wait MS, wait-until NAME visible|hidden|text TEXT MS,\n"
-    "  expect NAME visible|hidden|text TEXT, mic FILE.wav, invoke [ARG], deactivate,\n"
-    "  screenshot FILE.png, ad-fail-next [CODE], drag NAME DX DY [MS], quit\n";
+    "script steps: tap|press|lift|focus NAME, tap-at X Y, swipe left|right|up|down,\n"
+    "  type NAME TEXT, key NAME CODE, wait MS, wait-until NAME CONDITION MS,\n"
+    "  expect NAME CONDITION, expect-link URL, expect-store [STORE:]KEY VALUE, dump FILE.json,\n"
+    "  mic FILE.wav, invoke [ARG], deactivate, screenshot FILE.png, ad-fail-next [CODE],\n"
+    "  drag NAME DX DY [MS], quit; conditions: visible, hidden, text TEXT, text-exact TEXT,\n"
+    "  at X Y, alpha A, colour RRGGBB (see platform/README.md)\n";
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
   Options o;
@@ -154,8 +156,10 @@ DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
+  if (pointer_) pointer_->set_handler(nullptr);
   controller_.reset();
-  router_.reset();
+  input_.reset();
+  pointer_.reset();
   renderer_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -284,9 +288,10 @@ bool DesktopApp::start() {
   }
 #endif
   trace("controller built");
-  router_ = std::make_unique<InputRouter>(*stage_, *handler);
-  router_->add_overlay(ads_.get());
-  router_->add_overlay(facebook_.get());
+  pointer_ = std::make_unique<PointerRules>(*stage_, handler);
+  pointer_->add_overlay(ads_.get());
+  pointer_->add_overlay(facebook_.get());
+  input_ = std::make_unique<SdlInput>(*stage_, *pointer_, *handler);
 
   if (!opt_.script_path.empty()) {
     std::string error;
@@ -316,8 +321,24 @@ void DesktopApp::deactivate() {
   (controller_ ? *controller_ : *idle_handler_).on_deactivate();
 }
 
+std::optional<std::string> DesktopApp::persisted(const std::string& store, const std::string& key) {
+  const auto values = store_backend_->load(store);
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return store_value_text(it->second);
+}
+
+bool DesktopApp::write_file(const std::string& path, const std::string& text) {
+  const auto parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
 void DesktopApp::draw_frame() {
-  renderer_->draw(*stage_, router_->focused());
+  renderer_->draw(*stage_, pointer_->focused());
 }
 
 bool DesktopApp::save_screenshot(const std::string& path) {
@@ -334,7 +355,7 @@ bool DesktopApp::turn() {
       std::fprintf(stderr, "jokeradio: the next advert will fail to load\n");
       continue;
     }
-    if (!router_->handle(e, *this)) quit_ = true;
+    if (!input_->handle(e, *this)) quit_ = true;
   }
   http_->perform();
   streams_->service();

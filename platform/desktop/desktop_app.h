@@ -19,13 +19,14 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/microphone.h"
 #include "platform/desktop/renderer.h"
-#include "platform/desktop/script.h"
 #include "platform/desktop/store_backend.h"
 #include "platform/desktop/stream_opener.h"
 #include "platform/desktop/take_journal.h"
 #include "platform/mixer.h"
 #include "platform/platform.h"
+#include "platform/pointer_rules.h"
 #include "platform/scheduler.h"
+#include "platform/script_runner.h"
 #include "platform/stage.h"
 #include "platform/store.h"
 #include "platform/tweens.h"
@@ -52,7 +53,7 @@ struct Options {
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error);
 extern const char* const kUsage;
 
-class DesktopApp : private ScriptHost, private InputRouter::Mapper {
+class DesktopApp : private ScriptHost, private SdlInput::Mapper {
  public:
   explicit DesktopApp(Options options);
   ~DesktopApp() override;
@@ -76,7 +77,7 @@ class DesktopApp : private ScriptHost, private InputRouter::Mapper {
 
   Stage& stage_ref() { return *stage_; }
   Renderer& renderer() { return *renderer_; }
-  InputRouter& router() { return *router_; }
+  PointerRules& pointer() override { return *pointer_; }
   Scheduler& scheduler() { return scheduler_; }
   Mixer& mixer() { return mixer_; }
   DesktopAudioOut& audio() { return *audio_; }
@@ -92,13 +93,15 @@ class DesktopApp : private ScriptHost, private InputRouter::Mapper {
 
  private:
   // ScriptHost
-  InputRouter& input() override { return *router_; }
   Stage& stage() override { return *stage_; }
   bool feed_mic(const std::string& wav_path, std::string* error) override;
   void invoke(const std::vector<std::string>& args) override;
   void deactivate() override;
   bool screenshot(const std::string& png_path) override { return save_screenshot(png_path); }
   void ad_fail_next(int code) override { ads_->fail_next_load(code); }
+  std::vector<std::string> opened_links() override { return device_.opened_links(); }
+  std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
+  bool write_file(const std::string& path, const std::string& text) override;
   // Mapper
   double stage_x(double wx) const override { return renderer_->viewport().to_stage_x(wx); }
   double stage_y(double wy) const override { return renderer_->viewport().to_stage_y(wy); }
@@ -127,7 +130,8 @@ class DesktopApp : private ScriptHost, private InputRouter::Mapper {
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<InputHandler> controller_;
   std::unique_ptr<InputHandler> idle_handler_;
-  std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<PointerRules> pointer_;
+  std::unique_ptr<SdlInput> input_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<ScriptRunner> script_;
   bool quit_ = false;

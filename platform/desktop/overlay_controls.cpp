@@ -9,6 +9,7 @@ namespace jr::platform::desktop {
 Control& OverlayControls::add(Control c) {
   stage_.remove(c.name);  // a dialog opened twice replaces its own control
   names_.push_back(c.name);
+  c.overlay = true;  // above whatever the app adds while the dialog is open
   return stage_.add(std::move(c));
 }
 

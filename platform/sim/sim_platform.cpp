@@ -27,6 +27,7 @@ SimPlatform::SimPlatform(SimOptions options)
   platform_ = std::unique_ptr<Platform>(
       new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
                    *stores_, *facebook_, ads_, config_, options_.assets_dir, &takes_});
+  pointer_ = std::make_unique<PointerRules>(*stage_);
 }
 
 void SimPlatform::advance(double ms) {

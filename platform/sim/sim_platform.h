@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/pointer_rules.h"
 #include "platform/sim/ad_sdk.h"
 #include "platform/sim/audio_out.h"
 #include "platform/sim/device.h"
@@ -60,6 +61,8 @@ class SimPlatform {
   SimAdSdk& ads() { return ads_; }
   SimStoreBackend& store_backend() { return backend_; }
   SimTakeJournal& takes() { return takes_; }
+  // The pointer rules on this stage: a test's touches go through them (set_handler to the app).
+  jr::platform::PointerRules& pointer() { return *pointer_; }
 
  private:
   SimOptions options_;
@@ -79,6 +82,7 @@ class SimPlatform {
   SimAdSdk ads_;
   SimTakeJournal takes_;
   std::unique_ptr<jr::platform::Platform> platform_;
+  std::unique_ptr<jr::platform::PointerRules> pointer_;
 };
 
 }  // namespace jr::sim

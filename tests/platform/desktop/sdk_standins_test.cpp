@@ -10,8 +10,9 @@
 #include "platform/desktop/facebook_sdk.h"
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/store_backend.h"
-#include "recording_handler.h"
+#include "platform/pointer_rules.h"
 #include "sdl_fixture.h"
+#include "tests/platform/recording_handler.h"
 
 namespace jr::platform::desktop {
 namespace {
@@ -57,8 +58,8 @@ class FacebookTest : public ::testing::Test {
         R"({"controls":[{"name":"button_play","kind":"picture","width":320,"height":480}]})");
     stores = std::make_unique<Stores>(backend);
     fb = make_sdk();
-    router = std::make_unique<InputRouter>(*stage, app);
-    router->add_overlay(fb.get());
+    rules = std::make_unique<PointerRules>(*stage, &app);
+    rules->add_overlay(fb.get());
   }
   std::unique_ptr<DesktopFacebookSdk> make_sdk() {
     return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
@@ -83,7 +84,8 @@ class FacebookTest : public ::testing::Test {
   std::unique_ptr<Stores> stores;
   std::unique_ptr<DesktopFacebookSdk> fb;
   test::RecordingHandler app;
-  std::unique_ptr<InputRouter> router;
+  std::unique_ptr<PointerRules> rules;
+  bool tap(const std::string& name) { return tap_control(*rules, *stage, name, 0); }
 };
 
 TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
@@ -91,8 +93,8 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   fb->login({"public_profile", "email"}, [&](const FbLoginResult& r) { result = r; });
   ASSERT_TRUE(fb->open());
   EXPECT_TRUE(stage->has("fb_dialog_continue"));
-  EXPECT_FALSE(router->tap("button_play"));  // the dialog covers the app
-  EXPECT_TRUE(router->tap("fb_dialog_continue"));
+  EXPECT_FALSE(tap("button_play"));  // the dialog covers the app
+  EXPECT_TRUE(tap("fb_dialog_continue"));
   pump([&] { return result.has_value(); });
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, FbLoginResult::Kind::Success);
@@ -129,10 +131,33 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   for (const auto& [store, keys] : backend.data) EXPECT_TRUE(keys.empty()) << store;
 }
 
+TEST_F(FacebookTest, TheDialogStaysAboveControlsAddedWhileItIsOpen) {
+  std::optional<FbLoginResult> result;
+  fb->login({}, [&](const FbLoginResult& r) { result = r; });
+  // The app builds its leaderboard rows while the dialog is up (an access reply came in).
+  for (int i = 0; i < 6; ++i) {
+    Control row;
+    row.name = "row_" + std::to_string(i);
+    row.kind = ControlKind::Picture;
+    row.y = i * 80;
+    row.width = 320;
+    row.height = 80;
+    stage->add(row);
+  }
+  stage->raise_to_top("button_play");
+  EXPECT_EQ(stage->at(stage->size() - 1).name.rfind("fb_dialog_", 0), 0u);
+  EXPECT_FALSE(tap("row_3"));  // the dialog covers the rows
+  EXPECT_TRUE(tap("fb_dialog_continue"));
+  pump([&] { return result.has_value(); });
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, FbLoginResult::Kind::Success);
+  EXPECT_EQ(app.joined(), "");
+}
+
 TEST_F(FacebookTest, CancelAndServerFailure) {
   std::optional<FbLoginResult> result;
   fb->login({}, [&](const FbLoginResult& r) { result = r; });
-  router->tap("fb_dialog_cancel");
+  tap("fb_dialog_cancel");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, FbLoginResult::Kind::Cancelled);
   EXPECT_FALSE(fb->has_token());
@@ -140,7 +165,7 @@ TEST_F(FacebookTest, CancelAndServerFailure) {
   fail_login = true;
   result.reset();
   fb->login({}, [&](const FbLoginResult& r) { result = r; });
-  router->tap("fb_dialog_continue");
+  tap("fb_dialog_continue");
   pump([&] { return result.has_value(); });
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, FbLoginResult::Kind::Error);
@@ -154,7 +179,7 @@ TEST_F(FacebookTest, ShareDialogPostsOrCancels) {
     fb->share_link("http://127.0.0.1/en/?id=5", "#jokes", [&](bool s) { shared = s; });
     ASSERT_TRUE(stage->has("fb_share_link"));
     EXPECT_NE(stage->get("fb_share_link").text.find("id=5"), std::string::npos);
-    router->tap(button);
+    tap(button);
     ASSERT_TRUE(shared);
     EXPECT_EQ(*shared, std::string(button) == "fb_share_post");
     EXPECT_FALSE(fb->open());
