@@ -2,6 +2,8 @@
 // desktop each build one of these from their own devices.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ad_sdk.h"
@@ -10,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/facebook_sdk.h"
 #include "platform/http_client.h"
+#include "platform/input.h"
 #include "platform/microphone.h"
 #include "platform/mixer.h"
 #include "platform/scheduler.h"
@@ -38,5 +41,10 @@ struct Platform {
   // leaves it null and the take lives in memory only.
   TakeJournal* takes = nullptr;
 };
+
+// Makes the controller on a platform once its devices are open. The program's entry (main/)
+// stands above both layers and passes one in, so that no platform names the app; it may throw
+// when the app cannot start on this platform (a broken layout, say).
+using ControllerFactory = std::function<std::unique_ptr<InputHandler>(Platform&)>;
 
 }  // namespace jr::platform

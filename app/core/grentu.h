@@ -324,6 +324,9 @@ class grentu : public platform::InputHandler,
   std::string stored_data_name_ = "x";
 };
 
+// What a program's entry hands to its platform: makes a grentu on it (app/core/startup.cpp).
+platform::ControllerFactory controller_factory();
+
 // Handle travel of one scroll step of the leaderboard: floor(230 / U x 6) px.
 double leaderboard_step(int tellers);
 

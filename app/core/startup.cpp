@@ -116,4 +116,10 @@ grentu::~grentu() {
     P.scheduler.destroy(id);
 }
 
+platform::ControllerFactory controller_factory() {
+  return [](platform::Platform& p) -> std::unique_ptr<platform::InputHandler> {
+    return std::make_unique<grentu>(p);
+  };
+}
+
 }  // namespace jr::app

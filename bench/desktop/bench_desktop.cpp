@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/core/grentu.h"
 #include "platform/desktop/desktop_app.h"
 #include "tests/e2e/e2e_server.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<DesktopApp> app_on_home(const std::string& data) {
   o.config_path = server().config_path;
   o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
   o.data_dir = server().data_dir(data);
-  auto app = std::make_unique<DesktopApp>(o);
+  auto app = std::make_unique<DesktopApp>(o, jr::app::controller_factory());
   if (!app->start()) return nullptr;
   for (int i = 0; i < 3000; ++i) {
     app->turn();

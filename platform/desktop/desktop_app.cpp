@@ -9,13 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#if JR_HAVE_APP
-#include "app/core/grentu.h"
-#endif
 
 namespace jr::platform::desktop {
 
@@ -152,7 +149,8 @@ std::string resolve_ca(const std::string& ca, const std::string& assets_dir) {
 }
 }  // namespace
 
-DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
+DesktopApp::DesktopApp(Options options, ControllerFactory make_controller)
+    : opt_(std::move(options)), make_controller_(std::move(make_controller)) {}
 
 DesktopApp::~DesktopApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
@@ -279,14 +277,14 @@ bool DesktopApp::start() {
                                takes_.get()});
   idle_handler_ = std::make_unique<IdleHandler>();
   InputHandler* handler = idle_handler_.get();
-#if JR_HAVE_APP
-  try {
-    controller_ = std::make_unique<app::grentu>(*platform_);
-    handler = controller_.get();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
+  if (make_controller_) {
+    try {
+      controller_ = make_controller_(*platform_);
+      if (controller_) handler = controller_.get();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
+    }
   }
-#endif
   trace("controller built");
   pointer_ = std::make_unique<PointerRules>(*stage_, handler);
   pointer_->add_overlay(ads_.get());

@@ -1,6 +1,6 @@
 // The whole desktop app in one object: SDL window and renderer, every real device, the stage,
-// the controller, and the main loop's turn. main() parses options into it; tests and
-// benchmarks build it in-process.
+// the controller made by the factory it is given, and the main loop's turn. main() parses
+// options into it; tests and benchmarks build it in-process.
 #pragma once
 
 #include <SDL.h>
@@ -55,7 +55,8 @@ extern const char* const kUsage;
 
 class DesktopApp : private ScriptHost, private SdlInput::Mapper {
  public:
-  explicit DesktopApp(Options options);
+  // Without a factory (or when it throws) the app runs on an idle input handler.
+  explicit DesktopApp(Options options, ControllerFactory make_controller = {});
   ~DesktopApp() override;
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
@@ -107,6 +108,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   double stage_y(double wy) const override { return renderer_->viewport().to_stage_y(wy); }
 
   Options opt_;
+  ControllerFactory make_controller_;
   Config config_;
   std::string assets_dir_;
   SDL_Window* window_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/core/grentu.h"
 #include "e2e_server.h"
 #include "platform/desktop/desktop_app.h"
 
@@ -41,7 +42,7 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
   o.config_path = server.config_path;
   o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
   o.data_dir = server.data_dir("home");
-  DesktopApp app(o);
+  DesktopApp app(o, app::controller_factory());
   ASSERT_TRUE(app.start());
   ASSERT_TRUE(app.has_controller());
 

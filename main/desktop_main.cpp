@@ -1,0 +1,26 @@
+// jokeradio: the joke radio app on the desktop (SDL2). The one place that knows both layers: it
+// opens the desktop platform and hands it the factory of the app's controller. Options are
+// listed by --help.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/grentu.h"
+#include "platform/desktop/desktop_app.h"
+
+int main(int argc, char** argv) {
+  namespace desktop = jr::platform::desktop;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = desktop::parse_options(args, &error);
+  if (!options) {
+    bool help = error == desktop::kUsage;
+    std::fprintf(help ? stdout : stderr, "%s%s", help ? "" : ("jokeradio: " + error + "\n").c_str(),
+                 help ? error.c_str() : desktop::kUsage);
+    return help ? 0 : 2;
+  }
+  desktop::DesktopApp app(std::move(*options), jr::app::controller_factory());
+  if (!app.start()) return 1;
+  return app.run();
+}
