@@ -59,7 +59,7 @@ void grentu::voice_stopDragging() {
   drag_up = nullptr;
   show("button_slider");
   hide("button_slider_click");
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   c("text_potriveste_vocea").font_size = kLabelSizeIdle;
 }
 

@@ -60,7 +60,7 @@ void grentu::player_stopDragging() {
   onPlayClick();  // flag_play_call_php is 1: resumes without reporting or counting
   drag_move = nullptr;
   drag_up = nullptr;
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   flag_footer = 0;
   auto& knob = c("player_actual");
   knob.width = knob.height = kKnobIdle;

@@ -170,7 +170,7 @@ void grentu::users_startDragging() {
     show_leaderboard_window();
   };
   drag_up = [this](double, double) {
-    flag_vertical_stop = 1;
+    allow_vertical_moves();
     c("button_users_drag").y = c("button_users_drag_click").y;
     show("button_users_drag");
     hide("button_users_drag_click");

@@ -39,6 +39,10 @@ void grentu::onSwipe(platform::Swipe s) {
   }
 }
 
+void grentu::allow_vertical_moves() {
+  if (!nowRecording) flag_vertical_stop = 1;
+}
+
 void grentu::slide_joke_view(int direction) {
   const double speed = tween_speed;
   const double out = direction * kSlideDistance;

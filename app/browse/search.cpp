@@ -49,7 +49,7 @@ void grentu::handle_search() {
   // 1. From the home screen: onto the joke view.
   if (banc_temp_id == 0) {
     moveLeft();
-    flag_vertical_stop = 1;
+    allow_vertical_moves();
   }
   const std::string query = c("text_search").text;
   if (t > 0) {

@@ -108,6 +108,9 @@ class grentu : public platform::InputHandler,
   void pass_over_reported();
   void moveUp();
   void moveDown();
+  // flag_vertical_stop = 1, except while a take records: only the take's own stop gives the
+  // vertical moves back then, so nothing closes the panel over a running microphone.
+  void allow_vertical_moves();
   void init_postions();
   void MenuHandle(const std::string& control);
   void showMenu();

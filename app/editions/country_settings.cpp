@@ -124,7 +124,7 @@ void grentu::countrySettings() {
     P.scheduler.after(2000, [this] {
       if (flag_access == 0 && server_message != "mentenanta") {
         for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-        flag_vertical_stop = 1;
+        allow_vertical_moves();
         banc_temp_id = 0;
         showRadio();
       }

@@ -148,7 +148,7 @@ void grentu::handle_access() {
 
   // 16. Off the splash screen, onto the home screen.
   for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   banc_temp_id = 0;
   if (flag_vertical_up == 1)
     showRadio();

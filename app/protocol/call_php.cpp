@@ -60,7 +60,7 @@ void grentu::on_request_failed() {
   // gestures back, so the app is usable again.
   if (search_cover_up == 1) {
     lift_search_cover();
-    flag_vertical_stop = 1;
+    allow_vertical_moves();
     if (banc_temp_id == 0) showRadio();
   }
 }

@@ -55,7 +55,7 @@ void grentu::handle_error_reply() {
   show("button_record");
   show("text_button_record");
   c("info").y = 81;
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
 }
 
 std::string grentu::msg(editions::Msg m) const {

@@ -184,7 +184,7 @@ void grentu::on_upload_answer(int run, const std::string& text) {
   if (run != upload_run) return;
   P.scheduler.stop(timer_speed_check);
   upload_running = 0;
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   upload_reply_done = 0;
   on_upload_reply(text);  // splits into params_received, then the reply's own handling
   if (upload_reply_done == 1) return;
@@ -199,7 +199,7 @@ void grentu::on_upload_failed() {
   set_msg("info", editions::Msg::OopsErrorPleaseTryAgainUpload);
   P.scheduler.stop(timer_speed_check);
   hide_splash_screens();
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   // The take stays; the next press starts a new publish. The round trips still out belong to
   // this publish and change nothing when they come back.
   upload_running = 0;

@@ -175,5 +175,43 @@ TEST_F(RecordingTest, ANewTakeReplacesTheLastOne) {
   EXPECT_EQ(app().activity_counter, 1);
 }
 
+TEST_F(RecordingTest, NoReplyDuringATakeLetsThePanelCloseOnlyTheTakesStopDoes) {
+  // Replies that give the vertical moves back when no take runs.
+  const std::pair<const char*, std::string> replies[] = {
+      {"an error", "error"},
+      {"a search", joke_list_reply("search", "text", jokes(2))},
+      {"an access", access_reply(jokes(3))},
+  };
+  for (const auto& [what, reply_text] : replies) {
+    SCOPED_TRACE(what);
+    TearDown();
+    SetUp();
+    sim().mic().set_permission(MicPermission::Granted);
+    tap_record();
+    ASSERT_TRUE(app().nowRecording);
+    ASSERT_EQ(app().flag_footer, 1);
+    advance(1000);  // the panel's opening moves are done
+    feed(20);
+    app().on_reply(reply_text);
+    EXPECT_EQ(app().flag_vertical_stop, 0);
+    swipe_down();
+    tap("grey_cover");
+    advance(1000);
+    feed(20);
+    EXPECT_EQ(app().flag_footer, 1) << "the panel closed over a running take";
+    EXPECT_TRUE(app().nowRecording);
+    EXPECT_TRUE(sim().mic().capturing());
+    EXPECT_NE(text("info").find("Recording..."), std::string::npos) << text("info");
+
+    // The take's own stop gives the moves back; the panel then closes by a down swipe.
+    tap_record();
+    EXPECT_FALSE(app().nowRecording);
+    EXPECT_EQ(app().flag_vertical_stop, 1);
+    swipe_down();
+    advance(1000);
+    EXPECT_EQ(app().flag_footer, 0);
+  }
+}
+
 }  // namespace
 }  // namespace jr::testing
