@@ -43,7 +43,7 @@ std::shared_ptr<const SharedListParts> Protocol::shared_parts(const Edition& edi
   constexpr auto kMaxAge = std::chrono::seconds(2);
   // Read the version before the content: a change during the build leaves an entry that is
   // already out of date, never one that looks fresh but is not.
-  uint64_t version = storage_.content_version();
+  uint64_t version = storage_.content_version(code);
   auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(cache_mutex_);

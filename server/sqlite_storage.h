@@ -1,74 +1,18 @@
-// SQLite implementation of Storage: WAL journal, numbered schema migrations, prepared
-// statements only, and a small pool of connections so request threads read in parallel.
+// The embedded default store: one SQLite file (WAL journal), migrated on open.
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
-#include "server/storage.h"
-
-struct sqlite3;
+#include "server/sql_storage.h"
 
 namespace jr::server {
 
-class SqliteStorage final : public Storage {
+class SqliteStorage final : public SqlStorage {
  public:
   // Opens (creating when absent) and migrates the database. Throws std::runtime_error on failure.
   explicit SqliteStorage(const std::string& path);
-  ~SqliteStorage() override;
-  SqliteStorage(const SqliteStorage&) = delete;
-  SqliteStorage& operator=(const SqliteStorage&) = delete;
 
   static int schema_version();  // the version a migrated database has
-
-  int64_t ensure_installation(std::optional<int64_t> claimed) override;
-  int64_t new_session(int64_t installation, const std::string& edition) override;
-  int64_t new_installation_with_session(const std::string& edition) override;
-  std::optional<Session> session(int64_t id) override;
-  bool verify_session(int64_t id, const std::string& user_id) override;
-  void unverify_installation(int64_t installation) override;
-
-  GraphUser create_or_get_user(const GraphUser& wanted) override;
-  std::optional<GraphUser> user(const std::string& id) override;
-  void add_token(const std::string& token_hash, const std::string& user_id) override;
-  std::optional<std::string> user_for_token(const std::string& token_hash) override;
-
-  int64_t add_joke(const NewJoke& joke) override;
-  std::optional<JokeRecord> joke(int64_t id) override;
-  void delete_joke(int64_t id) override;
-  std::vector<JokeRecord> published(const std::string& edition) override;
-  std::vector<JokeRecord> search_text(const std::string& edition, const std::string& text) override;
-  std::vector<JokeRecord> search_teller(const std::string& edition, const std::string& user_id) override;
-  std::vector<std::pair<std::string, int64_t>> counts_per_edition() override;
-  std::vector<TellerStats> teller_stats(const std::string& edition) override;
-  std::vector<JokeRecord> by_status(JokeStatus status) override;
-  bool set_status(int64_t id, JokeStatus status) override;
-  bool set_strong(int64_t id, bool strong) override;
-
-  std::vector<int64_t> heard_ids(int64_t installation, const std::string& edition) override;
-  std::vector<int64_t> voted_ids(int64_t installation, const std::string& edition) override;
-  bool record_play(int64_t joke, int64_t installation) override;
-  VoteResult cast_vote(int64_t joke, const std::string& user_id, int64_t installation, bool plus) override;
-  ReportResult report(int64_t joke, int64_t installation, int64_t hide_threshold) override;
-  void record_event(const std::string& kind, int64_t installation, const std::string& edition,
-                    const std::string& detail) override;
-
-  uint64_t content_version() override { return version_.load(); }
-
-  class Connection;
-
- private:
-  void changed() { ++version_; }
-  std::atomic<uint64_t> version_{1};
-  class Lease;
-  Lease lease();
-
-  std::string path_;
-  std::mutex pool_mutex_;
-  std::vector<std::unique_ptr<Connection>> idle_;
 };
 
 }  // namespace jr::server

@@ -1,5 +1,5 @@
 // The one storage interface of the server: jokes, tellers, sessions, votes, plays, reports,
-// local Graph users and their tokens. SQLite implements it; a networked database could too.
+// local Graph users and their tokens. SQLite (the default) and PostgreSQL implement it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ namespace jr::server {
 
 enum class JokeStatus { published, pending, hidden, rejected };
 const char* status_name(JokeStatus s);
+JokeStatus status_from(const std::string& name);  // unknown names read as pending
 
 // One joke as the list reply needs it (the 14 columns) plus its bookkeeping.
 struct JokeRecord {
@@ -110,9 +111,12 @@ class Storage {
   virtual void record_event(const std::string& kind, int64_t installation, const std::string& edition,
                             const std::string& detail) = 0;
 
-  // Changes whenever a joke list, a counter or a teller's standing may have changed, so callers
-  // can keep formatted lists until it moves. A store shared by several servers that cannot
-  // tell should return a new value on every call.
+  // Versions of the content, so callers can keep formatted lists until they move. Every write
+  // that changes what an edition's access reply shows (its joke list, a counter, a teller's
+  // standing, or the count of jokes of any edition) moves that edition's version, in the same
+  // transaction. Kept in the database, so every server process on one database agrees.
+  virtual uint64_t content_version(const std::string& edition) = 0;
+  // Moves when any edition's version moves.
   virtual uint64_t content_version() = 0;
 };
 

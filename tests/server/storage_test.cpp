@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "server/sqlite_storage.h"
 
@@ -153,6 +154,64 @@ TEST_F(ServerStorage, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
   db_->unverify_installation(inst);
   EXPECT_TRUE(db_->session(second)->verified_user.empty());
   EXPECT_FALSE(db_->verify_session(12345, "100"));
+}
+
+TEST_F(ServerStorage, EveryWriteThatChangesAnEditionsReplyMovesItsVersionOnly) {
+  int64_t j = add("EN", "Counted");
+  int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
+  add("RO", "Alta");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    bool moves_en, moves_ro;
+  } cases[] = {
+      {"listen", [&] { db_->record_play(j, 7); }, true, false},
+      {"vote", [&] { db_->cast_vote(j, "100", 7, true); }, true, false},
+      {"report", [&] { db_->report(j, 7, 99); }, true, false},
+      {"strong language", [&] { db_->set_strong(j, true); }, true, false},
+      {"approval (counts move everywhere)", [&] { db_->set_status(held, JokeStatus::published); }, true, true},
+      {"publish elsewhere", [&] { add("RO", "Inca una"); }, true, true},
+      {"delete", [&] { db_->delete_joke(held); }, true, true},
+      {"session (no list change)", [&] { db_->new_installation_with_session("EN"); }, false, false},
+      {"second vote of a user", [&] { db_->cast_vote(j, "100", 8, false); }, false, false},
+      {"listen to a missing joke", [&] { db_->record_play(999, 7); }, false, false},
+  };
+  for (const auto& c : cases) {
+    uint64_t en = db_->content_version("EN"), ro = db_->content_version("RO"), all = db_->content_version();
+    c.write();
+    EXPECT_EQ(db_->content_version("EN") != en, c.moves_en) << c.what;
+    EXPECT_EQ(db_->content_version("RO") != ro, c.moves_ro) << c.what;
+    EXPECT_EQ(db_->content_version() != all, c.moves_en || c.moves_ro) << c.what;
+  }
+}
+
+TEST_F(ServerStorage, GraphUsersGetDistinctIdsAndAreFoundAgainByName) {
+  GraphUser a = db_->create_or_get_user(GraphUser{"", "Ana Pop", "Ana", "Pop", "ana@example.org", "female"});
+  GraphUser b = db_->create_or_get_user(GraphUser{"", "Ion Pop", "Ion", "Pop", "ion@example.org", "male"});
+  EXPECT_EQ(a.id, "100001000000001");
+  EXPECT_EQ(b.id, "100001000000002");
+  EXPECT_EQ(db_->create_or_get_user(GraphUser{"", "Ana Pop", "", "", "", ""}).id, a.id);
+  EXPECT_EQ(db_->user(b.id)->email, "ion@example.org");
+}
+
+TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
+  add("EN", "Old joke");
+  db_.reset();
+  // Back to the first schema: what a server of that time left behind, with one local user.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  const char* back =
+      "DROP TABLE edition_versions; DROP TABLE counters; PRAGMA user_version=1;"
+      "INSERT INTO users VALUES('100001000000007', 'Old Timer', 'Old', 'Timer', '', 'male', 0);";
+  ASSERT_EQ(sqlite3_exec(raw, back, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  db_ = std::make_unique<SqliteStorage>(path_);
+  EXPECT_EQ(titles(db_->published("EN")), std::vector<std::string>{"Old joke"});
+  EXPECT_EQ(db_->create_or_get_user(GraphUser{"", "Old Timer", "", "", "", ""}).id, "100001000000007");
+  EXPECT_EQ(db_->create_or_get_user(GraphUser{"", "New Comer", "", "", "", ""}).id, "100001000000008");
+  uint64_t v = db_->content_version("EN");
+  add("EN", "New joke");
+  EXPECT_NE(db_->content_version("EN"), v);
 }
 
 }  // namespace
