@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/double_chars.h"
+
 namespace jr::platform {
 
 std::string store_value_text(const StoreValue& v) {
@@ -14,7 +16,7 @@ std::string store_value_text(const StoreValue& v) {
   if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
   if (d == 0) return "0";  // -0 reads as "0" as well
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back the same
+  auto res = double_to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back the same
   return std::string(buf, res.ptr);
 }
 

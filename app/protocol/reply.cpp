@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/double_chars.h"
+
 namespace jr::app {
 
 std::vector<std::string> split_fields(std::string_view text, char sep) {
@@ -40,7 +42,7 @@ double parse_decimal(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   double v = 0;
   auto [p, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+      platform::double_from_chars(text.data(), text.data() + text.size(), v);
   if (p != text.data() + text.size()) return std::numeric_limits<double>::quiet_NaN();
   if (ec == std::errc::result_out_of_range) {
     return (!text.empty() && text.front() == '-') ? -std::numeric_limits<double>::infinity()
@@ -85,7 +87,7 @@ std::string number_text(double v) {
     return std::string(buf, p);
   }
   char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [p, ec] = platform::double_to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, p);
 }
 
