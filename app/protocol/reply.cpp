@@ -41,8 +41,7 @@ double parse_decimal(std::string_view text) {
   if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
   if (text.front() == '+') text.remove_prefix(1);
   double v = 0;
-  auto [p, ec] =
-      platform::double_from_chars(text.data(), text.data() + text.size(), v);
+  auto [p, ec] = platform::double_from_chars(text.data(), text.data() + text.size(), v);
   if (p != text.data() + text.size()) return std::numeric_limits<double>::quiet_NaN();
   if (ec == std::errc::result_out_of_range) {
     return (!text.empty() && text.front() == '-') ? -std::numeric_limits<double>::infinity()

@@ -265,9 +265,9 @@ bool DesktopApp::start() {
   device_.set_record_links(opt_.record_links || opt_.headless);
   if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
   const char* fb_user = std::getenv("JOKERADIO_FB_USER");
-  facebook_ = std::make_unique<DesktopFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
+  facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
                                                    fb_user && *fb_user ? fb_user : "Local Joker");
-  ads_ = std::make_unique<DesktopAdSdk>(*stage_, scheduler_);
+  ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
   if (std::getenv("JOKERADIO_AD_FAIL"))
     ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
 

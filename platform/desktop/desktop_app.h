@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ad_standin.h"
 #include "platform/config.h"
-#include "platform/desktop/ad_sdk.h"
 #include "platform/desktop/audio_out.h"
 #include "platform/desktop/device.h"
-#include "platform/desktop/facebook_sdk.h"
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/microphone.h"
@@ -22,6 +21,7 @@
 #include "platform/desktop/store_backend.h"
 #include "platform/desktop/stream_opener.h"
 #include "platform/desktop/take_journal.h"
+#include "platform/facebook_standin.h"
 #include "platform/mixer.h"
 #include "platform/platform.h"
 #include "platform/pointer_rules.h"
@@ -84,8 +84,8 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   DesktopAudioOut& audio() { return *audio_; }
   DesktopMicrophone& microphone() { return *mic_; }
   DesktopHttpClient& http() { return *http_; }
-  DesktopAdSdk& ads() { return *ads_; }
-  DesktopFacebookSdk& facebook() { return *facebook_; }
+  StandInAdSdk& ads() { return *ads_; }
+  StandInFacebookSdk& facebook() { return *facebook_; }
   DesktopDevice& device() { return device_; }
   Platform& platform() { return *platform_; }
   const Config& config() const { return config_; }
@@ -127,8 +127,8 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   std::unique_ptr<DesktopAudioOut> audio_;
   std::unique_ptr<DesktopMicrophone> mic_;
   DesktopDevice device_;
-  std::unique_ptr<DesktopFacebookSdk> facebook_;
-  std::unique_ptr<DesktopAdSdk> ads_;
+  std::unique_ptr<StandInFacebookSdk> facebook_;
+  std::unique_ptr<StandInAdSdk> ads_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<InputHandler> controller_;
   std::unique_ptr<InputHandler> idle_handler_;

@@ -10,13 +10,6 @@
 
 namespace jr::platform::desktop {
 
-double activity_of_block(const float* samples, int count, double gain_0_100) {
-  double g = std::clamp(gain_0_100, 0.0, 100.0) / 50.0;
-  double peak = 0;
-  for (int i = 0; i < count; ++i) peak = std::max(peak, std::fabs(double(samples[i]) * g));
-  return std::floor(std::min(peak, 1.0) * 100.0);
-}
-
 std::vector<float> load_wav_mono_44100(const std::string& path, std::string* error) {
   SDL_AudioSpec spec{};
   Uint8* buf = nullptr;

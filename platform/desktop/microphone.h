@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/mic_level.h"
 #include "platform/microphone.h"
 
 namespace jr::platform::desktop {
 
-// The activity level of a block: the peak of |sample| after the gain, as a percentage of full
-// scale (0-100, rounded down). Gain 50 is unity; 0 mutes, 100 doubles.
-double activity_of_block(const float* samples, int count, double gain_0_100);
+// The activity level of a block, measured as on every platform (platform/mic_level.h).
+using jr::platform::activity_of_block;
 
 // Reads a WAV file (any format SDL reads) as mono float at 44,100 Hz; empty on failure (error
 // gets the reason).

@@ -13,20 +13,13 @@
 #include <vector>
 
 #include "platform/stage.h"
+#include "platform/viewport.h"
 
 namespace jr::platform::desktop {
 
-// Where the stage lands in a window of w x h pixels: uniform scale, centred.
-struct Viewport {
-  double scale = 1;
-  double offset_x = 0, offset_y = 0;
-  int x() const { return static_cast<int>(offset_x); }
-  int y() const { return static_cast<int>(offset_y); }
-  // Window pixel -> stage coordinate and back.
-  double to_stage_x(double wx) const { return (wx - offset_x) / scale; }
-  double to_stage_y(double wy) const { return (wy - offset_y) / scale; }
-};
-Viewport fit_stage(int window_w, int window_h, double stage_w, double stage_h);
+// Where the stage lands in the window: the shared letter-boxing (platform/viewport.h).
+using jr::platform::fit_stage;
+using jr::platform::Viewport;
 
 // Pixels a row of a rounded rectangle of height h is inset by at each end (corner radius r).
 double rounded_row_inset(double row_center_y, double h, double r);

@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "loopback_server.h"
-#include "platform/desktop/ad_sdk.h"
-#include "platform/desktop/facebook_sdk.h"
+#include "platform/ad_standin.h"
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/store_backend.h"
+#include "platform/facebook_standin.h"
 #include "platform/pointer_rules.h"
 #include "sdl_fixture.h"
 #include "tests/platform/recording_handler.h"
@@ -61,8 +61,8 @@ class FacebookTest : public ::testing::Test {
     rules = std::make_unique<PointerRules>(*stage, &app);
     rules->add_overlay(fb.get());
   }
-  std::unique_ptr<DesktopFacebookSdk> make_sdk() {
-    return std::make_unique<DesktopFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
+  std::unique_ptr<StandInFacebookSdk> make_sdk() {
+    return std::make_unique<StandInFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
                                                 "Ana Pop");
   }
   void pump(const std::function<bool()>& done) {
@@ -82,7 +82,7 @@ class FacebookTest : public ::testing::Test {
   DesktopHttpClient http;
   MemoryBackend backend;
   std::unique_ptr<Stores> stores;
-  std::unique_ptr<DesktopFacebookSdk> fb;
+  std::unique_ptr<StandInFacebookSdk> fb;
   test::RecordingHandler app;
   std::unique_ptr<PointerRules> rules;
   bool tap(const std::string& name) { return tap_control(*rules, *stage, name, 0); }
@@ -209,10 +209,10 @@ class RecordingAds : public AdListener {
   }
 };
 
-TEST(DesktopAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
+TEST(StandInAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
-  DesktopAdSdk ads(*stage, scheduler);
+  StandInAdSdk ads(*stage, scheduler);
   RecordingAds events;
   ads.init("ca-app-local~kz-android", &events);
   ads.set_units("local/int", "local/rew");
@@ -240,10 +240,10 @@ TEST(DesktopAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
   EXPECT_FALSE(ads.show(AdKind::Rewarded));  // shown once per load
 }
 
-TEST(DesktopAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
+TEST(StandInAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
-  DesktopAdSdk ads(*stage, scheduler);
+  StandInAdSdk ads(*stage, scheduler);
   RecordingAds events;
   ads.init("id", &events);
   ads.load(AdKind::Interstitial);
@@ -258,10 +258,10 @@ TEST(DesktopAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
             "loaded interstitial; opened interstitial; closed interstitial");  // no reward
 }
 
-TEST(DesktopAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {
+TEST(StandInAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
-  DesktopAdSdk ads(*stage, scheduler);
+  StandInAdSdk ads(*stage, scheduler);
   RecordingAds events;
   ads.init("id", &events);
   ads.load(AdKind::Rewarded);

@@ -1,10 +1,10 @@
 // Stand-in dialog controls: plain Control records on top of the stage, so the renderer, the
 // input router and the script runner treat them like any control of the layout.
-#include "platform/desktop/overlay_controls.h"
+#include "platform/overlay_controls.h"
 
 #include <algorithm>
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
 Control& OverlayControls::add(Control c) {
   stage_.remove(c.name);  // a dialog opened twice replaces its own control
@@ -78,4 +78,4 @@ void OverlayControls::clear() {
   names_.clear();
 }
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

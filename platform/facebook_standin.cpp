@@ -1,17 +1,17 @@
 // The login and share dialogs of the Facebook stand-in. Every result reaches the app later on
 // the app thread (a timer of 0 ms or an HTTP completion), never from inside the call.
-#include "platform/desktop/facebook_sdk.h"
+#include "platform/facebook_standin.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
 namespace {
 constexpr uint32_t kBlue = 0x1877F2, kHeader = 0x3B5998, kGrey = 0xE4E6EB, kInk = 0x1C1E21;
 }
 
-DesktopFacebookSdk::DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http,
+StandInFacebookSdk::StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http,
                                        std::string graph_base, std::string user_name)
     : stage_(stage),
       scheduler_(scheduler),
@@ -20,7 +20,7 @@ DesktopFacebookSdk::DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpC
       user_name_(std::move(user_name)),
       controls_(stage) {}
 
-void DesktopFacebookSdk::login(const std::vector<std::string>& permissions,
+void StandInFacebookSdk::login(const std::vector<std::string>& permissions,
                                std::function<void(const FbLoginResult&)> on_result) {
   if (has_token()) {
     FbLoginResult r;
@@ -36,7 +36,7 @@ void DesktopFacebookSdk::login(const std::vector<std::string>& permissions,
   show_login();
 }
 
-void DesktopFacebookSdk::show_login() {
+void StandInFacebookSdk::show_login() {
   controls_.clear();
   on_share_ = nullptr;
   logging_in_ = false;
@@ -54,7 +54,7 @@ void DesktopFacebookSdk::show_login() {
   controls_.button("fb_dialog_cancel", 45, 306, 230, 30, "Cancel", kGrey, kInk);
 }
 
-void DesktopFacebookSdk::finish_login(FbLoginResult r) {
+void StandInFacebookSdk::finish_login(FbLoginResult r) {
   controls_.clear();
   logging_in_ = false;
   auto cb = std::move(on_login_);
@@ -62,7 +62,7 @@ void DesktopFacebookSdk::finish_login(FbLoginResult r) {
   if (cb) cb(r);
 }
 
-void DesktopFacebookSdk::on_tap(const std::string& control) {
+void StandInFacebookSdk::on_tap(const std::string& control) {
   if (control == "fb_dialog_cancel" && !logging_in_) {
     FbLoginResult r;
     r.kind = FbLoginResult::Kind::Cancelled;
@@ -111,7 +111,7 @@ void DesktopFacebookSdk::on_tap(const std::string& control) {
   }
 }
 
-void DesktopFacebookSdk::graph(
+void StandInFacebookSdk::graph(
     const std::string& path, const std::string& fields,
     std::function<void(bool ok, const std::string& json_or_error)> on_result) {
   HttpRequest req;
@@ -131,7 +131,7 @@ void DesktopFacebookSdk::graph(
   http_.send(std::move(req), std::move(h));
 }
 
-void DesktopFacebookSdk::logout(std::function<void()> on_done) {
+void StandInFacebookSdk::logout(std::function<void()> on_done) {
   token_.clear();
   user_id_.clear();
   scheduler_.after(0, [on_done] {
@@ -139,7 +139,7 @@ void DesktopFacebookSdk::logout(std::function<void()> on_done) {
   });
 }
 
-void DesktopFacebookSdk::share_link(const std::string& url, const std::string& hashtag,
+void StandInFacebookSdk::share_link(const std::string& url, const std::string& hashtag,
                                     std::function<void(bool shared)> on_result) {
   if (on_login_) {  // a dialog is open already: the share cannot show
     scheduler_.after(0, [on_result] {
@@ -151,7 +151,7 @@ void DesktopFacebookSdk::share_link(const std::string& url, const std::string& h
   show_share(url, hashtag);
 }
 
-void DesktopFacebookSdk::show_share(const std::string& url, const std::string& hashtag) {
+void StandInFacebookSdk::show_share(const std::string& url, const std::string& hashtag) {
   controls_.clear();
   controls_.shape("fb_share_cover", 0, 0, stage_.width(), stage_.height(), 0x000000, 0.55);
   controls_.shape("fb_share_box", 25, 130, 270, 210, 0xFFFFFF, 1, 10);
@@ -163,8 +163,8 @@ void DesktopFacebookSdk::show_share(const std::string& url, const std::string& h
   controls_.button("fb_share_cancel", 45, 306, 230, 26, "Cancel", kGrey, kInk);
 }
 
-std::string DesktopFacebookSdk::picture_url(const std::string& user_id) const {
+std::string StandInFacebookSdk::picture_url(const std::string& user_id) const {
   return graph_base_ + user_id + "/picture";
 }
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

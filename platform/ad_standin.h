@@ -1,4 +1,4 @@
-// The ad SDK stand-in for the desktop: adverts "load" after a short delay and show as an
+// The ad SDK stand-in of the desktop and the web: adverts "load" after a short delay and show as an
 // overlay of named controls with a countdown, a close control and, for a rewarded video, the
 // reward when the countdown ends. Settings make the next load fail, so every event can be seen.
 #pragma once
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/ad_sdk.h"
-#include "platform/desktop/input.h"
-#include "platform/desktop/overlay_controls.h"
+#include "platform/overlay_controls.h"
+#include "platform/pointer_rules.h"
 #include "platform/scheduler.h"
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
 struct AdSettings {
   double load_delay_ms = 300;
@@ -21,10 +21,10 @@ struct AdSettings {
   double reward_amount = 1;
 };
 
-class DesktopAdSdk : public AdSdk, public Overlay {
+class StandInAdSdk : public AdSdk, public Overlay {
  public:
-  DesktopAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settings = {});
-  ~DesktopAdSdk() override;
+  StandInAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settings = {});
+  ~StandInAdSdk() override;
 
   // AdSdk
   void init(const std::string& app_id, AdListener* listener) override;
@@ -62,4 +62,4 @@ class DesktopAdSdk : public AdSdk, public Overlay {
   TimerId countdown_ = 0;
 };
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

@@ -7,7 +7,7 @@
 
 #include "platform/stage.h"
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
 class OverlayControls {
  public:
@@ -31,4 +31,4 @@ class OverlayControls {
   std::vector<std::string> names_;
 };
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

@@ -1,8 +1,8 @@
 // The advert overlay: a full-screen test advert with a countdown; events reach the listener
 // through the scheduler, so none arrives from inside the call that caused it.
-#include "platform/desktop/ad_sdk.h"
+#include "platform/ad_standin.h"
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
 namespace {
 constexpr uint32_t kPanel = 0x14213D, kAccent = 0xFCA311;
@@ -11,27 +11,27 @@ std::string kind_name(AdKind k) {
 }
 }  // namespace
 
-DesktopAdSdk::DesktopAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settings)
+StandInAdSdk::StandInAdSdk(Stage& stage, Scheduler& scheduler, AdSettings settings)
     : stage_(stage), scheduler_(scheduler), settings_(std::move(settings)), controls_(stage) {
   countdown_ = scheduler_.create_timer(1000, 0, [this] { tick(); });
 }
 
-DesktopAdSdk::~DesktopAdSdk() {
+StandInAdSdk::~StandInAdSdk() {
   scheduler_.destroy(countdown_);
 }
 
-void DesktopAdSdk::init(const std::string& app_id, AdListener* listener) {
+void StandInAdSdk::init(const std::string& app_id, AdListener* listener) {
   app_id_ = app_id;
   listener_ = listener;
 }
 
-void DesktopAdSdk::set_units(const std::string& interstitial_unit,
+void StandInAdSdk::set_units(const std::string& interstitial_unit,
                              const std::string& rewarded_unit) {
   interstitial_unit_ = interstitial_unit;
   rewarded_unit_ = rewarded_unit;
 }
 
-void DesktopAdSdk::load(AdKind kind) {
+void StandInAdSdk::load(AdKind kind) {
   int fail = fail_next_;
   fail_next_ = 0;
   scheduler_.after(settings_.load_delay_ms, [this, kind, fail] {
@@ -45,12 +45,12 @@ void DesktopAdSdk::load(AdKind kind) {
   });
 }
 
-bool DesktopAdSdk::loaded(AdKind kind) const {
+bool StandInAdSdk::loaded(AdKind kind) const {
   auto it = loaded_.find(kind);
   return it != loaded_.end() && it->second;
 }
 
-bool DesktopAdSdk::show(AdKind kind) {
+bool StandInAdSdk::show(AdKind kind) {
   if (!loaded(kind) || open()) return false;
   loaded_[kind] = false;  // an advert shows once
   showing_ = kind;
@@ -83,7 +83,7 @@ bool DesktopAdSdk::show(AdKind kind) {
   return true;
 }
 
-void DesktopAdSdk::tick() {
+void StandInAdSdk::tick() {
   Control* text = stage_.find("ad_countdown");
   if (!text) return;
   if (remaining_ > 0) {
@@ -103,7 +103,7 @@ void DesktopAdSdk::tick() {
   }
 }
 
-void DesktopAdSdk::close() {
+void StandInAdSdk::close() {
   scheduler_.stop(countdown_);
   controls_.clear();
   AdKind k = showing_;
@@ -112,7 +112,7 @@ void DesktopAdSdk::close() {
   });
 }
 
-void DesktopAdSdk::on_tap(const std::string& control) {
+void StandInAdSdk::on_tap(const std::string& control) {
   if (control == "ad_close") {
     close();
   } else if (control == "ad_visit") {
@@ -123,4 +123,4 @@ void DesktopAdSdk::on_tap(const std::string& control) {
   }
 }
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

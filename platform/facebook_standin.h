@@ -1,4 +1,4 @@
-// The Facebook SDK stand-in for the desktop: a login dialog and a share dialog of named
+// The Facebook SDK stand-in of the desktop and the web: a login dialog and a share dialog of named
 // controls drawn over the app; the token and profile come from the reference server's Graph
 // stand-in (POST graph_base + "local/login", GET graph_base + "me").
 #pragma once
@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/input.h"
-#include "platform/desktop/overlay_controls.h"
 #include "platform/facebook_sdk.h"
 #include "platform/http_client.h"
+#include "platform/overlay_controls.h"
+#include "platform/pointer_rules.h"
 #include "platform/scheduler.h"
 
-namespace jr::platform::desktop {
+namespace jr::platform {
 
-class DesktopFacebookSdk : public FacebookSdk, public Overlay {
+class StandInFacebookSdk : public FacebookSdk, public Overlay {
  public:
   // graph_base ends in "/". user_name: the local test user who logs in. The token lives in
   // memory for the run only: a secret is not written to the store file in the clear.
-  DesktopFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, std::string graph_base,
+  StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, std::string graph_base,
                      std::string user_name = "Local Joker");
 
   // FacebookSdk
@@ -58,4 +58,4 @@ class DesktopFacebookSdk : public FacebookSdk, public Overlay {
   bool logging_in_ = false;
 };
 
-}  // namespace jr::platform::desktop
+}  // namespace jr::platform

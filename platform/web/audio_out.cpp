@@ -1,0 +1,101 @@
+// The mixer's blocks into the jr-out audio worklet (see audio_out.h). The page's JS keeps the
+// context in Module.jrAudio: {ctx, out (the worklet node), heard, underruns, ready}.
+#include "platform/web/audio_out.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace jr::platform::web {
+namespace {
+
+// Creates the context and loads the worklet once; resumes it when called from a gesture.
+EM_JS(void, jr_audio_start, (), {
+  var a = Module.jrAudio || (Module.jrAudio = {heard : 0, underruns : 0, ready : false});
+  if (!a.ctx) {
+    var C = window.AudioContext || window.webkitAudioContext;
+    if (!C) return;
+    try {
+      a.ctx = new C({sampleRate : 44100, latencyHint : "interactive"});
+    } catch (e) {
+      a.ctx = new C();
+    }
+    a.loading = a.ctx.audioWorklet.addModule("audio_worklet.js")
+                    .then(function() {
+                      a.out = new AudioWorkletNode(a.ctx, "jr-out", {outputChannelCount : [2]});
+                      a.out.port.onmessage = function(e) {
+                        a.heard = e.data.heard;
+                        a.underruns = e.data.underruns;
+                        if (Module._jr_web_audio_wants) Module._jr_web_audio_wants();
+                      };
+                      a.out.connect(a.ctx.destination);
+                      a.ready = true;
+                    })
+                    .catch(function(e) { console.warn("jokeradio: no sound worklet: " + e); });
+  }
+  if (a.ctx.state != = "running") a.ctx.resume().catch(function(){});
+});
+
+EM_JS(int, jr_audio_running, (), {
+  var a = Module.jrAudio;
+  return a && a.ready && a.ctx.state == = "running" ? 1 : 0;
+});
+
+EM_JS(double, jr_audio_heard, (), { return Module.jrAudio ? Module.jrAudio.heard : 0; });
+EM_JS(int, jr_audio_underruns, (), { return Module.jrAudio ? Module.jrAudio.underruns : 0; });
+
+EM_JS(void, jr_audio_post, (const float* frames, int count), {
+  var block = HEAPF32.slice(frames >> 2, (frames >> 2) + count * 2);
+  Module.jrAudio.out.port.postMessage({block : block}, [block.buffer]);
+});
+
+}  // namespace
+
+WebAudioOut::WebAudioOut(int64_t ahead_frames, int64_t block_frames)
+    : ahead_frames_(ahead_frames),
+      block_frames_(block_frames),
+      buffer_(static_cast<size_t>(block_frames) * 2) {
+  jr_audio_start();  // autoplay may be allowed; otherwise the first tap resumes it
+}
+
+void WebAudioOut::resume_on_gesture() {
+  jr_audio_start();
+}
+
+bool WebAudioOut::running() const {
+  return jr_audio_running() != 0;
+}
+
+int WebAudioOut::underruns() const {
+  return jr_audio_underruns();
+}
+
+void WebAudioOut::service(Mixer& mixer) {
+  if (!running()) {
+    // No sound card yet: consume at the clock's pace.
+    double now = emscripten_get_now();
+    if (clock_start_ms_ < 0) clock_start_ms_ = now;
+    auto heard = static_cast<int64_t>((now - clock_start_ms_) * kSampleRate / 1000.0);
+    while (clock_frames_ < heard + block_frames_) {
+      mixer.render(buffer_.data(), block_frames_);
+      clock_frames_ += block_frames_;
+    }
+    mixer.played(sent_total_ + std::min(heard, clock_frames_));
+    return;
+  }
+  if (clock_start_ms_ >= 0) {  // the card took over: what the clock consumed counts as sent
+    sent_total_ += clock_frames_;
+    clock_start_ms_ = -1;
+    clock_frames_ = 0;
+    played_base_ = sent_total_;
+  }
+  int64_t heard = played_base_ + static_cast<int64_t>(jr_audio_heard());
+  mixer.played(std::min(heard, sent_total_));
+  while (sent_total_ - heard < ahead_frames_) {
+    mixer.render(buffer_.data(), block_frames_);
+    jr_audio_post(buffer_.data(), static_cast<int>(block_frames_));
+    sent_total_ += block_frames_;
+  }
+}
+
+}  // namespace jr::platform::web

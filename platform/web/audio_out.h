@@ -1,0 +1,35 @@
+// Sound out in the browser: one AudioContext at 44,100 Hz with the jr-out worklet, fed blocks
+// of mixed frames from the app thread; the worklet reports the frames heard. Browsers start the
+// context suspended: the first tap on the page resumes it (resume_on_gesture()).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio_out.h"
+#include "platform/mixer.h"
+
+namespace jr::platform::web {
+
+class WebAudioOut : public AudioOut {
+ public:
+  explicit WebAudioOut(int64_t ahead_frames = 8192, int64_t block_frames = 1024);
+  // Mixes blocks until ahead_frames are queued in the worklet and reports the frames heard to
+  // the mixer. While the context is not running (before the first tap) the sound is consumed at
+  // the clock's pace, so positions and ends of sounds still move.
+  void service(Mixer& mixer) override;
+  int underruns() const;
+  bool running() const;
+  // Called from a user gesture's handler: creates or resumes the context.
+  static void resume_on_gesture();
+
+ private:
+  int64_t ahead_frames_, block_frames_;
+  int64_t sent_total_ = 0;
+  double clock_start_ms_ = -1;
+  int64_t clock_frames_ = 0;
+  int64_t played_base_ = 0;  // frames counted before the worklet started
+  std::vector<float> buffer_;
+};
+
+}  // namespace jr::platform::web

@@ -1,0 +1,187 @@
+// DOM events into the pointer rules (see input.h). One pointer at a time, as on the desktop:
+// the rules ignore a second finger. The hidden field #keys carries the on-screen keyboard; it
+// is focused while an input control has the focus and never keeps what is typed.
+#include "platform/web/input.h"
+
+#include <emscripten.h>
+
+namespace jr::platform::web {
+namespace {
+
+WebInput* g_input = nullptr;
+
+EM_JS(void, jr_input_attach, (), {
+  var canvas = document.getElementById("stage");
+  var keys = document.getElementById("keys");
+  var active = null;  // the pointer id of the stroke under way
+  function pos(e) {
+    var r = canvas.getBoundingClientRect();
+    var dpr = window.devicePixelRatio || 1;
+    return [ (e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr ];
+  }
+  function send(kind, e) {
+    var p = pos(e);
+    _jr_web_pointer(kind, p[0], p[1], e.timeStamp || performance.now());
+  }
+  canvas.addEventListener(
+      "pointerdown", function(e) {
+        if (active != = null) return;
+        active = e.pointerId;
+        try {
+          canvas.setPointerCapture(e.pointerId);
+        } catch (err) {
+        }
+        send(0, e);
+        e.preventDefault();
+      });
+  canvas.addEventListener(
+      "pointermove", function(e) {
+        if (e.pointerId == = active) send(1, e);
+      });
+  canvas.addEventListener(
+      "pointerup", function(e) {
+        if (e.pointerId != = active) return;
+        active = null;
+        send(2, e);
+        // The keyboard may only open inside the gesture that focused the field.
+        if (Module.jrWantKeys) keys.focus({preventScroll : true});
+      });
+  canvas.addEventListener(
+      "pointercancel", function(e) {
+        if (e.pointerId != = active) return;
+        active = null;
+        send(3, e);
+      });
+  keys.addEventListener(
+      "beforeinput", function(e) {
+        e.preventDefault();
+        if (e.inputType == = "insertText" || e.inputType == = "insertReplacementText" ||
+                                                              e.inputType == = "insertFromPaste") {
+          var t = e.data || (e.dataTransfer && e.dataTransfer.getData("text/plain")) || "";
+          if (t) {
+            var p = allocateUTF8(t);
+            _jr_web_text(p);
+            _free(p);
+          }
+        } else if (e.inputType == = "deleteContentBackward") {
+          _jr_web_key(8);
+        } else if (e.inputType == = "insertLineBreak" || e.inputType == = "insertParagraph") {
+          _jr_web_key(13);
+        }
+      });
+  window.addEventListener(
+      "keydown", function(e) {
+        var focused = document.activeElement == = keys;
+        if (e.key == = "Enter" && focused) {
+          e.preventDefault();
+          _jr_web_key(13);
+        } else if (!focused && e.keyCode >= 37 && e.keyCode <= 40) {
+          e.preventDefault();
+          _jr_web_key(e.keyCode);
+        }
+      });
+  document.addEventListener(
+      "visibilitychange",
+      function() { _jr_web_visibility(document.visibilityState == = "visible" ? 1 : 0); });
+});
+
+EM_JS(void, jr_input_keys, (int on), {
+  var keys = document.getElementById("keys");
+  Module.jrWantKeys = !!on;
+  if (on)
+    keys.focus({preventScroll : true});
+  else
+    keys.blur();
+});
+
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void jr_web_pointer(int kind, double x, double y, double t_ms) {
+  if (g_input) g_input->on_pointer(kind, x, y, t_ms);
+}
+EMSCRIPTEN_KEEPALIVE void jr_web_text(const char* utf8) {
+  if (g_input) g_input->on_text(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void jr_web_key(int code) {
+  if (g_input) g_input->on_key(code);
+}
+EMSCRIPTEN_KEEPALIVE void jr_web_visibility(int visible) {
+  if (g_input) g_input->on_visibility(visible != 0);
+}
+}
+
+WebInput::WebInput(PointerRules& rules, InputHandler& app,
+                   std::function<const Viewport&()> viewport, std::function<void()> on_gesture,
+                   std::function<void()> on_shown)
+    : rules_(rules),
+      app_(&app),
+      viewport_(std::move(viewport)),
+      on_gesture_(std::move(on_gesture)),
+      on_shown_(std::move(on_shown)) {
+  g_input = this;
+  rules_.set_focus_hook([](const std::string& focused) { jr_input_keys(focused.empty() ? 0 : 1); });
+  jr_input_attach();
+}
+
+WebInput::~WebInput() {
+  if (g_input == this) g_input = nullptr;
+}
+
+void WebInput::on_pointer(int kind, double x, double y, double t_ms) {
+  const Viewport& v = viewport_();
+  double sx = v.to_stage_x(x), sy = v.to_stage_y(y);
+  switch (kind) {
+    case 0:
+      if (on_gesture_) on_gesture_();
+      rules_.pointer_down(sx, sy, t_ms);
+      break;
+    case 1:
+      rules_.pointer_move(sx, sy, t_ms);
+      break;
+    case 2:
+      rules_.pointer_up(sx, sy, t_ms);
+      break;
+    default:
+      rules_.pointer_cancel();
+      break;
+  }
+}
+
+void WebInput::on_text(const std::string& utf8) {
+  rules_.text_typed(utf8);
+}
+
+void WebInput::on_key(int code) {
+  switch (code) {
+    case 37:
+      rules_.arrow(SwipeDirection::Left);
+      break;
+    case 38:
+      rules_.arrow(SwipeDirection::Up);
+      break;
+    case 39:
+      rules_.arrow(SwipeDirection::Right);
+      break;
+    case 40:
+      rules_.arrow(SwipeDirection::Down);
+      break;
+    default:
+      rules_.key(code);
+      break;
+  }
+}
+
+void WebInput::on_visibility(bool visible) {
+  if (!visible && !hidden_) {
+    hidden_ = true;
+    if (rules_.pointer_is_down()) rules_.pointer_cancel();
+    app_->on_deactivate();
+  } else if (visible && hidden_) {
+    hidden_ = false;
+    if (on_shown_) on_shown_();
+    app_->on_invoke({});
+  }
+}
+
+}  // namespace jr::platform::web

@@ -1,0 +1,58 @@
+// Moves the configuration's server addresses onto the page's origin (see page_config.h).
+#include "platform/web/page_config.h"
+
+namespace jr::platform::web {
+
+std::string UrlParts::origin() const {
+  if (scheme.empty()) return {};
+  return scheme + "://" + host + (port.empty() ? "" : ":" + port);
+}
+
+UrlParts split_url(std::string_view url) {
+  UrlParts u;
+  size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return u;
+  std::string_view scheme = url.substr(0, colon);
+  if (scheme != "http" && scheme != "https") return u;
+  std::string_view rest = url.substr(colon + 3);
+  size_t slash = rest.find('/');
+  std::string_view authority = rest.substr(0, slash);
+  if (authority.empty()) return u;
+  size_t port_colon = authority.rfind(':');
+  if (port_colon != std::string_view::npos &&
+      authority.find(']', port_colon) == std::string_view::npos) {
+    u.port = std::string(authority.substr(port_colon + 1));
+    authority = authority.substr(0, port_colon);
+  }
+  u.scheme = std::string(scheme);
+  u.host = std::string(authority);
+  u.path = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
+  return u;
+}
+
+std::string rebase_url(std::string_view url, std::string_view page_origin) {
+  UrlParts u = split_url(url);
+  if (u.scheme.empty() || split_url(page_origin).scheme.empty()) return std::string(url);
+  return std::string(page_origin) + u.path;
+}
+
+std::string rebase_secure_url(std::string_view url, std::string_view page_origin) {
+  UrlParts u = split_url(url);
+  UrlParts page = split_url(page_origin);
+  if (u.scheme.empty() || page.scheme.empty()) return std::string(url);
+  if (page.scheme == "https") return std::string(page_origin) + u.path;
+  u.host = page.host;
+  return u.origin() + u.path;
+}
+
+Config config_for_page(Config config, std::string_view page_origin) {
+  for (auto& [code, edition] : config.editions) edition.web = rebase_url(edition.web, page_origin);
+  config.radio_stream = rebase_url(config.radio_stream, page_origin);
+  config.graph_base = rebase_url(config.graph_base, page_origin);
+  config.fb_web_base = rebase_url(config.fb_web_base, page_origin);
+  config.secure_endpoint = rebase_secure_url(config.secure_endpoint, page_origin);
+  config.ca_file.clear();  // the browser holds the trust
+  return config;
+}
+
+}  // namespace jr::platform::web

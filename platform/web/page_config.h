@@ -1,0 +1,29 @@
+// The configuration as the web page must use it: the browser lets the app talk only to the
+// origin the page came from, so addresses of the local server are moved onto that origin.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/config.h"
+
+namespace jr::platform::web {
+
+// "http://127.0.0.1:8080/en/" -> {"http://127.0.0.1:8080", "/en/"}; empty origin when the text
+// is no absolute http(s) address.
+struct UrlParts {
+  std::string scheme, host, port, path;  // port empty when none is written
+  std::string origin() const;
+};
+UrlParts split_url(std::string_view url);
+
+// An address on the configuration's own server (any host, the page's origin is the only one the
+// browser lets the app reach) is moved to the page's origin, keeping its path. The secure
+// endpoint (https) follows the page when the page is https itself; on an http page it keeps its
+// scheme and port on the page's host (the browser then refuses it and the app says so: a
+// secret is never sent in the clear instead). Other texts stay as they are.
+std::string rebase_url(std::string_view url, std::string_view page_origin);
+std::string rebase_secure_url(std::string_view url, std::string_view page_origin);
+Config config_for_page(Config config, std::string_view page_origin);
+
+}  // namespace jr::platform::web

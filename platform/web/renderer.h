@@ -1,0 +1,50 @@
+// Draws the stage on the page's canvas with Canvas 2D: the canvas is sized to its CSS size x
+// devicePixelRatio (sharp on phones), the 320 x 480 stage letter-boxed into it, every visible
+// control in stacking order: pictures through the browser (SVG, PNG, JPEG), rounded shapes,
+// text in the same fonts as the desktop (served as web fonts) with the same wrapping and margins.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/stage.h"
+#include "platform/viewport.h"
+
+namespace jr::platform::web {
+
+class WebRenderer {
+ public:
+  WebRenderer() = default;
+  WebRenderer(const WebRenderer&) = delete;
+  WebRenderer& operator=(const WebRenderer&) = delete;
+
+  // Draws the whole frame. focused: the input with the caret.
+  void draw(const Stage& stage, const std::string& focused = {});
+  // In canvas pixels; to_stage_x/y of a CSS pixel: multiply by device_pixel_ratio() first.
+  const Viewport& viewport() const { return view_; }
+  double device_pixel_ratio() const { return dpr_; }
+  // True when a picture finished loading or the canvas changed size since the last draw (a
+  // frame is then due even when the stage did not change).
+  static bool needs_redraw();
+
+ private:
+  void draw_control(const Control& c, bool focused);
+  int picture_id(const Control& c);
+
+  Viewport view_;
+  double dpr_ = 1;
+  double area_x_ = 0, area_y_ = 0, area_w_ = 0, area_h_ = 0;
+  // Pictures loaded at run time: the bytes' owner -> the page's picture id.
+  struct DataPicture {
+    std::weak_ptr<const std::vector<uint8_t>> data;
+    int id = 0;
+  };
+  std::map<const void*, DataPicture> data_pictures_;
+  int next_picture_ = 1;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace jr::platform::web
