@@ -97,6 +97,9 @@ void StandInAdSdk::tick() {
     rewarded_ = true;
     text->text = "Reward granted";
     if (listener_) listener_->on_reward(settings_.reward_type, settings_.reward_amount);
+    // The video has played out: it closes itself, so what the reward started (the upload and
+    // its cover) is not left under it. The close event follows the reward.
+    close();
   } else if (showing_ == AdKind::Interstitial) {
     text->text = "";
     if (Control* close = stage_.find("ad_close")) close->visible = true;

@@ -209,7 +209,7 @@ class RecordingAds : public AdListener {
   }
 };
 
-TEST(StandInAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
+TEST(StandInAdSdk, RewardedVideoCountsDownRewardsAndClosesItself) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
   StandInAdSdk ads(*stage, scheduler);
@@ -227,16 +227,17 @@ TEST(StandInAdSdk, RewardedVideoCountsDownRewardsAndCloses) {
   scheduler.advance(1000);
   EXPECT_EQ(stage->get("ad_countdown").text, "Reward in 4 s");
   EXPECT_EQ(events.joined(), "loaded rewarded; opened rewarded");
-  scheduler.advance(4000);
-  EXPECT_EQ(events.log.back(), "reward coins 1");
-  EXPECT_EQ(stage->get("ad_countdown").text, "Reward granted");
   ads.on_tap("ad_visit");
-  ads.on_tap("ad_close");
-  scheduler.advance(1);
+  scheduler.advance(4000);
+  // The reward ends the video: its close follows, and nothing of it stays over what the
+  // reward started.
   EXPECT_EQ(events.joined(),
-            "loaded rewarded; opened rewarded; reward coins 1; left rewarded; closed rewarded");
+            "loaded rewarded; opened rewarded; left rewarded; reward coins 1; closed rewarded");
   EXPECT_FALSE(ads.open());
-  EXPECT_FALSE(stage->has("ad_close"));
+  for (const char* n : {"ad_cover", "ad_panel", "ad_countdown", "ad_close", "ad_visit"})
+    EXPECT_FALSE(stage->has(n)) << n;
+  scheduler.advance(10000);
+  EXPECT_EQ(events.log.size(), 5u);          // one close only
   EXPECT_FALSE(ads.show(AdKind::Rewarded));  // shown once per load
 }
 
