@@ -1,5 +1,13 @@
 // Everything the app runs on, handed to the controller at construction. The simulator and the
 // desktop each build one of these from their own devices.
+//
+// The lifetime rule: a platform outlives its controller, and its devices may still hold
+// callbacks of the controller when it goes (a request in flight, a timer, a tween, a channel's
+// end, an SDK completion). So the controller (1) wraps every callback it hands to a device in its
+// one lifetime token (app/core/lifetime.h), which does nothing once the token has ended, and
+// (2) in its destructor ends that token first, then cancels what it can name: its timers, frame
+// callbacks, requests, tweens, channels and the microphone. Devices run callbacks only on the
+// app's thread, so nothing runs half-way through that destructor.
 #pragma once
 
 #include <functional>

@@ -43,9 +43,6 @@ struct PlaybackState : audio::PitchShifterState {
   // the source frame under the last heard frame.
   audio::VoiceBlockLog voice_blocks;
   platform::FrameId progress_frame = 0;  // soundProgress while attached; 0 when detached
-  // Platform callbacks (download, mixer, timers) hold a weak copy: nothing runs once the
-  // controller has gone.
-  std::shared_ptr<int> audio_alive = std::make_shared<int>(0);
 };
 
 // The take's loudness measure (`activity_list`, `activity_counter`, `activity_sum`,

@@ -7,7 +7,6 @@
 #include "app/audio/fade.h"
 #include "app/audio/pitch_shifter.h"
 #include "app/audio/player_math.h"
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
 #include "app/protocol/commands.h"
@@ -113,15 +112,14 @@ void grentu::start_joke_download() {
   req.method = platform::HttpMethod::Get;
   req.url = mainDomain + "data/" + number_text(banc_id) + ".mp3";
   platform::HttpHandlers h;
-  h.on_progress = while_alive(audio_alive, [this](uint64_t got, uint64_t total) {
+  h.on_progress = lifetime.guard([this](uint64_t got, uint64_t total) {
     if (auto t = editions::loading_joke(country, editions::loading_percent(got, total)))
       set_info(*t);
   });
-  h.on_complete = while_alive(
-      audio_alive, [this](const platform::HttpResponse& res) { on_joke_downloaded(res.body); });
-  h.on_failure = while_alive(audio_alive, [this](const std::string&) {
-    set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke);
-  });
+  h.on_complete =
+      lifetime.guard([this](const platform::HttpResponse& res) { on_joke_downloaded(res.body); });
+  h.on_failure = lifetime.guard(
+      [this](const std::string&) { set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke); });
   sound_download = P.http.send(std::move(req), std::move(h));
   flag_sound_loading = 1;
 }
@@ -151,7 +149,7 @@ void grentu::start_backgr(double from_ms, bool with_loop_end) {
   channel_backgr = 0;
   if (!loop) return;  // the loop could not be loaded: the voice plays alone
   std::function<void()> on_end;
-  if (with_loop_end) on_end = while_alive(audio_alive, [this, loop] { on_backgr_loop_end(loop); });
+  if (with_loop_end) on_end = lifetime.guard([this, loop] { on_backgr_loop_end(loop); });
   channel_backgr = P.mixer.play_sound(loop, from_ms, 1, transform_backgr, std::move(on_end));
 }
 
@@ -182,8 +180,7 @@ void grentu::start_joke_voice() {
   if (channel_voice != 0) P.mixer.stop(channel_voice);
   voice_blocks.clear();
   channel_voice = P.mixer.play_generated(
-      while_alive(audio_alive, [this](std::vector<float>& out) { playAudio2(out); }),
-      transform_voice);
+      lifetime.guard([this](std::vector<float>& out) { playAudio2(out); }), transform_voice);
   // The resumed voice starts on its own: it no longer waits for a fade.
   flag_sound_loading = 0;
   attach_progress();
@@ -209,7 +206,7 @@ double grentu::voice_play_position() const {
 
 void grentu::attach_progress() {
   if (progress_frame != 0) return;
-  progress_frame = P.scheduler.on_frame(while_alive(audio_alive, [this] { soundProgress(); }));
+  progress_frame = P.scheduler.on_frame(lifetime.guard([this] { soundProgress(); }));
 }
 
 void grentu::detach_progress() {

@@ -6,7 +6,6 @@
 #include "app/audio/player_math.h"
 #include "app/audio/preview_generator.h"
 #include "app/audio/voice_slider.h"
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 
 namespace jr::app {
@@ -124,8 +123,7 @@ void grentu::start_preview_voice() {
   preview_voice_pending = false;
   if (channel_voice != 0) P.mixer.stop(channel_voice);
   channel_voice = P.mixer.play_generated(
-      while_alive(audio_alive, [this](std::vector<float>& out) { playAudio4(out); }),
-      transform_voice);
+      lifetime.guard([this](std::vector<float>& out) { playAudio4(out); }), transform_voice);
 }
 
 void grentu::playAudio4(std::vector<float>& append_frames) {

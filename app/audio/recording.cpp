@@ -1,7 +1,6 @@
 // Recording a take: the microphone permission, the start and stop of a take with their screen
 // changes, each captured block appended with its loudness measured, the timer text, the level bar.
 #include "app/audio/activity.h"
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/protocol/commands.h"
 
@@ -28,7 +27,7 @@ void grentu::onRecordClick() {
     return;
   }
   // A refusal does nothing; the next press asks again.
-  P.mic.request_permission(while_alive(audio_alive, [this](bool granted) {
+  P.mic.request_permission(lifetime.guard([this](bool granted) {
     if (granted) process_recording();
   }));
 }
@@ -71,7 +70,7 @@ void grentu::process_recording() {
     // 10. A new take replaces the last one (its storage is kept for this one).
     recordedBytes.clear();
     if (P.takes) P.takes->begin();
-    P.mic.start(while_alive(audio_alive, [this](const float* samples, int count) {
+    P.mic.start(lifetime.guard([this](const float* samples, int count) {
       getMicAudio(samples, count);
       checkActivity();
     }));

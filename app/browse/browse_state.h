@@ -49,10 +49,6 @@ struct BrowseState {
   platform::ChannelId channel_radio = 0;
   int radio_run = 0;  // counts radio starts and stops: a stream event of an older run is stale
 
-  // Timer, tween and stream callbacks hold a weak copy and do nothing once the controller has
-  // gone (the platform may outlive it).
-  std::shared_ptr<int> browse_alive = std::make_shared<int>(0);
-
   // Filters and sort.
   std::string ear = "off";
   std::string score = "off";

@@ -14,9 +14,7 @@ constexpr uint32_t kLabelOff = 0xCCCCCC;
 
 void grentu::flash_grey_cover() {
   show("grey_cover");
-  P.scheduler.after(200, [this, alive = std::weak_ptr<int>(browse_alive)] {
-    if (!alive.expired()) hide("grey_cover");
-  });
+  P.scheduler.after(200, lifetime.guard([this] { hide("grey_cover"); }));
 }
 
 void grentu::set_filter_look(bool ear_filter, bool on) {

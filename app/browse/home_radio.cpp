@@ -1,6 +1,5 @@
 // The home screen (position 0) built over the joke view and taken down again, and the live
 // radio of the Romanian editions, which stops whenever all sound stops.
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 #include "app/protocol/commands.h"
@@ -129,7 +128,7 @@ void grentu::play_radio() {
   if (channel_radio != 0) P.mixer.stop(channel_radio);  // never two streams at once
   const int run = ++radio_run;
   // Only the stream of this start may report back; a stop in between makes it stale.
-  auto failed = while_alive(browse_alive, [this, run](const std::string&) {
+  auto failed = lifetime.guard([this, run](const std::string&) {
     if (run != radio_run) return;
     channel_radio = 0;
     set_msg("info", editions::Msg::UpsAPicatRadioul);
@@ -138,10 +137,10 @@ void grentu::play_radio() {
     show("button_play_radio");
   });
   auto source = P.streams.open(radio_link, failed);
-  P.mixer.set_on_stop_all(while_alive(browse_alive, [this] { on_radio_stopped(); }));
+  P.mixer.set_on_stop_all(lifetime.guard([this] { on_radio_stopped(); }));
   if (source) {
     channel_radio = P.mixer.play_source(std::move(source), platform::SoundTransform{1, 0},
-                                        while_alive(browse_alive, [this, run] {
+                                        lifetime.guard([this, run] {
                                           // The stream ran out: offer it again.
                                           if (run != radio_run || channel_radio == 0) return;
                                           channel_radio = 0;

@@ -1,7 +1,6 @@
 // Moving through the list: swipes, the two arrows and the slide of the joke-view group.
 #include <algorithm>
 
-#include "app/browse/alive.h"
 #include "app/browse/report_skip.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
@@ -57,7 +56,7 @@ void grentu::slide_joke_view(int direction) {
   auto& s = P.scheduler;
   if (timer_slide != 0) s.destroy(timer_slide);
   timer_slide = s.create_timer(
-      tween_timer_speed, kSlideTicks, [] {}, while_alive(browse_alive, [this, out, speed] {
+      tween_timer_speed, kSlideTicks, [] {}, lifetime.guard([this, out, speed] {
         const size_t last = std::min(kGroupSize + 1, std::min(P.stage.size(), init_pos.size()));
         for (size_t i = 1; i < last; ++i) {
           P.tweens.start(P.stage.at(i).name, platform::Property::X, init_pos[i] - out, init_pos[i],

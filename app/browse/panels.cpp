@@ -2,7 +2,6 @@
 // every slide and panel move starts from.
 #include <algorithm>
 
-#include "app/browse/alive.h"
 #include "app/browse/panel_table.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
@@ -95,7 +94,7 @@ void grentu::moveUp() {
     const auto& m = moves[i];
     std::function<void()> done;
     if (i + 1 == moves.size()) {
-      done = while_alive(browse_alive, [this, run] {
+      done = lifetime.guard([this, run] {
         if (run != panel_run) return;  // a later open or close has taken over
         flag_vertical_down = 1;
         if (!nowRecording) {
@@ -146,7 +145,7 @@ void grentu::moveDown() {
     const auto& m = moves[i];
     std::function<void()> done;
     if (i + 1 == moves.size()) {
-      done = while_alive(browse_alive, [this, run] {
+      done = lifetime.guard([this, run] {
         if (run == panel_run) flag_vertical_up = 1;
       });
     }

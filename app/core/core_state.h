@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "app/core/lifetime.h"
 #include "platform/scheduler.h"
 
 namespace jr::app {
 
 struct CoreState {
+  // Guards every callback the controller hands to the platform (see platform/platform.h).
+  Lifetime lifetime;
+
   // Build settings (configuration; fixed for the run).
   std::string app = "KZ";
   std::string platform = "ANDROID";

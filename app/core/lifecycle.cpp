@@ -9,7 +9,7 @@ void grentu::onInvoke(const std::vector<std::string>& args) {
   hideMenu();
   invokeArg = args.empty() ? "undefined" : args.front();
   if (flag_access == 0 && flag_skip == 0) {
-    P.scheduler.after(100, [this] { doubleInvokeFix(); });
+    P.scheduler.after(100, lifetime.guard([this] { doubleInvokeFix(); }));
     flag_access = 1;
   }
   // The locale follows every invoke, also one that the guard above turned away.

@@ -68,15 +68,16 @@ grentu::grentu(platform::Platform& p) : P(p) {
 
   // Timers created with the controller.
   auto& s = P.scheduler;
+  const auto& L = lifetime;
   timer_skip = s.create_timer(
-      10000, 1, [] {}, [this] { flag_skip = 0; });
+      10000, 1, [] {}, L.guard([this] { flag_skip = 0; }));
   timer_like = s.create_timer(
-      200, 1, [] {}, [this] { on_like_timer(); });
+      200, 1, [] {}, L.guard([this] { on_like_timer(); }));
   timer_vote = s.create_timer(
-      1000, 1, [] {}, [this] { on_vote_timer(); });
-  timer_backgr = s.create_timer(
-      50, 17, [this] { lowerBackgrVol(); }, [this] { on_backgr_faded(); });
-  timer_speed_check = s.create_timer(1000, 500, [this] { on_speed_check_tick(); });
+      1000, 1, [] {}, L.guard([this] { on_vote_timer(); }));
+  timer_backgr = s.create_timer(50, 17, L.guard([this] { lowerBackgrVol(); }),
+                                L.guard([this] { on_backgr_faded(); }));
+  timer_speed_check = s.create_timer(1000, 500, L.guard([this] { on_speed_check_tick(); }));
 
   // 1. Rendering quality, keep awake, keep running in the background.
   P.device.set_render_quality("medium");
@@ -111,9 +112,21 @@ grentu::grentu(platform::Platform& p) : P(p) {
   load_loops();
 }
 
+// The lifetime rule (platform/platform.h): the token ends first, so that nothing handed out runs
+// from here on; then whatever the controller can name is cancelled.
 grentu::~grentu() {
-  for (auto id : {timer_skip, timer_like, timer_vote, timer_backgr, timer_speed_check})
+  lifetime.end();
+  for (auto id : {timer_skip, timer_like, timer_vote, timer_backgr, timer_speed_check, timer_slide,
+                  title_move_timer})
     P.scheduler.destroy(id);
+  if (progress_frame != 0) P.scheduler.remove_frame(progress_frame);
+  for (auto id : {sound_download, picLoader})
+    if (id != 0) P.http.cancel(id);
+  if (usersTween != 0) P.tweens.stop(usersTween);
+  for (auto id : {channel_voice, channel_backgr, channel_radio})
+    if (id != 0) P.mixer.stop(id);
+  P.mixer.set_on_stop_all({});
+  if (nowRecording) P.mic.stop();
 }
 
 platform::ControllerFactory controller_factory() {

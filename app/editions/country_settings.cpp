@@ -121,7 +121,7 @@ void grentu::countrySettings() {
   invokeSource = editions_table::invoke_source(invokeArg);
   // 9. The welcome delay: the home screen shows 2 s after a choice from the welcome list.
   if (flag_delay_welcome == 0) {
-    P.scheduler.after(2000, [this] {
+    P.scheduler.after(2000, lifetime.guard([this] {
       if (flag_access == 0 && server_message != "mentenanta") {
         for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
         allow_vertical_moves();
@@ -129,7 +129,7 @@ void grentu::countrySettings() {
         showRadio();
       }
       flag_delay_welcome = 1;
-    });
+    }));
   }
   // 10.
   send_command(cmd::access(invokeSource, locale));

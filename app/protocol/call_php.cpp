@@ -32,8 +32,8 @@ void grentu::call_php() {
     req.form = {{"fb_response", fb_response_secure}, {"session_id", std::to_string(session_id)}};
   }
   platform::HttpHandlers h;
-  h.on_complete = [this](const platform::HttpResponse& r) { on_reply(r.text()); };
-  h.on_failure = [this](const std::string&) { on_request_failed(); };
+  h.on_complete = lifetime.guard([this](const platform::HttpResponse& r) { on_reply(r.text()); });
+  h.on_failure = lifetime.guard([this](const std::string&) { on_request_failed(); });
   P.http.send(std::move(req), std::move(h));
   request_type = "NORMAL";
   fb_response = fb_response_normal;

@@ -1,6 +1,5 @@
 // The Send press: the checks on the take and the title, the anonymous confirmation and the
 // rewarded-video gate; and the move of the title field over the on-screen keyboard (Android).
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/publish/publish_rules.h"
 #include "platform/text_input.h"
@@ -72,13 +71,12 @@ void grentu::onTrimiteClick() {
 
 void grentu::move_title_top() {
   P.scheduler.destroy(title_move_timer);
-  title_move_timer =
-      P.scheduler.after(kTitleMoveDelayMs, while_alive(publish_alive, [this] {
-                          title_move_timer = 0;
-                          auto& title = c("text_input_title");
-                          title.y = init_pos_vert_of("text_input_title") - kTitleAboveKeyboard;
-                          title.text = "";
-                        }));
+  title_move_timer = P.scheduler.after(kTitleMoveDelayMs, lifetime.guard([this] {
+    title_move_timer = 0;
+    auto& title = c("text_input_title");
+    title.y = init_pos_vert_of("text_input_title") - kTitleAboveKeyboard;
+    title.text = "";
+  }));
 }
 
 void grentu::move_title_back() {

@@ -2,7 +2,6 @@
 // two probe uploads, the countdown while the body uploads, and the server's three answers.
 #include <cmath>
 
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 #include "app/protocol/commands.h"
@@ -82,7 +81,7 @@ void grentu::send_plain_check(int run, int which) {
   req.url = P.config.edition("EN").web + "req.php";
   const double t0 = P.scheduler.now_ms();
   platform::HttpHandlers h;
-  h.on_complete = while_alive(publish_alive, [this, run, which, t0](const platform::HttpResponse&) {
+  h.on_complete = lifetime.guard([this, run, which, t0](const platform::HttpResponse&) {
     if (run != upload_run) return;
     const int64_t ms = elapsed_ms(t0, P.scheduler.now_ms());
     if (which == 1) {
@@ -107,7 +106,7 @@ void grentu::send_probe_upload(int run, int which) {
   req.idle_timeout_ms = kProbeIdleMs;
   const double t0 = P.scheduler.now_ms();
   platform::HttpHandlers h;
-  h.on_complete = while_alive(publish_alive, [this, run, which, t0](const platform::HttpResponse&) {
+  h.on_complete = lifetime.guard([this, run, which, t0](const platform::HttpResponse&) {
     if (run != upload_run) return;
     const int64_t ms = elapsed_ms(t0, P.scheduler.now_ms());
     if (which == 1) {
@@ -119,7 +118,7 @@ void grentu::send_probe_upload(int run, int which) {
     }
   });
   // Without its probes the upload would never start under the cover: fail the publish.
-  h.on_failure = while_alive(publish_alive, [this, run](const std::string&) {
+  h.on_failure = lifetime.guard([this, run](const std::string&) {
     if (run == upload_run) on_upload_failed();
   });
   P.http.send(std::move(req), std::move(h));
@@ -160,10 +159,9 @@ void grentu::send_upload(int run) {
   upload_body = {};
   req.idle_timeout_ms = kUploadIdleMs;
   platform::HttpHandlers h;
-  h.on_complete = while_alive(publish_alive, [this, run](const platform::HttpResponse& r) {
-    on_upload_answer(run, r.text());
-  });
-  h.on_failure = while_alive(publish_alive, [this, run](const std::string&) {
+  h.on_complete = lifetime.guard(
+      [this, run](const platform::HttpResponse& r) { on_upload_answer(run, r.text()); });
+  h.on_failure = lifetime.guard([this, run](const std::string&) {
     if (run == upload_run) on_upload_failed();
   });
   P.http.send(std::move(req), std::move(h));

@@ -22,7 +22,7 @@ class AdLink : public platform::AdListener {
   explicit AdLink(grentu& g)
       : g_(g),
         reset_timer(g.P.scheduler.create_timer(
-            20000, 1, [] {}, [&g] { g.on_ad_reset_timer(); })) {}
+            20000, 1, [] {}, g.lifetime.guard([&g] { g.on_ad_reset_timer(); }))) {}
   ~AdLink() override { g_.P.scheduler.destroy(reset_timer); }
   AdLink(const AdLink&) = delete;
   AdLink& operator=(const AdLink&) = delete;

@@ -1,6 +1,5 @@
 // The Facebook login and logout with the identity strings they set, the secure replies, the
 // likes of a joke's post and of the edition's page with their web fallback, and the shares.
-#include "app/browse/alive.h"
 #include "app/core/grentu.h"
 #include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
@@ -28,36 +27,34 @@ void grentu::fb_login() {
     return;
   }
   // 2.
-  P.facebook.login(
-      kReadPermissions, while_alive(social_alive, [this](const platform::FbLoginResult& r) {
-        using Kind = platform::FbLoginResult::Kind;
-        if (r.kind == Kind::Error) {  // 3. No message; the user may try again.
-          flag_exit = 0;
-          return;
-        }
-        if (r.kind == Kind::Cancelled) {  // 4.
-          auto& main = main_stored_data();
-          main.set("login", std::string("OFF"));
-          main.save();
-          flag_exit = 0;
-          return;
-        }
-        // 5. The profile first: the token is kept only once the profile is in, so that a later
-        // fb_login never completes without one.
-        FacebookToken token{r.access_token, r.user_id};
-        P.facebook.graph(
-            kProfilePath, kProfileFields,
-            while_alive(social_alive, [this, token](bool ok, const std::string& answer) {
-              auto user = ok ? parse_profile(answer) : std::nullopt;
-              if (!user) {  // the login does not complete: nothing is sent
-                flag_exit = 0;
-                return;
-              }
-              accessToken = token;
-              _user = std::move(*user);
-              fb_login_done();
-            }));
-      }));
+  P.facebook.login(kReadPermissions, lifetime.guard([this](const platform::FbLoginResult& r) {
+    using Kind = platform::FbLoginResult::Kind;
+    if (r.kind == Kind::Error) {  // 3. No message; the user may try again.
+      flag_exit = 0;
+      return;
+    }
+    if (r.kind == Kind::Cancelled) {  // 4.
+      auto& main = main_stored_data();
+      main.set("login", std::string("OFF"));
+      main.save();
+      flag_exit = 0;
+      return;
+    }
+    // 5. The profile first: the token is kept only once the profile is in, so that a later
+    // fb_login never completes without one.
+    FacebookToken token{r.access_token, r.user_id};
+    P.facebook.graph(kProfilePath, kProfileFields,
+                     lifetime.guard([this, token](bool ok, const std::string& answer) {
+                       auto user = ok ? parse_profile(answer) : std::nullopt;
+                       if (!user) {  // the login does not complete: nothing is sent
+                         flag_exit = 0;
+                         return;
+                       }
+                       accessToken = token;
+                       _user = std::move(*user);
+                       fb_login_done();
+                     }));
+  }));
 }
 
 void grentu::fb_login_done() {

@@ -38,24 +38,21 @@ void grentu::load_user_profile() {
   // 3, 4.
   platform::HttpRequest req = picture_request(picture_address(user_id));
   const std::string url = req.url;
-  std::weak_ptr<int> alive = browse_alive;
   platform::HttpHandlers h;
-  h.on_complete = [this, alive, url](const platform::HttpResponse& r) {
-    if (alive.expired()) return;
+  h.on_complete = lifetime.guard([this, url](const platform::HttpResponse& r) {
     picLoader = 0;
     auto& p = c("picture_author");
     p.image = url;
     p.image_data = std::make_shared<const std::vector<uint8_t>>(r.body);
     flag_reload_profile = 0;
-  };
-  h.on_failure = [this, alive](const std::string&) {
-    if (alive.expired()) return;
+  });
+  h.on_failure = lifetime.guard([this](const std::string&) {
     picLoader = 0;
     if (flag_reload_profile == 0) {
       load_user_profile();
       flag_reload_profile = 1;
     }
-  };
+  });
   picLoader = P.http.send(std::move(req), std::move(h));
 }
 
@@ -69,10 +66,8 @@ void grentu::load_users_pictures() {
     platform::HttpRequest req = picture_request(picture_address(teller));
     const std::string url = req.url;
     holder->image = url;
-    std::weak_ptr<int> alive = browse_alive;
     platform::HttpHandlers h;
-    h.on_complete = [this, alive, j, teller, url](const platform::HttpResponse& r) {
-      if (alive.expired()) return;
+    h.on_complete = lifetime.guard([this, j, teller, url](const platform::HttpResponse& r) {
       // A picture that arrives after the rows were rebuilt shows only on the same teller's row.
       if (static_cast<size_t>(j) >= main_user_id_list.size() ||
           main_user_id_list[static_cast<size_t>(j)] != teller)
@@ -82,13 +77,12 @@ void grentu::load_users_pictures() {
       e->image = url;
       e->image_data = std::make_shared<const std::vector<uint8_t>>(r.body);
       e->corner_radius = e->width / 2;  // a disc 30 px across
-    };
-    h.on_failure = [this, alive, j, url](const std::string&) {
-      if (alive.expired()) return;
+    });
+    h.on_failure = lifetime.guard([this, j, url](const std::string&) {
       // The holder stays empty; the next window change that shows the row tries again.
       auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j));
       if (e && e->image == url && !e->image_data) e->image.clear();
-    };
+    });
     P.http.send(std::move(req), std::move(h));
   }
 }

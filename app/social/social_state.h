@@ -26,9 +26,6 @@ struct PublishState {
   int64_t speed_check_step = 1;            // k of the countdown
   int upload_reply_done = 0;               // the upload reply's handling ran to its end
   platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
-  // Callbacks of the network and the scheduler hold a weak copy: nothing runs once the
-  // controller has gone.
-  std::shared_ptr<int> publish_alive = std::make_shared<int>(0);
 };
 
 struct FacebookUser {
@@ -55,8 +52,6 @@ struct SocialState {
   std::string vote_held;  // "PLUS" or "MINUS": the button timer_vote releases
   // The web page the pending like fallback opens (each like press replaces it).
   std::string like_fallback_url;
-  // SDK completions that arrive after the controller is gone do nothing.
-  std::shared_ptr<int> social_alive = std::make_shared<int>(0);
 };
 
 class AdLink;  // app/social/ads.cpp: the ad SDK's listener and the 20 s reset timer
