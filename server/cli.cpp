@@ -13,8 +13,8 @@
 
 #include "server/editions.h"
 #include "server/http_server.h"
+#include "server/open_storage.h"
 #include "server/seeder.h"
-#include "server/sqlite_storage.h"
 #include "server/text_fields.h"
 
 namespace jr::server {
@@ -31,7 +31,8 @@ const char* kUsage =
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N]\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
-    "                       | strong ID | mild ID\n";
+    "                       | strong ID | mild ID\n"
+    "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
 
 struct Args {
   std::map<std::string, std::string> options;
@@ -165,7 +166,8 @@ int seed(const Args& a) {
   o.use_espeak = !a.options.count("--tone");
   std::string editions = opt(a, "--editions", "");
   if (!editions.empty()) o.editions = split_fields(editions, ',');
-  SqliteStorage storage(opt(a, "--db", "jokes.sqlite"));
+  auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
+  Storage& storage = *owned;
   MediaStore media(opt(a, "--media", "media"));
   SeedReport r = seed_editions(storage, media, o);
   std::cerr << "joke-server: seeded " << r.jokes << " jokes by " << r.tellers << " tellers"
@@ -178,7 +180,8 @@ int moderate(const Args& a) {
     std::cerr << kUsage;
     return 2;
   }
-  SqliteStorage storage(opt(a, "--db", "jokes.sqlite"));
+  auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
+  Storage& storage = *owned;
   MediaStore media(opt(a, "--media", "media"));
   const std::string& action = a.positional[0];
   if (action == "list") {

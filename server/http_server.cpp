@@ -15,9 +15,9 @@
 #include "server/editions.h"
 #include "server/file_cache.h"
 #include "server/graph_standin.h"
+#include "server/open_storage.h"
 #include "server/pictures.h"
 #include "server/radio_stream.h"
-#include "server/sqlite_storage.h"
 #include "server/text_fields.h"
 #include "server/upload_handler.h"
 
@@ -68,7 +68,8 @@ std::string html_page(const std::string& title, const std::string& body) {
 
 struct JokeServer::Impl {
   ServeOptions options;
-  SqliteStorage storage;
+  std::unique_ptr<Storage> owned_storage;
+  Storage& storage;
   MediaStore media;
   Protocol protocol;
   UploadHandler uploads;
@@ -84,7 +85,8 @@ struct JokeServer::Impl {
 
   explicit Impl(ServeOptions o)
       : options(std::move(o)),
-        storage(options.db_path),
+        owned_storage(open_storage(options.db_path)),
+        storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
         uploads(storage, media, protocol) {}

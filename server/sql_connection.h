@@ -40,6 +40,8 @@ class SqlConnection {
   // The statement for one SQL literal, prepared on first use. Keyed by the literal's address:
   // pass string literals only, never text built at run time.
   virtual SqlStatement& statement(const char* sql) = 0;
+  // False once the link to the database is lost; the pool then drops the connection.
+  virtual bool usable() const { return true; }
 };
 
 // A statement in use: binds values in order, steps, reads columns, resets when done.

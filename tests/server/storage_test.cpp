@@ -1,70 +1,81 @@
-// The SQLite storage on a temporary file: migrations on reopen, ranks per edition, literal
-// search, votes once per user, reports hiding a joke at the threshold, sessions.
+// The storage suite, run against both stores: SQLite on a temporary file, and PostgreSQL in a
+// fresh schema of a test server started for this program (skipped when PostgreSQL is not
+// installed, unless JR_REQUIRE_SERVICES asks for it). Ranks per edition, literal search, votes
+// once per user, reports hiding at the threshold, sessions, content versions, concurrent
+// writers through two stores on one database; then what only the SQLite file has (WAL, its
+// migration from the first schema).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <thread>
 
+#include "server/open_storage.h"
+#include "server/pg_storage.h"
 #include "server/sqlite_storage.h"
+#include "support/pg_test_server.h"
 
 namespace jr::server {
 namespace {
 
-class ServerStorage : public ::testing::Test {
+NewJoke joke_for(const std::string& edition, const std::string& title, const std::string& teller = "Ana",
+                 JokeStatus status = JokeStatus::published) {
+  NewJoke j;
+  j.edition = edition;
+  j.title = title;
+  j.teller_name = teller;
+  j.teller_id = "100";
+  j.rate = "1";
+  j.background = "backgr_1";
+  j.length_s = 3;
+  j.status = status;
+  return j;
+}
+
+std::vector<std::string> titles(const std::vector<JokeRecord>& jokes) {
+  std::vector<std::string> t;
+  for (const auto& j : jokes) t.push_back(j.title);
+  return t;
+}
+
+enum class Backend { sqlite, postgresql };
+
+// db_ is a store on a fresh database; open() opens another store on the same database, as a
+// second server process would.
+class Store : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/jr-storage-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/jokes.sqlite";
-    db_ = std::make_unique<SqliteStorage>(path_);
+    if (GetParam() == Backend::sqlite) {
+      char tmpl[] = "/tmp/jr-storage-test-XXXXXX";
+      dir_ = mkdtemp(tmpl);
+      place_ = dir_ + "/jokes.sqlite";
+    } else {
+      std::string why;
+      place_ = test::fresh_postgres_database(&why);
+      if (place_.empty() && test::services_required()) FAIL() << why;
+      if (place_.empty()) GTEST_SKIP() << why;
+    }
+    db_ = open();
   }
   void TearDown() override {
     db_.reset();
-    std::filesystem::remove_all(dir_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
+  std::unique_ptr<Storage> open() { return open_storage(place_); }
   int64_t add(const std::string& edition, const std::string& title, const std::string& teller = "Ana",
               JokeStatus status = JokeStatus::published) {
-    NewJoke j;
-    j.edition = edition;
-    j.title = title;
-    j.teller_name = teller;
-    j.teller_id = "100";
-    j.rate = "1";
-    j.background = "backgr_1";
-    j.length_s = 3;
-    j.status = status;
-    return db_->add_joke(j);
+    return db_->add_joke(joke_for(edition, title, teller, status));
   }
-  std::vector<std::string> titles(const std::vector<JokeRecord>& jokes) {
-    std::vector<std::string> t;
-    for (const auto& j : jokes) t.push_back(j.title);
-    return t;
-  }
-  std::string dir_, path_;
-  std::unique_ptr<SqliteStorage> db_;
+  std::string dir_, place_;
+  std::unique_ptr<Storage> db_;
 };
 
-TEST_F(ServerStorage, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
-  add("EN", "Kept");
-  db_.reset();
-  db_ = std::make_unique<SqliteStorage>(path_);
-  EXPECT_EQ(titles(db_->published("EN")), std::vector<std::string>{"Kept"});
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &st, nullptr);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(st, 0), SqliteStorage::schema_version());
-  sqlite3_finalize(st);
-  sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &st, nullptr);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
-  sqlite3_finalize(st);
-  sqlite3_close(raw);
-}
+INSTANTIATE_TEST_SUITE_P(Both, Store, ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
 
-TEST_F(ServerStorage, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
+TEST_P(Store, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
@@ -78,7 +89,7 @@ TEST_F(ServerStorage, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   EXPECT_EQ(counts[1], (std::pair<std::string, int64_t>{"RO_KZ", 1}));
 }
 
-TEST_F(ServerStorage, ApprovedJokeJoinsTheEndOfTheList) {
+TEST_P(Store, ApprovedJokeJoinsTheEndOfTheList) {
   int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
   add("EN", "First");
   add("EN", "Second");
@@ -90,7 +101,7 @@ TEST_F(ServerStorage, ApprovedJokeJoinsTheEndOfTheList) {
   EXPECT_EQ(list.back().rank, 3);
 }
 
-TEST_F(ServerStorage, SearchMatchesLiterallyAndIgnoresCase) {
+TEST_P(Store, SearchMatchesLiterallyAndIgnoresCase) {
   add("EN", "100% funny");
   add("EN", "100 funny");
   add("EN", "snake_case");
@@ -117,7 +128,7 @@ TEST_F(ServerStorage, SearchMatchesLiterallyAndIgnoresCase) {
   EXPECT_EQ(db_->published("EN").size(), 7u);
 }
 
-TEST_F(ServerStorage, VoteCountsOncePerUser) {
+TEST_P(Store, VoteCountsOncePerUser) {
   int64_t j = add("EN", "Vote me");
   EXPECT_EQ(db_->cast_vote(j, "100", 5, true), VoteResult::counted);
   EXPECT_EQ(db_->cast_vote(j, "100", 6, false), VoteResult::already_voted);
@@ -129,7 +140,7 @@ TEST_F(ServerStorage, VoteCountsOncePerUser) {
   EXPECT_EQ(db_->voted_ids(5, "EN"), std::vector<int64_t>{j});
 }
 
-TEST_F(ServerStorage, ReportsFromDistinctInstallationsHideAtTheThreshold) {
+TEST_P(Store, ReportsFromDistinctInstallationsHideAtTheThreshold) {
   int64_t j = add("EN", "Rude");
   EXPECT_TRUE(db_->report(j, 1, 3).counted);
   EXPECT_FALSE(db_->report(j, 1, 3).counted);  // same installation again
@@ -139,7 +150,7 @@ TEST_F(ServerStorage, ReportsFromDistinctInstallationsHideAtTheThreshold) {
   EXPECT_EQ(db_->by_status(JokeStatus::hidden).size(), 1u);
 }
 
-TEST_F(ServerStorage, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
+TEST_P(Store, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
   int64_t inst = db_->new_installation_with_session("EN");
   auto s = db_->session(inst);
   ASSERT_TRUE(s);
@@ -156,7 +167,7 @@ TEST_F(ServerStorage, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
   EXPECT_FALSE(db_->verify_session(12345, "100"));
 }
 
-TEST_F(ServerStorage, EveryWriteThatChangesAnEditionsReplyMovesItsVersionOnly) {
+TEST_P(Store, EveryWriteThatChangesAnEditionsReplyMovesItsVersionOnly) {
   int64_t j = add("EN", "Counted");
   int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
   add("RO", "Alta");
@@ -185,13 +196,105 @@ TEST_F(ServerStorage, EveryWriteThatChangesAnEditionsReplyMovesItsVersionOnly) {
   }
 }
 
-TEST_F(ServerStorage, GraphUsersGetDistinctIdsAndAreFoundAgainByName) {
+TEST_P(Store, GraphUsersGetDistinctIdsAndAreFoundAgainByName) {
   GraphUser a = db_->create_or_get_user(GraphUser{"", "Ana Pop", "Ana", "Pop", "ana@example.org", "female"});
   GraphUser b = db_->create_or_get_user(GraphUser{"", "Ion Pop", "Ion", "Pop", "ion@example.org", "male"});
   EXPECT_EQ(a.id, "100001000000001");
   EXPECT_EQ(b.id, "100001000000002");
   EXPECT_EQ(db_->create_or_get_user(GraphUser{"", "Ana Pop", "", "", "", ""}).id, a.id);
   EXPECT_EQ(db_->user(b.id)->email, "ion@example.org");
+}
+
+TEST_P(Store, ConcurrentPublishesAndApprovalsThroughTwoStoresGetEveryRankOnce) {
+  auto second = open();
+  std::vector<int64_t> held;
+  for (int i = 0; i < 20; ++i) held.push_back(add("EN", "Held " + std::to_string(i), "Anonym", JokeStatus::pending));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      Storage& s = t % 2 ? *second : *db_;
+      for (int i = 0; i < 20; ++i) s.add_joke(joke_for("EN", "T" + std::to_string(t) + "-" + std::to_string(i)));
+    });
+  }
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      Storage& s = t ? *second : *db_;
+      for (size_t i = static_cast<size_t>(t); i < held.size(); i += 2) s.set_status(held[i], JokeStatus::published);
+    });
+  }
+  for (auto& th : threads) th.join();
+  auto list = db_->published("EN");
+  ASSERT_EQ(list.size(), 180u);
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].rank, static_cast<int64_t>(i + 1)) << list[i].title;
+}
+
+TEST_P(Store, ConcurrentSignInsGetOneIdPerNameAndDistinctIds) {
+  auto second = open();
+  std::vector<std::vector<std::string>> seen(6);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      Storage& s = t % 2 ? *second : *db_;
+      for (int n = 0; n < 15; ++n)
+        seen[t].push_back(s.create_or_get_user(GraphUser{"", "User " + std::to_string(n), "", "", "", ""}).id);
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], seen[0]);
+  EXPECT_EQ(std::set<std::string>(seen[0].begin(), seen[0].end()).size(), 15u);
+}
+
+TEST_P(Store, ASecondStoreOnTheDatabaseSeesListensAndVotesAtOnce) {
+  int64_t j = add("EN", "Shared");
+  auto second = open();
+  ASSERT_EQ(titles(second->published("EN")), std::vector<std::string>{"Shared"});
+  uint64_t before = second->content_version("EN");
+  ASSERT_TRUE(db_->record_play(j, 7));
+  ASSERT_EQ(db_->cast_vote(j, "100", 7, true), VoteResult::counted);
+  EXPECT_NE(second->content_version("EN"), before);
+  EXPECT_EQ(second->joke(j)->listens, 1);
+  EXPECT_EQ(second->joke(j)->votes_plus, 1);
+  EXPECT_EQ(second->heard_ids(7, "EN"), std::vector<int64_t>{j});
+  EXPECT_EQ(second->cast_vote(j, "100", 8, false), VoteResult::already_voted);
+  int64_t k = second->add_joke(joke_for("EN", "From the other"));
+  EXPECT_EQ(titles(db_->published("EN")), (std::vector<std::string>{"Shared", "From the other"}));
+  EXPECT_EQ(db_->joke(k)->rank, 2);
+}
+
+class ServerStorage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/jr-storage-test-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    path_ = dir_ + "/jokes.sqlite";
+    db_ = std::make_unique<SqliteStorage>(path_);
+  }
+  void TearDown() override {
+    db_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  int64_t add(const std::string& edition, const std::string& title) { return db_->add_joke(joke_for(edition, title)); }
+  std::string dir_, path_;
+  std::unique_ptr<SqliteStorage> db_;
+};
+
+TEST_F(ServerStorage, ReopeningKeepsDataAndSchemaVersionAndUsesWal) {
+  add("EN", "Kept");
+  db_.reset();
+  db_ = std::make_unique<SqliteStorage>(path_);
+  EXPECT_EQ(titles(db_->published("EN")), std::vector<std::string>{"Kept"});
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), SqliteStorage::schema_version());
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
 }
 
 TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
