@@ -40,7 +40,6 @@ class grentu : public platform::InputHandler,
 
   // ---- Lifecycle (app/core/lifecycle.cpp)
   void onInvoke(const std::vector<std::string>& args);
-  void doubleInvokeFix();
   void onExit();
   void skip_access_10();
 
@@ -56,16 +55,16 @@ class grentu : public platform::InputHandler,
   void send_secure();                             // request_type = "SECURE"; call_php()
   void on_request_failed();
 
-  // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp, joke_list_load.cpp)
+  // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
   void on_reply(const std::string& text);         // the dispatcher of call_php's replies
   void on_upload_reply(const std::string& text);  // the upload's own completion handler
   void handle_access();
   void handle_welcome();
   void handle_error_reply();
-  void handle_search();   // app/browse/search.cpp
-  void handle_trimite();  // app/publish/upload.cpp
-  void handle_trimite_failed();
-  void handle_trimite_approval();
+  void handle_search();            // app/browse/search.cpp
+  void handle_trimite();           // app/publish/upload.cpp
+  void handle_trimite_failed();    // app/publish/upload.cpp
+  void handle_trimite_approval();  // app/publish/upload.cpp
   void handle_check_vote();        // app/social/votes.cpp
   void handle_secure_failed();     // app/social/facebook.cpp
   void handle_secure_completed();  // app/social/facebook.cpp
@@ -80,6 +79,7 @@ class grentu : public platform::InputHandler,
   void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp
 
   // ---- Editions (app/editions/country_settings.cpp)
+  void doubleInvokeFix();                        // the edition choice 100 ms after the first invoke
   void select_edition(const std::string& code);  // country = code; countrySettings()
   void countrySettings();
   void open_welcome_list(bool from_menu);
@@ -139,9 +139,9 @@ class grentu : public platform::InputHandler,
   void stop_all_sound();    // stops every channel, the live radio included
   void on_radio_stopped();  // all sound stopped: the stream's channel is gone
   // The six tellers' rows for the handle's position, the others hidden; then the pictures
-  // still missing in it (app/browse/leaderboard_window.cpp; the pictures are a stub there).
-  void show_leaderboard_window();
-  void load_users_pictures();
+  // still missing in it.
+  void show_leaderboard_window();  // app/browse/leaderboard_window.cpp
+  void load_users_pictures();      // app/social/pictures.cpp
 
   // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)
   void onSortClick();
@@ -260,7 +260,7 @@ class grentu : public platform::InputHandler,
   void fb_login();       // the SDK's login, the profile query, then fb_login_done
   void fb_login_done();  // buttons, flag_login, identity strings, "login", the secure request
   void fb_logout();
-  void load_user_profile();
+  void load_user_profile();  // app/social/pictures.cpp: the teller's picture
   void onLikeClick();
   void like_edition_page();  // the page like of the menu and the home screen
   void onShareClick();
