@@ -2,6 +2,7 @@
 // a slide-off, a swipe or a drag, and who gets a stroke while an overlay is open.
 #include "platform/pointer_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text_input.h"
@@ -26,10 +27,6 @@ namespace {
 
 const Control* topmost_at(const Stage& stage, double x, double y) {
   return const_cast<Stage&>(stage).hit_test(x, y);
-}
-
-bool on_stage(const Stage& stage, double x, double y) {
-  return x >= 0 && y >= 0 && x < stage.width() && y < stage.height();
 }
 
 // Splits UTF-8 text into its code points' byte sequences (a malformed byte stands alone).
@@ -75,15 +72,18 @@ std::optional<StagePoint> touch_point(const Stage& stage, std::string_view name,
   if (c == nullptr) return refuse("there is no control named " + n);
   if (!c->visible) return refuse(n + " is hidden");
   if (!c->takes_touches) return refuse(n + " takes no touches");
+  // The part of the box on the stage is what a person sees of it.
+  const double left = std::max(c->x, 0.0), right = std::min(c->right(), stage.width());
+  const double top = std::max(c->y, 0.0), bottom = std::min(c->bottom(), stage.height());
   const Control* cover = nullptr;
-  for (double fy : {0.5, 0.3, 0.7, 0.1, 0.9}) {
-    for (double fx : {0.5, 0.3, 0.7, 0.1, 0.9}) {
-      const double x = c->x + c->width * c->scale_x * fx;
-      const double y = c->y + c->height * c->scale_y * fy;
-      if (!on_stage(stage, x, y)) continue;
-      const Control* top = topmost_at(stage, x, y);
-      if (top == c) return StagePoint{x, y};
-      if (cover == nullptr) cover = top;
+  if (left < right && top < bottom) {
+    for (double fy : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+      for (double fx : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+        const double x = left + (right - left) * fx, y = top + (bottom - top) * fy;
+        const Control* hit = topmost_at(stage, x, y);
+        if (hit == c) return StagePoint{x, y};
+        if (cover == nullptr) cover = hit;
+      }
     }
   }
   if (cover == nullptr) return refuse(n + " lies off the stage");

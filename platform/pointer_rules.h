@@ -42,10 +42,10 @@ struct StagePoint {
   double x = 0, y = 0;
 };
 
-// Where a person would touch a control: its centre when it is the topmost control that takes
-// touches there, else the first such point of a 5 x 5 grid over its box (middle rows and
-// columns first). nullopt when no point of it can be touched: absent, hidden, taking no
-// touches, covered, or off the stage. why (when given) then says which.
+// Where a person would touch a control: the centre of the part of its box on the stage when it
+// is the topmost control that takes touches there, else the first such point of a 5 x 5 grid
+// over that part (middle rows and columns first). nullopt when no point of it can be touched:
+// absent, hidden, taking no touches, covered, or off the stage. why (when given) then says which.
 std::optional<StagePoint> touch_point(const Stage& stage, std::string_view name,
                                       std::string* why = nullptr);
 // A point of the stage where no control takes touches (a tap there is a tap on the screen

@@ -31,11 +31,14 @@ class PlaybackTest : public BrowseTest {
     press("button_pause");
     lift("button_pause_mouseover");
   }
+  // The panel's buttons, with the panel opened first when it is closed.
   void tap_record() {
+    open_panel();
     press("button_record");
     lift("button_record_click");
   }
   void tap_play_live() {
+    open_panel();
     press("button_play_live");
     lift("button_play_live_click");
   }

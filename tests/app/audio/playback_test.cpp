@@ -302,7 +302,7 @@ TEST_F(PlaybackTest, PressedImagesFollowTheFinger) {
   press("button_play");
   EXPECT_TRUE(visible("button_play_mouseover"));
   EXPECT_FALSE(visible("button_play"));
-  app().on_slide_off("button_play_mouseover");
+  slide_off("button_play_mouseover");
   EXPECT_TRUE(visible("button_play"));
   EXPECT_FALSE(visible("button_play_mouseover"));
   EXPECT_EQ(mp3_requests_sent(), 0);
@@ -313,7 +313,7 @@ TEST_F(PlaybackTest, PressedImagesFollowTheFinger) {
   press("button_pause");
   EXPECT_TRUE(visible("button_pause_mouseover"));
   EXPECT_FALSE(visible("button_pause"));
-  app().on_slide_off("button_pause_mouseover");
+  slide_off("button_pause_mouseover");
   EXPECT_TRUE(visible("button_pause"));
   // Released after a pause: the play button has taken the place.
   tap_pause();
@@ -328,7 +328,7 @@ TEST_F(PlaybackTest, MovingOnDuringTheFadeLeavesNoVoiceForTheNextJoke) {
   deliver(joke_mp3(3));
   advance(400);
   swipe_left();
-  advance(100);
+  wait_until_touchable("button_play");
   tap_play();  // the next joke's download is still on its way
   advance(600);
   EXPECT_EQ(app().channel_voice, 0u);

@@ -37,13 +37,14 @@ TEST_F(PreviewTest, TheSliderGivesItsValueLabelAndRate) {
                         {163, 163, 0.52, "Voice 13% thin"},  {252, 252, 0.62, "Voice 80% thin"},
                         {279, 279, 0.65, "Voice 100% thin"}, {280, 280, 0.65, "Voice 100% thin"},
                         {400, 280, 0.65, "Voice 100% thin"}, {100, 145, 0.5, "Voice 0% thin"}};
+  open_panel();
   press("button_slider_square");
   EXPECT_FALSE(visible("button_slider"));
   EXPECT_TRUE(visible("button_slider_click"));
   EXPECT_EQ(app().flag_vertical_stop, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer_x);
-    app().on_pointer_move(c.pointer_x, 900);
+    touch_move(c.pointer_x, 900);
     EXPECT_EQ(ctl("button_slider_click").x, c.knob_x);
     EXPECT_EQ(ctl("button_slider_click").y, 300);
     EXPECT_EQ(ctl("button_slider").x, c.knob_x);
@@ -53,8 +54,8 @@ TEST_F(PreviewTest, TheSliderGivesItsValueLabelAndRate) {
     EXPECT_EQ(text("text_potriveste_vocea"), c.label);
     EXPECT_EQ(ctl("text_potriveste_vocea").font_size, 12);
   }
-  app().on_pointer_move(190, 900);
-  app().on_pointer_up(190, 900);
+  touch_move(190, 900);
+  touch_up(190, 900);
   EXPECT_TRUE(visible("button_slider"));
   EXPECT_FALSE(visible("button_slider_click"));
   EXPECT_EQ(app().flag_vertical_stop, 1);
@@ -65,6 +66,7 @@ TEST_F(PreviewTest, TheSliderGivesItsValueLabelAndRate) {
 }
 
 TEST_F(PreviewTest, ANoteButtonWithoutAPreviewChoosesTheLoopOnly) {
+  open_panel();
   tap("button_nota_3");
   EXPECT_EQ(ctl("button_nota_click").x, ctl("button_backgr_nota_3").x);
   EXPECT_EQ(text("text_nota_click"), "3");

@@ -33,7 +33,7 @@ TEST_F(RecordingTest, ARefusedPermissionDoesNothingAndTheNextPressAsksAgain) {
   EXPECT_FALSE(app().nowRecording);
   EXPECT_FALSE(sim().mic().capturing());
   EXPECT_FALSE(sent("click_start_rec"));
-  EXPECT_EQ(app().flag_footer, 0);
+  EXPECT_EQ(app().flag_footer, 1);  // the panel the person opened stays as it was
   tap_record();
   advance(10);
   EXPECT_EQ(sim().mic().permission_requests(), 2);
@@ -62,12 +62,10 @@ TEST_F(RecordingTest, TheStartOfATakeSetsUpTheScreenAndTheMicrophone) {
   tap_play();  // a joke on its way: the take stops it
   const auto download = mp3_request().id;
   sim().mic().set_permission(MicPermission::Granted);
-  // The release alone: the tap that follows it closes the menu, which recolours `info`.
-  press("button_record");
-  app().on_lift("button_record_click");
+  tap_record();
   EXPECT_TRUE(sent("click_start_rec"));
   EXPECT_TRUE(app().nowRecording);
-  EXPECT_EQ(app().flag_footer, 1);  // the panel opened
+  EXPECT_EQ(app().flag_footer, 1);  // the panel stays open
   EXPECT_EQ(sim().mic().gain(), 50);
   EXPECT_EQ(sim().mic().silence_level(), 0);
   EXPECT_TRUE(sim().mic().loopback());
@@ -80,7 +78,9 @@ TEST_F(RecordingTest, TheStartOfATakeSetsUpTheScreenAndTheMicrophone) {
   EXPECT_TRUE(cover.has_tint);
   EXPECT_EQ(cover.tint, 0x000000u);
   EXPECT_EQ(cover.alpha, 0.6);
-  EXPECT_EQ(ctl("info").text_color, 0xFFFFFFu);  // Android
+  // White on Android, then the tap that comes with the release closes the menu, which puts
+  // the panel's red back.
+  EXPECT_EQ(ctl("info").text_color, 0xFF0000u);
   EXPECT_FALSE(visible("button_movedown"));
   EXPECT_EQ(sim().http().request(download).state, sim::RequestState::Cancelled);
   EXPECT_EQ(app().flag_sound_loading, 0);

@@ -39,7 +39,7 @@ TEST_F(SeekTest, DraggingLeftOfAlongAndRightOfTheTrack) {
                         {287, 287, 1.0}, {288, 288, 0.99}, {400, 290, 0.99}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer_x);
-    app().on_pointer_move(c.pointer_x, 500);
+    touch_move(c.pointer_x, 500);
     EXPECT_EQ(ctl("player_actual").x, c.knob_x);
     EXPECT_EQ(ctl("player_actual").y, 342);
     const double f = c.f;
@@ -52,8 +52,8 @@ TEST_F(SeekTest, DraggingLeftOfAlongAndRightOfTheTrack) {
   }
 
   const size_t sent = commands_sent().size();
-  app().on_pointer_move(160, 500);
-  app().on_pointer_up(160, 500);
+  touch_move(160, 500);
+  touch_up(160, 500);
   EXPECT_EQ(commands_sent().size(), sent);  // the end of a seek reports no play
   EXPECT_EQ(app().flag_play_call_php, 0);
   EXPECT_EQ(app().flag_footer, 0);
@@ -69,15 +69,15 @@ TEST_F(SeekTest, DraggingLeftOfAlongAndRightOfTheTrack) {
   EXPECT_NEAR(app().voice_play_position(), from + 300, 11);
   EXPECT_NEAR(ctl("progressBar").scale_x, std::round(100 * (from + 300) / L * 0.9) / 100, 0.011);
   // Later pointer moves drag nothing.
-  app().on_pointer_move(40, 500);
+  touch_move(40, 500);
   EXPECT_NE(ctl("player_actual").x, 40);
 }
 
 TEST_F(SeekTest, RightOfTheTrackTheRestIsTheQuietTailAndTheJokeEnds) {
   play_a_while();
   press("hitbar");
-  app().on_pointer_move(300, 500);
-  app().on_pointer_up(300, 500);
+  touch_move(300, 500);
+  touch_up(300, 500);
   // 0.99 of L / 0.9: p = 99, and the voice position is past the MP3's last frame.
   EXPECT_GT(app().channel_voice_pitch_pos, app().sound_voice_pitched->frames());
   EXPECT_TRUE(visible("button_pause"));
@@ -92,8 +92,8 @@ TEST_F(SeekTest, ASeekDuringTheFadeStartsOneVoice) {
   deliver(joke_mp3(3));
   advance(300);
   press("hitbar");
-  app().on_pointer_move(100, 500);
-  app().on_pointer_up(100, 500);
+  touch_move(100, 500);
+  touch_up(100, 500);
   const auto voice = app().channel_voice;
   EXPECT_TRUE(sim().mixer().playing(voice));
   advance(1000);
@@ -103,13 +103,14 @@ TEST_F(SeekTest, ASeekDuringTheFadeStartsOneVoice) {
 
 TEST_F(SeekTest, TheSeekStartIsOnlyThereWhileTheMp3IsLoaded) {
   open_first_joke();
-  press("hitbar");
+  tap("hitbar");
   EXPECT_EQ(app().flag_footer, 0);
   tap_play();
-  press("hitbar");  // still downloading
+  tap("hitbar");  // still downloading
   EXPECT_EQ(app().flag_play_call_php, 0);
   deliver(joke_mp3(3));
   swipe_left();  // a new joke: detached again
+  wait_until_touchable("hitbar");
   press("hitbar");
   EXPECT_EQ(app().flag_play_call_php, 0);
   EXPECT_FALSE(app().drag_move);

@@ -18,6 +18,11 @@ class FiltersTest : public BrowseTest {
   std::vector<std::string> shown_ids() {
     return {app().jokes.banc_id_list.begin() + 1, app().jokes.banc_id_list.end()};
   }
+  // A filter button tapped once the 200 ms flash of the last filter's cover has gone.
+  void tap_filter(const std::string& button) {
+    wait_until_touchable(button, 400);
+    tap(button);
+  }
   void mark_heard(std::initializer_list<int> ids) {
     for (int id : ids) app().add_to_id_set("played", std::to_string(id));
   }
@@ -26,7 +31,7 @@ class FiltersTest : public BrowseTest {
 TEST_F(FiltersTest, AllHeardUndoesTheFilterWithItsMessage) {
   open_joke("EN", jokes(3), 2);
   mark_heard({101, 102, 103});
-  tap("button_ear");
+  tap_filter("button_ear");
   EXPECT_EQ(text("info"), "There are no new jokes..\nBut you could add one :)");
   EXPECT_EQ(app().ear, "off");
   EXPECT_EQ(app().total_bancuri, 3);
@@ -38,30 +43,30 @@ TEST_F(FiltersTest, AllHeardUndoesTheFilterWithItsMessage) {
 TEST_F(FiltersTest, NotHeardThenBestThenNotHeardOffGivesTheBestOfTheWholeList) {
   open_joke("EN", mixed(), 1);
   mark_heard({101, 102});
-  tap("button_ear");
+  tap_filter("button_ear");
   EXPECT_EQ(shown_ids().size(), 8u);
   EXPECT_EQ(text("info"), "Jokes you didn't listen are now listed");
-  tap("button_score");
+  tap_filter("button_score");
   EXPECT_EQ(shown_ids(), (std::vector<std::string>{"103", "105", "107", "109"}));
   EXPECT_EQ(text("info"), "Best jokes you didn't listen are now listed");
-  tap("button_ear_click");
+  tap_filter("button_ear_click");
   EXPECT_EQ(shown_ids(), (std::vector<std::string>{"101", "103", "105", "107", "109"}));
   EXPECT_EQ(text("info"), "Best jokes are now listed");
   EXPECT_EQ(app().banc_temp_id, 1);
   EXPECT_EQ(app().banc_id_first, 1);
   EXPECT_EQ(app().banc_id_last, 5) << "ranks stay by position";
-  tap("button_score_click");
+  tap_filter("button_score_click");
   EXPECT_EQ(shown_ids().size(), 10u);
   EXPECT_EQ(text("info"), "All jokes are now listed");
 }
 
 TEST_F(FiltersTest, JokesHeardWhileFilteredComeBackWhenAFilterGoesOff) {
   open_joke("EN", mixed(), 1);
-  tap("button_ear");
+  tap_filter("button_ear");
   EXPECT_EQ(shown_ids().size(), 10u);
   mark_heard({103, 105, 107});
-  tap("button_score");
-  tap("button_score_click");
+  tap_filter("button_score");
+  tap_filter("button_score_click");
   EXPECT_EQ(shown_ids().size(), 10u) << "the snapshot of the not-heard filter is restored";
 }
 
@@ -69,7 +74,7 @@ TEST_F(FiltersTest, NoBestJokeGivesTheFunnyMessage) {
   auto list = jokes(3);
   for (auto& j : list) j.plus = "1", j.minus = "0";
   open_joke("EN", list, 1);
-  tap("button_score");
+  tap_filter("button_score");
   EXPECT_EQ(text("info"), "There are no funny jokes..\nBut you could add one :)");
   EXPECT_EQ(app().score, "off");
   EXPECT_EQ(app().total_bancuri, 3);
@@ -77,13 +82,13 @@ TEST_F(FiltersTest, NoBestJokeGivesTheFunnyMessage) {
 
 TEST_F(FiltersTest, GoToJumpsToTheLastAndBackToTheFirst) {
   open_joke("EN", jokes(10), 2);
-  tap("button_ordonare");
+  tap_filter("button_ordonare");
   advance(2000);
   EXPECT_EQ(app().banc_temp_id, 10);
   EXPECT_EQ(text("text_sort"), "go to first");
   EXPECT_DOUBLE_EQ(app().tween_speed, 0.5);
   EXPECT_DOUBLE_EQ(app().tween_timer_speed, 50);
-  tap("button_ordonare");
+  tap_filter("button_ordonare");
   advance(2000);
   EXPECT_EQ(app().banc_temp_id, 1);
   EXPECT_EQ(text("text_sort"), "go to last");
@@ -91,8 +96,8 @@ TEST_F(FiltersTest, GoToJumpsToTheLastAndBackToTheFirst) {
 
 TEST_F(FiltersTest, GoToInAFilteredListLandsOnItsEnds) {
   open_joke("EN", mixed(), 1);
-  tap("button_score");  // ids 101, 103, 105, 107, 109 at positions 1..5
-  tap("button_ordonare");
+  tap_filter("button_score");  // ids 101, 103, 105, 107, 109 at positions 1..5
+  tap_filter("button_ordonare");
   advance(2000);
   EXPECT_EQ(app().banc_temp_id, 5);
   EXPECT_DOUBLE_EQ(app().banc_id, 109);

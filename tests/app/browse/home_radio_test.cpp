@@ -160,7 +160,7 @@ TEST_F(HomeRadioTest, OpeningTheMenuStopsTheRadio) {
   tap("button_menu");
   EXPECT_EQ(sim().mixer().active_channels(), 0);
   EXPECT_FALSE(visible("button_stop_radio"));
-  tap_empty_screen();
+  close_menu();
   EXPECT_TRUE(visible("button_play_radio"));
   EXPECT_FALSE(visible("button_stop_radio"));
 }
@@ -175,11 +175,14 @@ TEST_F(HomeRadioTest, RadioStopsWheneverAllSoundStops) {
   EXPECT_EQ(app().channel_radio, 0u);
   // Anything else stopping all sound.
   swipe_right();
+  wait_until_touchable("button_play_radio");
   tap("button_play_radio");
   advance(50);
   sim().mixer().stop_all();
   EXPECT_EQ(app().channel_radio, 0u);
-  // Opening the record panel over the home screen.
+  // Opening the record panel over the home screen. The stop button is still shown after a stop
+  // from elsewhere: a person presses it, then play.
+  tap("button_stop_radio");
   tap("button_play_radio");
   advance(50);
   tap("footer_off_main");

@@ -42,14 +42,14 @@ TEST_F(LeaderboardTest, RowsTheirTextsAndTheFirstWindow) {
 
 TEST_F(LeaderboardTest, SwipeStepsMoveTheWindowAndTheHandleGlides) {
   home_with_tellers(50);
-  app().on_swipe(platform::Swipe{platform::SwipeDirection::Up});
+  swipe(platform::SwipeDirection::Up);
   EXPECT_EQ(ctl("button_users_drag_click").y, 207);
   EXPECT_EQ(rows_shown(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
   advance(2100);
   EXPECT_EQ(ctl("button_users_drag").y, 207);
-  app().on_swipe(platform::Swipe{platform::SwipeDirection::Down});
+  swipe(platform::SwipeDirection::Down);
   EXPECT_EQ(rows_shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  app().on_swipe(platform::Swipe{platform::SwipeDirection::Down});
+  swipe(platform::SwipeDirection::Down);
   EXPECT_EQ(ctl("button_users_drag").y, 180) << "the top stops the handle";
 }
 
@@ -66,8 +66,8 @@ TEST_F(LeaderboardTest, DraggingToTheBottomShowsTheLastSix) {
   press("button_users_drag");
   EXPECT_EQ(app().flag_vertical_stop, 0);
   EXPECT_TRUE(visible("button_users_drag_click"));
-  app().on_pointer_move(300, 600);
-  app().on_pointer_up(300, 600);
+  touch_move(300, 600);
+  touch_up(300, 600);
   EXPECT_EQ(ctl("button_users_drag").y, 410);
   EXPECT_EQ(rows_shown(), (std::vector<int>{25, 26, 27, 28, 29, 30}));
   EXPECT_EQ(app().flag_vertical_stop, 1);
@@ -77,7 +77,7 @@ TEST_F(LeaderboardTest, DraggingToTheBottomShowsTheLastSix) {
 TEST_F(LeaderboardTest, NoTellersNoRowsAndScrollingChangesNothing) {
   home_with_tellers(0);
   EXPECT_EQ(text("container_main_users_title"), "Jokers (0)");
-  app().on_swipe(platform::Swipe{platform::SwipeDirection::Up});
+  swipe(platform::SwipeDirection::Up);
   EXPECT_TRUE(rows_shown().empty());
 }
 

@@ -58,7 +58,7 @@ TEST_F(MenuTest, FilterEntriesShowTheFilterState) {
   EXPECT_FALSE(visible("button_score_click_menu"));
   EXPECT_EQ(ctl("text_score_menu").text_color, 0xCCCCCCu);
   EXPECT_FALSE(visible("button_fblogout_menu"));
-  tap_empty_screen();
+  close_menu();
   // On the home screen the filters always show off.
   swipe_right();
   app().flag_login = 1;
@@ -73,7 +73,7 @@ TEST_F(MenuTest, UnlistedTapClosesTheMenuAndPutsInfoBack) {
   open_joke("EN", jokes(3), 1);
   tap("button_menu");
   EXPECT_EQ(ctl("info").text_color, 0xFFE362u);  // Android
-  tap("text_banc_title");
+  tap("background_menu");  // the menu covers the joke: its backdrop is no entry
   for (const char* n : {"background_menu", "button_fblogin_menu", "button_like_menu",
                         "text_filter_menu", "button_country_menu", "text_like_page_menu"})
     EXPECT_FALSE(visible(n)) << n;
@@ -87,13 +87,13 @@ TEST_F(MenuTest, UnlistedTapMovesTheRadioFailureBackTo81) {
   tap("button_play_radio");
   advance(20);
   ASSERT_EQ(ctl("info").y, 400);
-  tap("logo");
+  tap("background_radio_ro");  // the home screen's backdrop is no entry
   EXPECT_EQ(ctl("info").y, 81);
   EXPECT_EQ(ctl("info").text_color, 0x0088B6u);
   // With the panel open the message turns red.
   tap("footer_off_main");
   ctl("info").y = 400;
-  tap_empty_screen();
+  tap("background_radio_ro");  // the home screen's backdrop is no entry
   EXPECT_EQ(ctl("info").y, 81);
   EXPECT_EQ(ctl("info").text_color, 0xFF0000u);
 }
@@ -103,7 +103,7 @@ TEST_F(MenuTest, ClosingOnTheHomeScreenBringsItBack) {
   tap("button_menu");
   EXPECT_FALSE(visible("button_listen_one"));
   EXPECT_TRUE(visible("background_radio_ro"));  // the menu's backdrop
-  tap_empty_screen();
+  close_menu();
   EXPECT_FALSE(visible("background_menu"));
   EXPECT_TRUE(visible("button_listen_one"));
   EXPECT_TRUE(visible("button_play_radio"));
@@ -116,6 +116,7 @@ TEST_F(MenuTest, FooterTapsOpenThePanelAndTheCloseButtonClosesIt) {
   tap("footer_off");
   EXPECT_FALSE(visible("background_menu"));
   EXPECT_EQ(app().flag_footer, 1);
+  advance(600);  // the panel slides in with its close button
   tap("button_movedown");
   EXPECT_EQ(app().flag_footer, 0);
 }
@@ -123,6 +124,8 @@ TEST_F(MenuTest, FooterTapsOpenThePanelAndTheCloseButtonClosesIt) {
 TEST_F(MenuTest, LanguageButtonChoosesTheEdition) {
   open_joke("EN", jokes(3), 1);
   const size_t before = commands_sent().size();
+  open_menu();
+  tap("button_country_menu");
   tap("button_italian");
   EXPECT_EQ(app().country, "IT");
   ASSERT_GT(commands_sent().size(), before);

@@ -54,11 +54,18 @@ TEST_F(NavigationTest, SwipesAndArrowsAtTheEnds) {
         swipe_right();
         break;
       case Act::LeftArrow:
-        tap_left_arrow();
+      case Act::RightArrow: {
+        const bool left = c.act == Act::LeftArrow;
+        if (!touchable(left ? "button_sageata_left" : "button_sageata_right")) {
+          EXPECT_EQ(c.to, c.from) << "the arrow is out of reach, so nothing moves";
+          continue;
+        }
+        if (left)
+          tap_left_arrow();
+        else
+          tap_right_arrow();
         break;
-      case Act::RightArrow:
-        tap_right_arrow();
-        break;
+      }
     }
     EXPECT_EQ(app().banc_temp_id, c.to);
   }
@@ -83,8 +90,8 @@ TEST_F(NavigationTest, WithThePanelOpenHorizontalMovesDoNothing) {
   ASSERT_EQ(app().flag_footer, 1);
   swipe_left();
   swipe_right();
-  tap_left_arrow();
-  tap_right_arrow();
+  EXPECT_FALSE(touchable("button_sageata_left"));  // under the panel's cover
+  EXPECT_FALSE(touchable("button_sageata_right"));
   EXPECT_EQ(app().banc_temp_id, 2);
 }
 
@@ -92,7 +99,7 @@ TEST_F(NavigationTest, PressedArrowShowsItsImageAndSlidingOffOnlyHidesIt) {
   open_joke("EN", jokes(3), 2);
   press("button_sageata_right");
   EXPECT_TRUE(visible("button_sageata_right_click"));
-  app().on_slide_off("button_sageata_right_click");
+  slide_off("button_sageata_right_click");
   EXPECT_FALSE(visible("button_sageata_right_click"));
   EXPECT_EQ(app().banc_temp_id, 2);
   press("button_sageata_left");

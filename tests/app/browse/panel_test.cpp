@@ -88,7 +88,8 @@ TEST_F(PanelTest, LoggedInTheSendButtonIsCentred) {
 TEST_F(PanelTest, FirstCloseOffersTheAdvertOnce) {
   open_joke("EN", jokes(3), 1);
   EXPECT_EQ(app().flag_admob_move_down, 1);
-  tap("button_movedown");  // closing a panel never opened: no advert
+  EXPECT_FALSE(touchable("button_movedown"));  // no close button before the panel opens
+  swipe_down();                                // and closing a panel never opened: no advert
   EXPECT_EQ(app().flag_admob_move_down, 1);
   advance(600);
   swipe_up();

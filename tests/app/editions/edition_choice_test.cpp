@@ -136,6 +136,7 @@ TEST_F(EditionChoiceTest, WelcomeDelayKeepsTheSplashWhileTheReplyIsLate) {
 
 TEST_F(EditionChoiceTest, MenuEntryReopensTheWelcomeList) {
   launch_into("EN", jokes(2));
+  open_menu();
   tap("button_country_menu");
   EXPECT_TRUE(visible("white_cover"));
   EXPECT_EQ(app().flag_access, 1);
@@ -153,6 +154,7 @@ TEST_F(EditionChoiceTest, MenuChangeAfterAnOpenedLinkSendsWeb) {
   advance(100);
   reply(access_reply(jokes(3)));
   EXPECT_EQ(app().invokeArg, "");
+  open_menu();
   tap("button_country_menu");
   tap("button_french");
   EXPECT_EQ(pending_channel_request().field("params"), "access|WEB|en_US");

@@ -32,6 +32,7 @@ void PublishTest::record_take(int64_t samples, int minute) {
 }
 
 void PublishTest::press_send() {
+  open_panel();
   press("button_trimite");
   lift("button_trimite_click");
 }

@@ -46,7 +46,8 @@ TEST_F(PublishTest, ChecksRefuseInTheirOrderThenTheAnonymousConfirmationThenTheG
   EXPECT_EQ(app().flag_anonym, 1);
   EXPECT_EQ(app().fb_response, "Anonym");
   EXPECT_EQ(app().fb_response_normal, "Anonym");
-  EXPECT_EQ(app().flag_admob_move_down, 1) << "the gate is not reached yet";
+  // The panel's first open armed the advert of its first close; the gate is not reached yet.
+  EXPECT_EQ(app().flag_admob_move_down, 0);
 
   // The second press passes the confirmation and reaches the rewarded-video gate.
   press_send();
@@ -130,9 +131,10 @@ TEST_F(PublishTest, RoKzCoverIsMovedToTheTop) {
 
 TEST_F(PublishTest, PressedImageShowsWhileHeldAndHidesOnLiftOrSlideOff) {
   launch();
+  open_panel();
   press("button_trimite");
   EXPECT_TRUE(visible("button_trimite_click"));
-  app().on_slide_off("button_trimite_click");
+  slide_off("button_trimite_click");
   EXPECT_FALSE(visible("button_trimite_click"));
   press("button_trimite");
   lift("button_trimite_click");

@@ -15,6 +15,7 @@ class TakeKeepingTest : public PublishTest {
   // Records `blocks` one-second blocks through the microphone; `stop` ends the take.
   void record_blocks(int blocks, bool stop = true) {
     sim().mic().set_permission(platform::MicPermission::Granted);
+    open_panel();
     press("button_record");
     lift("button_record_click");
     ASSERT_TRUE(app().nowRecording);

@@ -135,6 +135,7 @@ TEST_F(FacebookTest, AProfileQueryThatFailsLeavesTheUserLoggedOut) {
     const size_t before = log_size();
     fb().next_login(sim::SimFacebookSdk::success(kUserId, kToken));
     fb().next_graph(ok, text_);
+    open_panel();
     tap("button_fblogin");
     advance(0);
     EXPECT_EQ(app().flag_login, 0) << text_;
@@ -174,6 +175,7 @@ TEST_F(FacebookTest, LogoutKeepsTheNormalString) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]->field("params"), "logout");
   EXPECT_EQ(sent[0]->field("fb_response"), kNormalString);
+  close_menu();
   tap("button_like_radio");
   EXPECT_EQ(sim().http().last().field("fb_response"), kNormalString);
 

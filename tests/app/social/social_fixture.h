@@ -25,8 +25,13 @@ class SocialTest : public BrowseTest {
   void log_in(const std::string& button = "button_fblogin_menu") {
     fb().next_login(sim::SimFacebookSdk::success(kUserId, kToken));
     fb().next_graph(true, kProfile);
+    const bool from_menu = button.size() > 5 && button.compare(button.size() - 5, 5, "_menu") == 0;
+    const bool opened_here = from_menu && !app().menu_open();
+    if (from_menu) open_menu();
+    if (button == "button_fblogin") open_panel();
     tap(button);
     advance(0);  // the SDK's completion, then the Graph's
+    if (opened_here) close_menu();
   }
 
   // Every request of the channel (req.php and en.php) from index `from` of the log on.

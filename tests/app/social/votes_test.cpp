@@ -174,6 +174,7 @@ TEST_F(VotesTest, HoldingAButtonForASecondPopsItBackAndVotesNothing) {
     advance(1);
     EXPECT_FALSE(visible(pressed)) << side;  // the lift has nothing left to land on
     EXPECT_TRUE(visible(idle)) << side;
+    release();
   }
   // A new press restarts the one timer for the button now held.
   press("button_vote_plus");
@@ -191,7 +192,7 @@ TEST_F(VotesTest, SlidingOffThePressedImageOnlyRestoresIt) {
   log_in();
   const size_t before = log_size();
   press("button_vote_plus");
-  app().on_slide_off("button_vote_plus_click");
+  slide_off("button_vote_plus_click");
   EXPECT_FALSE(visible("button_vote_plus_click"));
   EXPECT_TRUE(visible("button_vote_plus"));
   EXPECT_TRUE(commands_since(before).empty());

@@ -1,14 +1,16 @@
 // Scenario-test fixture: the controller on the simulated platform, driven in the user's words
-// (invoke, tap, press, lift, swipe, advance, reply, fail, deactivate) with readable checks.
+// (invoke, tap, press, lift, swipe, drag, advance, reply, fail, deactivate) with readable checks.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/grentu.h"
+#include "platform/pointer_rules.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/text_input.h"
 #include "replies.h"
@@ -32,10 +34,43 @@ class AppTest : public ::testing::Test {
   // User and system events.
   void invoke(const std::vector<std::string>& args = {});
   void deactivate();
-  void tap(const std::string& control);  // the control's tap, then the screen-wide tap
-  void press(const std::string& control);
-  void lift(const std::string& control);
   void advance(double ms);
+
+  // Touches, through the simulator's pointer rules (platform/pointer_rules.h) as a finger would
+  // make them: on a control by name at its touch point (its centre, else a free point of it),
+  // or at a stage position. A control that a person could not touch (hidden, covered, taking
+  // no touches) fails the test and is not touched. Taps and swipes take no time on the clock;
+  // a drag advances it.
+  void tap(const std::string& control);
+  void tap_at(double x, double y);
+  void press(const std::string& control);  // the finger down on it, and kept down
+  void lift(const std::string& control);   // the finger moved onto it and lifted there
+  // The finger that is down moves just out of `control` by its nearest edge and lifts there.
+  void slide_off(const std::string& control);
+  // A quick stroke of 120 px through the stage's centre.
+  void swipe(platform::SwipeDirection d);
+  // Down on the control, moved by (dx, dy) in ten steps over ms of the clock, lifted.
+  void drag(const std::string& control, double dx, double dy, double ms);
+  // The finger that is down comes up where it is.
+  void release() { touch_up(finger_x_, finger_y_); }
+  // The finger at stage points, for strokes of the test's own.
+  void touch_down(double x, double y);
+  void touch_move(double x, double y);
+  void touch_up(double x, double y);
+  platform::PointerRules& pointer() { return sim_->pointer(); }
+  // Advances the clock in steps of 50 ms until the control can be touched (a slide or panel
+  // move has brought it in), at most max_ms; fails the test when it never can.
+  void wait_until_touchable(const std::string& control, double max_ms = 3000);
+  // Whether a person could touch the control now (shown, taking touches, not covered).
+  bool touchable(const std::string& control) {
+    return platform::touch_point(sim_->stage(), control).has_value();
+  }
+  // The record panel opened as a person opens it, by a tap on the footer's tab, and its opening
+  // moves run to their end; nothing when it is open.
+  void open_panel();
+  // The menu opened by its button; nothing when it is open. Closed by a tap on its background.
+  void open_menu();
+  void close_menu();
 
   // The request channel. Commands are the "params" field of requests to req.php.
   std::vector<std::string> commands_sent() const;
@@ -54,6 +89,10 @@ class AppTest : public ::testing::Test {
 
   std::unique_ptr<sim::SimPlatform> sim_;
   std::unique_ptr<app::grentu> app_;
+
+ private:
+  std::optional<platform::StagePoint> reachable(const std::string& control, const char* verb);
+  double finger_x_ = 0, finger_y_ = 0;
 };
 
 }  // namespace jr::testing

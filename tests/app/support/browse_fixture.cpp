@@ -15,6 +15,15 @@ void BrowseTest::tap_right_arrow() {
   lift("button_sageata_right_click");
 }
 
+void BrowseTest::tap_empty_screen() {
+  auto p = platform::empty_point(sim().stage());
+  if (!p) {
+    ADD_FAILURE() << "every point of the stage takes touches";
+    return;
+  }
+  tap_at(p->x, p->y);
+}
+
 void BrowseTest::open_joke(const std::string& edition, const std::vector<TestJoke>& list,
                            int position, const TestTrailer& trailer) {
   launch_into(edition, list, trailer);

@@ -11,7 +11,6 @@ namespace jr::testing {
 
 class BrowseTest : public AppTest {
  protected:
-  void swipe(platform::SwipeDirection d) { app().on_swipe(platform::Swipe{d}); }
   void swipe_left() { swipe(platform::SwipeDirection::Left); }
   void swipe_right() { swipe(platform::SwipeDirection::Right); }
   void swipe_up() { swipe(platform::SwipeDirection::Up); }
@@ -19,8 +18,8 @@ class BrowseTest : public AppTest {
   // A full tap on an arrow: press the idle arrow, lift on its pressed image.
   void tap_left_arrow();
   void tap_right_arrow();
-  // A tap where no control takes it.
-  void tap_empty_screen() { app().on_screen_tap(""); }
+  // A tap where no control takes it (fails the test when every point takes touches).
+  void tap_empty_screen();
 
   // The home screen of `edition` with these jokes, then the joke at `position` reached by the
   // right arrow and left swipes (0 stays home). Animations are left to finish.
