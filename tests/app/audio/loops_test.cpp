@@ -89,7 +89,9 @@ TEST_F(LoopsTest, ThePreviewPlaysTheLoopOfItsButtonAndTheUploadNamesIt) {
     open_first_joke();
     use_distinct_loops();
     record_take({20, 20});
-    tap("button_nota_" + std::to_string(n));
+    // A tap where the note is seen: on the chosen one its marker lies over it.
+    const auto& note = ctl("button_nota_" + std::to_string(n));
+    tap_at(note.x + note.width / 2, note.y + note.height / 2);
     EXPECT_EQ(app().sound_backgr_live, slot(n));
     EXPECT_NE(app().trimite_command().find("[object backgr_" + std::to_string(n) + "]"),
               std::string::npos);

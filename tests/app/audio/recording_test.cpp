@@ -195,7 +195,7 @@ TEST_F(RecordingTest, NoReplyDuringATakeLetsThePanelCloseOnlyTheTakesStopDoes) {
     app().on_reply(reply_text);
     EXPECT_EQ(app().flag_vertical_stop, 0);
     swipe_down();
-    tap("grey_cover");
+    tap_at(160, 100);  // above the panel, where its cover lies while no reply has lifted it
     advance(1000);
     feed(20);
     EXPECT_EQ(app().flag_footer, 1) << "the panel closed over a running take";
