@@ -39,6 +39,16 @@ std::string optional_text(const json& obj, const std::string& path, const char* 
   return obj.contains(key) ? text(obj, path, key) : fallback;
 }
 
+// A whole number of megabytes from 0 to 100,000, or the fallback when the key is absent.
+uint64_t optional_megabytes(const json& obj, const std::string& path, const char* key,
+                            uint64_t fallback) {
+  if (!obj.contains(key)) return fallback;
+  const json& v = obj.at(key);
+  if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 100000)
+    fault(path + "." + key, "must be a whole number of megabytes from 0 to 100000");
+  return static_cast<uint64_t>(v.get<int64_t>()) * 1024 * 1024;
+}
+
 }  // namespace
 
 const EditionConfig& Config::edition(std::string_view code) const {
@@ -87,6 +97,7 @@ Config Config::from_json(std::string_view json_text) {
   c.secure_endpoint = text(doc, "$", "secure_endpoint");
   c.radio_stream = text(doc, "$", "radio_stream");
   c.ca_file = optional_text(doc, "$", "ca_file", "");
+  c.media_cache_bytes = optional_megabytes(doc, "$", "media_cache_mb", c.media_cache_bytes);
   const json& fb = object(doc, "$", "facebook");
   c.fb_app_id_kz = text(fb, "$.facebook", "app_id_kz");
   c.fb_app_id_multi = text(fb, "$.facebook", "app_id_multi");

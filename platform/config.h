@@ -2,6 +2,7 @@
 // secure endpoint, the stream, Facebook and ad identifiers, the CA file.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct Config {
   std::string secure_endpoint;
   std::string radio_stream;
   std::string ca_file;
+  uint64_t media_cache_bytes = 50ull * 1024 * 1024;  // the offline cache of heard jokes
   std::string fb_app_id_kz, fb_app_id_multi, graph_base, fb_web_base;
   // ads: [kind][group][platform] with kind "app_id" | "interstitial" | "rewarded",
   // group "RO_KZ" | "OTHER"

@@ -21,6 +21,7 @@
 #include "platform/facebook_sdk.h"
 #include "platform/http_client.h"
 #include "platform/input.h"
+#include "platform/media_cache.h"
 #include "platform/microphone.h"
 #include "platform/mixer.h"
 #include "platform/scheduler.h"
@@ -48,6 +49,8 @@ struct Platform {
   // Where the take is kept while it is recorded and until it is sent; a platform without one
   // leaves it null and the take lives in memory only.
   TakeJournal* takes = nullptr;
+  // The jokes heard here, for listening without the network; null where a platform keeps none.
+  MediaCache* media = nullptr;
 };
 
 // Makes the controller on a platform once its devices are open. The program's entry (main/)

@@ -108,6 +108,7 @@ void grentu::onPlayClick() {
 
 void grentu::start_joke_download() {
   sound_voice_pitched.reset();
+  if (play_kept_joke()) return;  // heard here before: no download
   platform::HttpRequest req;
   req.method = platform::HttpMethod::Get;
   req.url = mainDomain + "data/" + number_text(banc_id) + ".mp3";
@@ -116,8 +117,10 @@ void grentu::start_joke_download() {
     if (auto t = editions::loading_joke(country, editions::loading_percent(got, total)))
       set_info(*t);
   });
-  h.on_complete =
-      lifetime.guard([this](const platform::HttpResponse& res) { on_joke_downloaded(res.body); });
+  h.on_complete = lifetime.guard([this, id = banc_id](const platform::HttpResponse& res) {
+    on_joke_downloaded(res.body);
+    if (loaded == 1) keep_heard_joke(id, res.body);  // only what played as an MP3 is kept
+  });
   h.on_failure = lifetime.guard(
       [this](const std::string&) { set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke); });
   sound_download = P.http.send(std::move(req), std::move(h));

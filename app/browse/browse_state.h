@@ -49,6 +49,11 @@ struct BrowseState {
   platform::ChannelId channel_radio = 0;
   int radio_run = 0;  // counts radio starts and stops: a stream event of an older run is stale
 
+  // Without the network.
+  bool offline = false;              // the shown list is the kept one; the server did not answer
+  bool replaying_kept_list = false;  // the kept access reply is being handled
+  platform::TimerId timer_offline = 0;
+
   // Filters and sort.
   std::string ear = "off";
   std::string score = "off";

@@ -101,6 +101,9 @@ void grentu::updateBanc() {
     hide("footer_off");
     show_joke_view_group(false);
   }
+
+  // Without the network: a joke not kept here says it needs the network.
+  note_offline_joke();
 }
 
 }  // namespace jr::app

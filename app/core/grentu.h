@@ -106,6 +106,17 @@ class grentu : public platform::InputHandler,
   // joke passes on to the next one the same way.
   void browse_step(int step);
   void pass_over_reported();
+
+  // ---- Listening without the network (app/browse/offline.cpp): heard jokes' files kept on the
+  // device, the last joke list kept per edition and opened when the access request fails, and
+  // a new access from the home screen every 30 s until the server answers again.
+  std::string media_key(double id) const;
+  void keep_heard_joke(double id, const std::vector<uint8_t>& mp3);
+  bool play_kept_joke();  // the shown joke from the device; false when it is not kept there
+  void keep_joke_list();  // after an access reply from the server
+  bool open_offline();    // the access failed: opens the kept list, false when there is none
+  void note_offline_joke();
+  void try_online_again();
   void moveUp();
   void moveDown();
   // flag_vertical_stop = 1, except while a take records: only the take's own stop gives the

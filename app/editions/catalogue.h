@@ -90,10 +90,13 @@ enum class Msg : std::uint8_t {
   JokeWillBePublishedOnceTheVideoFinishes,
   // network and server errors
   ConnectionDown,                    // any request over the channel failed
-  OopsErrorPleaseTryAgainErrorReply  // a reply whose first field contains "error"
+  OopsErrorPleaseTryAgainErrorReply,  // a reply whose first field contains "error"
+  // listening without the network
+  YouAreOffline,               // the app opened on the last joke list it received
+  OfflineJokeNeedsTheNetwork,  // offline, on a joke not kept on the device
 };
 inline constexpr std::size_t kMsgCount =
-    static_cast<std::size_t>(Msg::OopsErrorPleaseTryAgainErrorReply) + 1;
+    static_cast<std::size_t>(Msg::OfflineJokeNeedsTheNetwork) + 1;
 
 // The text of a fixed row for an edition. nullopt when the edition code is outside the eight,
 // or when the row has no text for that edition (the RO_KZ-only line, the RO-only radio

@@ -543,6 +543,26 @@ constexpr FixedRow kFixed[] = {
       /* PT_PT */ "Ups! Houve um erro.. Por favor tenta novamente..",
       /* SP    */ "Ups! Hubo un error.. Por favor inténtalo de nuevo.."},
      /* RO_KZ */ as_ro},
+
+    // ---- listening without the network ----
+    {Msg::YouAreOffline,
+     {/* RO    */ "Eşti offline.\nBancurile ascultate aici merg în continuare; celelalte au nevoie de net.",
+      /* EN    */ "You are offline.\nJokes you heard here still play; the others need the network.",
+      /* FR    */ "Tu es hors ligne.\nLes blagues écoutées ici marchent encore; les autres ont besoin du réseau.",
+      /* IT    */ "Sei offline.\nLe barzellette ascoltate qui funzionano ancora; le altre hanno bisogno della rete.",
+      /* PT_BR */ "Você está offline.\nAs piadas ouvidas aqui ainda tocam; as outras precisam da internet.",
+      /* PT_PT */ "Estás offline.\nAs piadas escutadas aqui ainda tocam; as outras precisam da internet.",
+      /* SP    */ "Estás sin conexión.\nLos chistes escuchados aquí siguen sonando; los demás necesitan la red."},
+     /* RO_KZ */ as_ro},
+    {Msg::OfflineJokeNeedsTheNetwork,
+     {/* RO    */ "Eşti offline.\nBancul ăsta are nevoie de net: nu l-ai ascultat încă aici.",
+      /* EN    */ "You are offline.\nThis joke needs the network: you have not heard it here yet.",
+      /* FR    */ "Tu es hors ligne.\nCette blague a besoin du réseau: tu ne l'as pas encore écoutée ici.",
+      /* IT    */ "Sei offline.\nQuesta barzelletta ha bisogno della rete: non l'hai ancora ascoltata qui.",
+      /* PT_BR */ "Você está offline.\nEsta piada precisa da internet: você ainda não a ouviu aqui.",
+      /* PT_PT */ "Estás offline.\nEsta piada precisa da internet: ainda não a escutaste aqui.",
+      /* SP    */ "Estás sin conexión.\nEste chiste necesita la red: aún no lo has escuchado aquí."},
+     /* RO_KZ */ as_ro},
 };
 
 // Each "{}" takes the next value of the row, in the order the row's function takes them.
@@ -662,7 +682,7 @@ constexpr BuiltRow kBuilt[] = {
       /* FR    */ "Ta blague non envoyée ({}:{}) t'attend.\nGlisse vers le haut pour l'écouter et l'envoyer, ou enregistre-en une autre.",
       /* IT    */ "La tua barzelletta non inviata ({}:{}) ti aspetta.\nScorri in su per ascoltarla e inviarla, o registrane un'altra.",
       /* PT_BR */ "Sua piada não enviada ({}:{}) está esperando.\nDeslize para cima para ouvi-la e enviá-la, ou grave outra.",
-      /* PT_PT */ "A tua piada não enviada ({}:{}) está à espera.\nDesliza para cima para a ouvires e enviares, ou grava outra.",
+      /* PT_PT */ "A tua piada não enviada ({}:{}) está à espera.\nDesliza para cima para a escutares e enviares, ou grava outra.",
       /* SP    */ "Tu chiste no enviado ({}:{}) te espera.\nDesliza hacia arriba para escucharlo y enviarlo, o graba otro."}},
 };
 

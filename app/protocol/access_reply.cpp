@@ -191,6 +191,8 @@ void grentu::handle_access() {
 
   // A take an earlier run kept waits in the record panel.
   offer_kept_take();
+  // The list to open on without the network.
+  if (!replaying_kept_list) keep_joke_list();
 }
 
 void grentu::handle_welcome() {

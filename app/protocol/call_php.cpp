@@ -33,7 +33,12 @@ void grentu::call_php() {
   }
   platform::HttpHandlers h;
   h.on_complete = lifetime.guard([this](const platform::HttpResponse& r) { on_reply(r.text()); });
-  h.on_failure = lifetime.guard([this](const std::string&) { on_request_failed(); });
+  // Without the network the app goes on with the last list it received.
+  const bool is_access = request_type != "SECURE" && params.rfind("access|", 0) == 0;
+  h.on_failure = lifetime.guard([this, is_access](const std::string&) {
+    on_request_failed();
+    if (is_access && !offline) open_offline();
+  });
   P.http.send(std::move(req), std::move(h));
   request_type = "NORMAL";
   fb_response = fb_response_normal;
@@ -63,6 +68,7 @@ void grentu::on_request_failed() {
     allow_vertical_moves();
     if (banc_temp_id == 0) showRadio();
   }
+  if (offline) set_msg("info", editions::Msg::YouAreOffline);
 }
 
 }  // namespace jr::app

@@ -256,6 +256,9 @@ bool DesktopApp::start() {
   stores_ = std::make_unique<Stores>(*store_backend_);
   takes_ = std::make_unique<DesktopTakeJournal>(
       (std::filesystem::path(data_dir) / "take.journal").string());
+  media_blobs_ =
+      std::make_unique<DirBlobStore>((std::filesystem::path(data_dir) / "media").string());
+  media_ = std::make_unique<MediaCache>(*media_blobs_, config_.media_cache_bytes);
   tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
   http_ = std::make_unique<DesktopHttpClient>(ca);
   streams_ = std::make_unique<DesktopStreamOpener>(ca);
@@ -274,7 +277,7 @@ bool DesktopApp::start() {
   trace("devices open");
   platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
                                device_, *stores_, *facebook_, *ads_, config_, assets_dir_,
-                               takes_.get()});
+                               takes_.get(), media_.get()});
   idle_handler_ = std::make_unique<IdleHandler>();
   InputHandler* handler = idle_handler_.get();
   if (make_controller_) {

@@ -13,6 +13,7 @@
 #include "platform/ad_standin.h"
 #include "platform/config.h"
 #include "platform/desktop/audio_out.h"
+#include "platform/desktop/blob_store.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/input.h"
@@ -121,6 +122,8 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   Mixer mixer_;
   std::unique_ptr<SqliteStoreBackend> store_backend_;
   std::unique_ptr<DesktopTakeJournal> takes_;
+  std::unique_ptr<DirBlobStore> media_blobs_;
+  std::unique_ptr<MediaCache> media_;
   std::unique_ptr<Stores> stores_;
   std::unique_ptr<DesktopHttpClient> http_;
   std::unique_ptr<DesktopStreamOpener> streams_;

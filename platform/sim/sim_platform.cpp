@@ -23,11 +23,20 @@ SimPlatform::SimPlatform(SimOptions options)
   mic_ = std::make_unique<SimMicrophone>(scheduler_);
   facebook_ = std::make_unique<SimFacebookSdk>(scheduler_, config_.graph_base);
   if (!(options_.step_ms > 0)) options_.step_ms = 10;
+  media_ = std::make_unique<MediaCache>(media_blobs_, config_.media_cache_bytes);
   audio_->service(mixer_);  // the device buffer starts filled (with silence)
-  platform_ = std::unique_ptr<Platform>(
-      new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_,
-                   *stores_, *facebook_, ads_, config_, options_.assets_dir, &takes_});
+  platform_ = std::unique_ptr<Platform>(new Platform{
+      *stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_, *stores_,
+      *facebook_, ads_, config_, options_.assets_dir, &takes_, media_.get()});
   pointer_ = std::make_unique<PointerRules>(*stage_);
+}
+
+void SimPlatform::carry_over_disk(SimPlatform& old) {
+  backend_ = old.backend_;
+  takes_.bytes() = old.takes_.bytes();
+  media_blobs_ = old.media_blobs_;
+  media_ = std::make_unique<MediaCache>(media_blobs_, config_.media_cache_bytes);
+  platform_->media = media_.get();
 }
 
 void SimPlatform::advance(double ms) {

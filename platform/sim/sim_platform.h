@@ -9,6 +9,7 @@
 #include "platform/pointer_rules.h"
 #include "platform/sim/ad_sdk.h"
 #include "platform/sim/audio_out.h"
+#include "platform/sim/blob_store.h"
 #include "platform/sim/device.h"
 #include "platform/sim/facebook_sdk.h"
 #include "platform/sim/http_client.h"
@@ -63,6 +64,12 @@ class SimPlatform {
   SimTakeJournal& takes() { return takes_; }
   // The pointer rules on this stage: a test's touches go through them (set_handler to the app).
   jr::platform::PointerRules& pointer() { return *pointer_; }
+  SimBlobStore& media_blobs() { return media_blobs_; }
+  jr::platform::MediaCache& media() { return *media_; }
+
+  // A restart of the app on the same phone: what `old` kept on its disk (the stores' saved
+  // data, the take journal, the media cache) becomes this platform's.
+  void carry_over_disk(SimPlatform& old);
 
  private:
   SimOptions options_;
@@ -81,6 +88,8 @@ class SimPlatform {
   std::unique_ptr<SimFacebookSdk> facebook_;
   SimAdSdk ads_;
   SimTakeJournal takes_;
+  SimBlobStore media_blobs_;
+  std::unique_ptr<jr::platform::MediaCache> media_;
   std::unique_ptr<jr::platform::Platform> platform_;
   std::unique_ptr<jr::platform::PointerRules> pointer_;
 };

@@ -32,13 +32,10 @@ class TakeKeepingTest : public PublishTest {
   }
   // A new run of the app on the same device: the controller goes, a new one starts.
   void restart() {
-    // What outlives the run: the stores' saved data and the journal's bytes on the disk.
-    const sim::SimStoreBackend saved = sim().store_backend();
-    const std::string disk = sim().takes().bytes();
     app_.reset();
+    auto old = std::move(sim_);
     sim_ = std::make_unique<sim::SimPlatform>();
-    sim().store_backend() = saved;
-    sim().takes().bytes() = disk;
+    sim().carry_over_disk(*old);
     make_app("MULTI");
     invoke();
     advance(100);

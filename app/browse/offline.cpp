@@ -1,0 +1,87 @@
+// Listening without the network: the sound files of heard jokes kept on the device, the last
+// joke list the server sent kept per edition, the start on that list when the access request
+// fails, and asking again from the home screen until the network is back.
+#include <set>
+
+#include "app/core/grentu.h"
+#include "app/protocol/commands.h"
+#include "app/protocol/reply.h"
+
+namespace jr::app {
+
+namespace {
+constexpr double kRetryMs = 30000;
+constexpr const char* kKeptList = "offline_list";
+
+std::string join_fields(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += '|';
+    out += fields[i];
+  }
+  return out;
+}
+}  // namespace
+
+std::string grentu::media_key(double id) const {
+  return country + "_" + number_text(id);
+}
+
+void grentu::keep_heard_joke(double id, const std::vector<uint8_t>& mp3) {
+  if (P.media) P.media->put(media_key(id), mp3);
+}
+
+bool grentu::play_kept_joke() {
+  if (!P.media) return false;
+  auto bytes = P.media->get(media_key(banc_id));
+  if (!bytes) return false;
+  flag_sound_loading = 1;  // as for a download: the fade's end starts the voice
+  on_joke_downloaded(*bytes);
+  return loaded == 1;
+}
+
+void grentu::keep_joke_list() {
+  // The server answered: online again, and this list is the one to open on without it.
+  offline = false;
+  P.scheduler.stop(timer_offline);
+  auto& store = stored_data();
+  store.set(kKeptList, join_fields(params_received));
+  store.save();
+  // Jokes the server no longer lists (hidden, removed) are not kept any more.
+  if (P.media) {
+    std::set<std::string> listed;
+    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p)
+      listed.insert(media_key(read_real(jokes.banc_id_list[p])));
+    P.media->keep_only(country + "_", listed);
+  }
+}
+
+bool grentu::open_offline() {
+  const std::string kept = stored_text(stored_data(), kKeptList);
+  if (kept.empty()) return false;
+  replaying_kept_list = true;
+  on_reply(kept);
+  replaying_kept_list = false;
+  offline = true;
+  set_msg("info", editions::Msg::YouAreOffline);
+  if (timer_offline == 0)
+    timer_offline =
+        P.scheduler.create_timer(kRetryMs, 0, lifetime.guard([this] { try_online_again(); }));
+  P.scheduler.start(timer_offline);
+  return true;
+}
+
+void grentu::note_offline_joke() {
+  if (!offline || banc_temp_id < 1) return;
+  if (!P.media || !P.media->has(media_key(banc_id)))
+    set_msg("info", editions::Msg::OfflineJokeNeedsTheNetwork);
+}
+
+void grentu::try_online_again() {
+  // Only from the home screen at rest: the access reply lands there, so nothing is lost.
+  if (!offline || banc_temp_id != 0 || flag_footer != 0 || nowRecording || flag_access == 1) return;
+  flag_access = 1;
+  send_command(cmd::access(invokeSource, locale));
+}
+
+}  // namespace jr::app

@@ -1,0 +1,60 @@
+// The jokes' sound files kept on the device after they were heard, so that they play again
+// without the network: least recently used out first, within a size limit, surviving restarts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace jr::platform {
+
+// Where a platform keeps named blobs (files in a folder on the desktop, memory in the
+// simulator). Names are the cache's own ([A-Za-z0-9_.-] only). A write is whole or not at all.
+class BlobStore {
+ public:
+  virtual ~BlobStore() = default;
+  virtual std::optional<std::vector<uint8_t>> read(const std::string& name) = 0;
+  virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+  virtual void remove(const std::string& name) = 0;
+};
+
+struct CacheEntry {
+  uint64_t bytes = 0;
+  uint64_t last_use = 0;  // the cache's own use counter: larger is more recent
+};
+
+// The keys to drop, least recently used first, so that `incoming` more bytes fit in `limit`.
+std::vector<std::string> lru_evictions(const std::map<std::string, CacheEntry>& index,
+                                       uint64_t incoming, uint64_t limit);
+
+class MediaCache {
+ public:
+  MediaCache(BlobStore& blobs, uint64_t limit_bytes);
+
+  bool has(const std::string& key) const { return index_.count(key) > 0; }
+  // The kept bytes, now the most recently used; nullopt when not kept or unreadable.
+  std::optional<std::vector<uint8_t>> get(const std::string& key);
+  // Keeps the bytes, dropping the least recently used entries to fit. A file larger than the
+  // whole limit is not kept.
+  void put(const std::string& key, const std::vector<uint8_t>& bytes);
+  // Of the keys starting with `prefix`, keeps only those in `wanted` (the rest are dropped).
+  void keep_only(const std::string& prefix, const std::set<std::string>& wanted);
+  uint64_t size_bytes() const;
+  uint64_t limit_bytes() const { return limit_; }
+
+ private:
+  static std::string blob_name(const std::string& key);
+  void drop(const std::string& key);
+  void load_index();
+  void save_index();
+
+  BlobStore& blobs_;
+  uint64_t limit_;
+  uint64_t use_counter_ = 0;
+  std::map<std::string, CacheEntry> index_;
+};
+
+}  // namespace jr::platform

@@ -1,0 +1,99 @@
+// Listening without the network on the simulator: a start with the server unreachable opens
+// the last list, plays the jokes heard before from the device and says which need the network;
+// the network back, the next access catches up and drops what the server no longer lists.
+#include "editions/catalogue.h"
+#include "playback_fixture.h"
+
+namespace jr::testing {
+namespace {
+
+class OfflineTest : public PlaybackTest {
+ protected:
+  // Plays the shown joke to its end of loading: its MP3 is delivered.
+  void hear_shown_joke() {
+    tap_play();
+    deliver(joke_mp3(1));
+    ASSERT_EQ(app().loaded, 1);
+  }
+  // A new run of the app on the same phone, the server unreachable.
+  void restart_without_network() {
+    app_.reset();
+    auto old = std::move(sim_);
+    sim_ = std::make_unique<sim::SimPlatform>();
+    sim().carry_over_disk(*old);
+    make_app("MULTI");
+    invoke();
+    advance(100);
+    fail();
+    advance(2000);
+  }
+  std::string msg(editions::Msg m) { return std::string(*editions::text(m, "EN")); }
+};
+
+TEST_F(OfflineTest, AStartWithoutTheNetworkPlaysTheHeardJokesFromTheDevice) {
+  open_first_joke();
+  hear_shown_joke();
+  EXPECT_TRUE(sim().media().has("EN_101"));
+  tap_right_arrow();  // joke 102: shown, never played
+  EXPECT_FALSE(sim().media().has("EN_102"));
+
+  restart_without_network();
+  EXPECT_TRUE(app().offline);
+  EXPECT_EQ(app().total_bancuri, 3) << "the last list the server sent";
+  EXPECT_EQ(app().banc_temp_id, 0);
+  EXPECT_EQ(text("info"), msg(editions::Msg::YouAreOffline));
+
+  tap_right_arrow();  // joke 101
+  ASSERT_EQ(app().banc_id, 101);
+  const int downloads = mp3_requests_sent();
+  tap_play();
+  EXPECT_EQ(mp3_requests_sent(), downloads) << "played from the device";
+  EXPECT_EQ(app().loaded, 1);
+  advance(850);
+  ASSERT_NE(app().channel_voice, 0u) << "the voice starts after the loop's fade";
+  EXPECT_TRUE(sim().mixer().playing(app().channel_voice));
+
+  tap_right_arrow();  // joke 102 was never heard here
+  EXPECT_EQ(text("info"), msg(editions::Msg::OfflineJokeNeedsTheNetwork));
+}
+
+TEST_F(OfflineTest, TheNetworkBackTheListCatchesUpAndHiddenJokesAreDropped) {
+  open_first_joke();
+  hear_shown_joke();
+  tap_right_arrow();
+  hear_shown_joke();
+  ASSERT_TRUE(sim().media().has("EN_101"));
+  ASSERT_TRUE(sim().media().has("EN_102"));
+
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  // Still no network at the first try from the home screen.
+  advance(30000);
+  fail();
+  EXPECT_TRUE(app().offline);
+  EXPECT_EQ(text("info"), msg(editions::Msg::YouAreOffline));
+  // The next one reaches the server, which has since hidden joke 101.
+  advance(30000);
+  auto list = jokes(3);
+  list.erase(list.begin());
+  reply(access_reply(list));
+  EXPECT_FALSE(app().offline);
+  EXPECT_EQ(app().total_bancuri, 2);
+  EXPECT_FALSE(sim().media().has("EN_101"));
+  EXPECT_TRUE(sim().media().has("EN_102"));
+  const size_t sent = commands_sent().size();
+  advance(60000);
+  EXPECT_EQ(commands_sent().size(), sent) << "online: no more asking";
+}
+
+TEST_F(OfflineTest, WithNoListKeptAFailedStartIsTheUsualConnectionMessage) {
+  make_app("KZ");
+  invoke();
+  advance(100);
+  fail();
+  EXPECT_FALSE(app().offline);
+  EXPECT_EQ(text("info"), *editions::text(editions::Msg::ConnectionDown, "RO_KZ"));
+}
+
+}  // namespace
+}  // namespace jr::testing
