@@ -64,8 +64,18 @@ void ServerFixture::SetUp() {
   ASSERT_NE(d, nullptr);
   dir_ = d;
   write_self_signed(dir_, cert_, key_);
-  server_ = start_for_test(dir_ + "/jokes.sqlite", dir_ + "/media", cert_, key_);
-  http_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+  std::string db = database();
+  if (HasFatalFailure() || IsSkipped()) return;
+  server_ = start_for_test(db, dir_ + "/media", cert_, key_);
+  talk_to(*server_);
+}
+
+std::string ServerFixture::database() {
+  return dir_ + "/jokes.sqlite";
+}
+
+void ServerFixture::talk_to(const JokeServer& server) {
+  http_ = std::make_unique<httplib::Client>("127.0.0.1", server.port());
   http_->set_read_timeout(20, 0);
 }
 

@@ -44,6 +44,11 @@ class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Where the server keeps its data: a SQLite file in dir_ unless a suite says otherwise.
+  virtual std::string database();
+  // Points command(), access() and upload() at another server (on the same data); secure() and
+  // the Graph login keep going to server_.
+  void talk_to(const JokeServer& server);
 
   // A normal request to /en/req.php with the app's six form fields.
   std::string command(const std::string& params, const std::string& fb_response = kNoLogin,

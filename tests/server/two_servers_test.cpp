@@ -1,0 +1,71 @@
+// Two joke servers on one PostgreSQL database and one media folder, as a cluster runs them behind
+// its front: what one takes in (an upload, a listen, a vote) the other shows in its very next
+// reply, though each keeps its own cache of the formatted lists. One ctest entry, so the test
+// PostgreSQL is started once (skipped without PostgreSQL unless JR_REQUIRE_SERVICES is set).
+#include <gtest/gtest.h>
+
+#include "support/pg_test_server.h"
+#include "support/server_fixture.h"
+#include "support/takes.h"
+
+namespace jr::server::test {
+namespace {
+
+class TwoServers : public ServerFixture {
+ protected:
+  void SetUp() override {
+    std::string why;
+    place_ = fresh_postgres_database(&why);
+    if (place_.empty() && services_required()) FAIL() << why;
+    if (place_.empty()) GTEST_SKIP() << why;
+    ServerFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    other_ = start_for_test(place_, dir_ + "/media", cert_, key_);
+  }
+  void TearDown() override {
+    if (other_) other_->stop();
+    other_.reset();
+    ServerFixture::TearDown();
+  }
+  std::string database() override { return place_; }
+  std::string place_;
+  std::unique_ptr<JokeServer> other_;
+};
+
+TEST_F(TwoServers, WhatOneServerTakesInTheOtherShowsAtOnce) {
+  int64_t j = add_joke("EN", "Shared joke");
+  const std::string id = std::to_string(j);
+  TestUser u = verified_user("Tara Two");
+
+  // Both servers have the list formatted and kept before anything changes.
+  std::string inst, session;
+  ASSERT_EQ(access("EN", inst, session).jokes.size(), 1u);
+  talk_to(*other_);
+  ASSERT_EQ(access("EN", inst, session, inst).jokes.size(), 1u);
+
+  // A listen and a vote through the second server...
+  EXPECT_EQ(command("click_play|" + id + "|", kNoLogin, inst), "ok");
+  EXPECT_EQ(command("check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation), "check_vote|PLUS|voted");
+  // ...and an upload through it too.
+  auto res = upload(trimite_command(u.session, "Via the other", "EN", 4, u.installation, u.normal()),
+                    zlib_compress(wav_of(tone_take(3.5))));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(parse_list_reply(res->body).jokes.size(), 2u);
+
+  // The first server's next reply shows all three, and counts the vote once.
+  talk_to(*server_);
+  ListReply r = access("EN", inst, session, inst);
+  ASSERT_EQ(r.jokes.size(), 2u);
+  EXPECT_EQ(r.jokes[0][6], "1");  // listens
+  EXPECT_EQ(r.jokes[0][9], "1");  // votes plus
+  EXPECT_EQ(r.jokes[1][1], "Via the other");
+  EXPECT_EQ(r.heard, id + ",");
+  EXPECT_NE(command("check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation), "check_vote|PLUS|voted");
+  std::string new_id = r.jokes[1][0].substr(r.jokes[1][0].find('.') + 1);
+  auto mp3 = http_->Get(("/en/data/" + new_id + ".mp3").c_str());
+  ASSERT_TRUE(mp3);
+  EXPECT_EQ(mp3->status, 200);
+}
+
+}  // namespace
+}  // namespace jr::server::test
