@@ -51,7 +51,21 @@ bool in_set(std::string_view allowed, std::string_view ch) {
   return false;
 }
 
+// Code points of text, counted no further than `limit`.
+size_t utf8_length_up_to(std::string_view text, size_t limit) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size() && count < limit; ++count) {
+    size_t len = sequence_length(text, i);
+    i += len == 0 ? 1 : len;
+  }
+  return count;
+}
+
 }  // namespace
+
+size_t utf8_sequence_length(std::string_view text, size_t i) {
+  return sequence_length(text, i);
+}
 
 size_t utf8_length(std::string_view text) {
   size_t count = 0;
@@ -64,7 +78,9 @@ size_t utf8_length(std::string_view text) {
 
 size_t type_into(Control& input, std::string_view typed) {
   size_t refused = 0;
-  size_t length = utf8_length(input.text);
+  // Counted only as far as the limit: a key typed into a long text costs no pass over it.
+  const size_t limit = input.max_chars > 0 ? static_cast<size_t>(input.max_chars) : 0;
+  size_t length = limit > 0 ? utf8_length_up_to(input.text, limit) : 0;
   for (size_t i = 0; i < typed.size();) {
     size_t len = sequence_length(typed, i);
     if (len == 0) {  // a malformed byte never enters the text
@@ -74,7 +90,7 @@ size_t type_into(Control& input, std::string_view typed) {
     }
     std::string_view ch = typed.substr(i, len);
     i += len;
-    const bool full = input.max_chars > 0 && length >= static_cast<size_t>(input.max_chars);
+    const bool full = limit > 0 && length >= limit;
     if (full || (!input.allowed.empty() && !in_set(input.allowed, ch))) {
       ++refused;
       continue;

@@ -8,6 +8,10 @@
 
 namespace jr::platform {
 
+// Length in bytes of the well-formed UTF-8 sequence at text[i]; 0 when the bytes there are not
+// one (a stray continuation byte, a cut sequence, an overlong or surrogate form).
+size_t utf8_sequence_length(std::string_view text, size_t i);
+
 // Number of UTF-8 code points in text (malformed bytes count as one each).
 size_t utf8_length(std::string_view text);
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/text_wrap.h"
+
 namespace jr::platform::desktop {
 
 double rounded_row_inset(double row_center_y, double h, double r) {
@@ -304,11 +306,7 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     TextEntry e;
     e.key = key;
     if (TTF_Font* f = font(c.font, c.bold, px)) {
-      TTF_SetFontWrappedAlign(f, c.align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                 : c.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_LEFT);
-      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, c.text.c_str(), color_of(c.text_color),
-                                                      static_cast<Uint32>(wrap_px));
+      SDL_Surface* s = render_lines(f, c.text, color_of(c.text_color), wrap_px, c.align);
       e.t = make_texture(s, 0, 0, 0);
       if (s) SDL_FreeSurface(s);
     }
@@ -335,6 +333,58 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     return;
   }
   SDL_RenderCopyF(sdl_, t.tex, nullptr, &d);
+}
+
+double Renderer::advance(TTF_Font* f, char32_t cp) {
+  auto& known = advances_[f];
+  if (auto it = known.find(cp); it != known.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
+    adv = 0;
+  known.emplace(cp, adv);
+  return adv;
+}
+
+SDL_Surface* Renderer::render_lines(TTF_Font* f, const std::string& text, SDL_Color colour,
+                                    int wrap_px, Align align) {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  WrapLimits limits;
+  limits.width = wrap_px;
+  limits.max_lines = static_cast<size_t>(std::max(out_h, 1) / skip + 2);
+  limits.clip_width = 2.0 * std::max(out_w, 1);  // an unwrapped line: what a window can show
+  const auto lines = wrap_lines(text, limits, [this, f](char32_t cp) { return advance(f, cp); });
+
+  std::vector<SDL_Surface*> made(lines.size(), nullptr);
+  int width = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].end <= lines[k].begin) continue;
+    const std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
+    made[k] = TTF_RenderUTF8_Blended(f, line.c_str(), colour);
+    if (made[k]) width = std::max(width, made[k]->w);
+  }
+  if (wrap_px > 0 && width < wrap_px && align != Align::Left && lines.size() > 1) width = wrap_px;
+  SDL_Surface* out = nullptr;
+  if (width > 0) {
+    out = SDL_CreateRGBSurfaceWithFormat(0, width, skip * static_cast<int>(lines.size()), 32,
+                                         SDL_PIXELFORMAT_ARGB8888);
+  }
+  for (size_t k = 0; k < made.size(); ++k) {
+    SDL_Surface* s = made[k];
+    if (!s) continue;
+    if (out) {
+      SDL_Rect at{0, skip * static_cast<int>(k), s->w, s->h};
+      if (align == Align::Center)
+        at.x = (width - s->w) / 2;
+      else if (align == Align::Right)
+        at.x = width - s->w;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // the line's own alpha, copied as it is
+      SDL_BlitSurface(s, nullptr, out, &at);
+    }
+    SDL_FreeSurface(s);
+  }
+  return out;
 }
 
 void Renderer::draw_control(const Control& c, bool focused) {

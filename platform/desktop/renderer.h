@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/stage.h"
@@ -69,6 +70,11 @@ class Renderer {
   void draw_picture(const Control& c, const SDL_FRect& dst);
   void draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, double radius_px);
   void draw_text(const Control& c, const SDL_FRect& box, bool center_vertically);
+  // The text's lines (platform/text_wrap.h) drawn one under the other; only the lines that can
+  // be on screen are made, so a long text costs its length once.
+  SDL_Surface* render_lines(TTF_Font* f, const std::string& text, SDL_Color colour, int wrap_px,
+                            Align align);
+  double advance(TTF_Font* f, char32_t cp);
   const Tex* picture(const Control& c, int px_w, int px_h);
   TTF_Font* font(const std::string& family, bool bold, int px);
   Tex make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px);
@@ -81,7 +87,8 @@ class Renderer {
   SDL_Rect area_{0, 0, 0, 0};  // the stage's rectangle in the window this frame
   double cached_scale_ = 0;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
-  std::map<std::string, Tex> pictures_;             // by path and pixel size
+  std::map<TTF_Font*, std::unordered_map<char32_t, int>> advances_;  // per font, by code point
+  std::map<std::string, Tex> pictures_;                              // by path and pixel size
   std::map<std::string, bool> missing_;             // pictures that failed (warned once)
   std::map<std::string, DataEntry> data_pictures_;  // by the bytes' address and pixel size
   std::map<std::string, TextEntry> texts_;          // by control name

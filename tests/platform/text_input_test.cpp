@@ -57,6 +57,28 @@ TEST(TypeInto, EmptyAllowedSetTakesAnyWellFormedCharacter) {
   EXPECT_EQ(input.text, "x|&ş😀");
 }
 
+TEST(TypeInto, LongTextsKeepTheirLimitKeyByKey) {
+  Control full;  // a text far past its limit (set by the app) takes no more keys
+  full.text = std::string(200000, 'x');
+  full.max_chars = 35;
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(type_into(full, "a"), 1u);
+  EXPECT_EQ(full.text, std::string(200000, 'x'));
+
+  Control limited;  // a paste of 200,000 characters: the first 35 stay
+  limited.max_chars = 35;
+  EXPECT_EQ(type_into(limited, std::string(200000, 'b')), 200000u - 35);
+  EXPECT_EQ(limited.text, std::string(35, 'b'));
+
+  Control open;  // no limit: every key of a long typing lands, in order
+  std::string typed;
+  for (int i = 0; i < 50000; ++i) {
+    const std::string key = i % 2 ? "ş" : "a";
+    EXPECT_EQ(type_into(open, key), 0u);
+    typed += key;
+  }
+  EXPECT_EQ(open.text, typed);
+}
+
 TEST(Backspace, RemovesOneWholeCharacter) {
   const std::pair<std::string, std::string> cases[] = {
       {"abş", "ab"}, {"a😀", "a"}, {"", ""}, {"a\x9F", "a"}, {"é", ""}, {"ab", "a"},

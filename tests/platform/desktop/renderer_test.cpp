@@ -97,6 +97,33 @@ TEST_F(RendererTest, TextIsDrawnInItsBoxAndWrapped) {
   EXPECT_GT(rows_with_ink, 30);  // at least two lines of 14 px text
 }
 
+TEST_F(RendererTest, ALongTextDrawsItsFirstLinesAsTheShortOneDoes) {
+  auto ink = [this](int y0, int y1) {
+    std::vector<uint32_t> px;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 20; x < 190; ++x) px.push_back(at(x, y));
+    return px;
+  };
+  renderer->draw(*stage);
+  const auto short_lines = ink(300, 330);
+  std::string words;
+  for (int i = 0; i < 40000; ++i) words += " word";  // 200,000 characters
+  stage->get("wrapped").text += words;
+  stage->get("field").text = std::string(200000, 'a');  // one unwrapped line, far too long
+  renderer->draw(*stage);
+  EXPECT_EQ(ink(300, 330), short_lines);
+  // The text goes on line by line down the stage, never past its box's right side.
+  int rows_with_ink = 0;
+  for (int y = 330; y < 420; ++y) {
+    bool any = false;
+    for (int x = 20; x < 140; ++x) any |= at(x, y) != 0x204080u;
+    rows_with_ink += any;
+    for (int x = 146; x < 190; x += 3) ASSERT_EQ(at(x, y), 0x204080u) << x << "," << y;
+  }
+  EXPECT_GT(rows_with_ink, 40);
+  EXPECT_EQ(at(25, 440), 0x000000u) << "the field's line is drawn";
+}
+
 TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTextOrStyleChanges) {
   renderer->draw(*stage);
   int first = renderer->text_builds();
