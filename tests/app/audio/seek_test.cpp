@@ -116,5 +116,18 @@ TEST_F(SeekTest, TheSeekStartIsOnlyThereWhileTheMp3IsLoaded) {
   EXPECT_FALSE(app().drag_move);
 }
 
+TEST_F(SeekTest, AQuickFlickOfTheKnobIsASeekAndNoSwipe) {
+  play_a_while();
+  const int joke = app().banc_temp_id;
+  // 120 px along the track in 200 ms: a swipe's stroke, but it started on the knob.
+  drag("hitbar", 120, 0, 200);
+  EXPECT_EQ(app().banc_temp_id, joke) << "the flick left the joke";
+  EXPECT_FALSE(app().drag_move);
+  EXPECT_EQ(app().flag_vertical_stop, 1);
+  advance(100);
+  EXPECT_TRUE(sim().mixer().playing(app().channel_voice)) << "the flick stopped the sound";
+  EXPECT_TRUE(visible("button_pause"));
+}
+
 }  // namespace
 }  // namespace jr::testing

@@ -139,5 +139,18 @@ TEST_F(LeaderboardTest, TellerPictureBesideTheJokeRetriesOnce) {
   EXPECT_EQ(app().flag_reload_profile, 0);
 }
 
+TEST_F(LeaderboardTest, AQuickStrokeOfTheHandleScrollsOnlyAsFarAsItWent) {
+  home_with_tellers(30);
+  // 100 px down the track in 200 ms: a swipe's stroke, but it started on the handle.
+  drag("button_users_drag", 0, 100, 200);
+  const double dropped = ctl("button_users_drag").y;
+  const std::vector<int> rows = rows_shown();
+  EXPECT_GT(dropped, 180);
+  EXPECT_NE(rows.front(), 1);
+  advance(2500);  // a scroll's glide would have run by now
+  EXPECT_EQ(ctl("button_users_drag").y, dropped) << "the stroke scrolled back after the release";
+  EXPECT_EQ(rows_shown(), rows);
+}
+
 }  // namespace
 }  // namespace jr::testing

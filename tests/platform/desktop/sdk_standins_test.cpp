@@ -259,6 +259,32 @@ TEST(StandInAdSdk, InterstitialCanBeClosedOnceItsCountdownHasRun) {
             "loaded interstitial; opened interstitial; closed interstitial");  // no reward
 }
 
+TEST(StandInAdSdk, TheAdvertStaysAboveControlsAddedWhileItShows) {
+  auto stage = Stage::from_layout_json(R"({"controls":[]})");
+  Scheduler scheduler;
+  StandInAdSdk ads(*stage, scheduler);
+  RecordingAds events;
+  test::RecordingHandler app;
+  PointerRules rules(*stage, &app);
+  rules.add_overlay(&ads);
+  ads.init("id", &events);
+  ads.load(AdKind::Interstitial);
+  scheduler.advance(1000);
+  ASSERT_TRUE(ads.show(AdKind::Interstitial));
+  Control row;
+  row.name = "row";
+  row.width = 320;
+  row.height = 480;
+  stage->add(row);  // the app goes on building its screen under the advert
+  scheduler.advance(1000.0 * ads.settings().interstitial_seconds);
+  EXPECT_FALSE(tap_control(rules, *stage, "row", 0));
+  EXPECT_TRUE(tap_control(rules, *stage, "ad_close", 0));
+  scheduler.advance(1);
+  EXPECT_EQ(events.joined(), "loaded interstitial; opened interstitial; closed interstitial");
+  EXPECT_EQ(app.joined(), "");
+  EXPECT_TRUE(tap_control(rules, *stage, "row", 0));  // the advert is gone
+}
+
 TEST(StandInAdSdk, ClosingEarlyGivesNoRewardAndTheNextLoadCanBeMadeToFail) {
   auto stage = Stage::from_layout_json(R"({"controls":[]})");
   Scheduler scheduler;
