@@ -27,7 +27,7 @@ const char* kUsage =
     "                    [--media media/] [--host 127.0.0.1] [--radio-url URL] [--port-file FILE]\n"
     "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
-    "                    [--threads N] [--quiet]\n"
+    "                    [--threads N] [--web-app DIR] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N]\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
@@ -112,6 +112,7 @@ int serve(const Args& a) {
   o.db_path = opt(a, "--db", "jokes.sqlite");
   o.media_dir = opt(a, "--media", "media");
   o.radio_url = opt(a, "--radio-url", "");
+  o.web_app_dir = opt(a, "--web-app", "");
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);
   o.settings.ads = {campaign, ref, set};

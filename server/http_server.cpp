@@ -20,6 +20,7 @@
 #include "server/radio_stream.h"
 #include "server/text_fields.h"
 #include "server/upload_handler.h"
+#include "server/web_app_files.h"
 
 namespace jr::server {
 
@@ -74,6 +75,7 @@ struct JokeServer::Impl {
   Protocol protocol;
   UploadHandler uploads;
   RadioLoop radio = make_radio_loop();
+  std::unique_ptr<WebAppFiles> web_app;
   std::string anonymous_picture = anonymous_picture_jpeg();
   FileCache files{64 * 1024 * 1024};
   httplib::Server http;
@@ -89,7 +91,9 @@ struct JokeServer::Impl {
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
-        uploads(storage, media, protocol) {}
+        uploads(storage, media, protocol) {
+    if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
+  }
 
   void configure(httplib::Server& s, const char* channel) {
     int threads = options.threads;
@@ -163,7 +167,7 @@ struct JokeServer::Impl {
     });
   }
 
-  void routes() {
+  void routes(httplib::Server& http) {
     const std::string ed = kEditionGroup;
     http.Get("/" + ed + R"(/req\.php)",
              [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
@@ -214,6 +218,20 @@ struct JokeServer::Impl {
     });
   }
 
+  // The web app at /app/ (when a folder is given): the same origin as req.php, as browsers need.
+  void web_app_routes(httplib::Server& s) {
+    if (!web_app) return;
+    s.Get("/app", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/app/"); });
+    s.Get(R"(/app(/.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      WebAppReply r = web_app->get(req.matches[1].str(), req.get_header_value("Accept-Encoding"),
+                                   req.get_header_value("If-None-Match"));
+      res.status = r.status;
+      for (const auto& [name, value] : r.headers)
+        if (name != "Content-Type") res.set_header(name, value);
+      if (r.status == 200) res.set_content(std::move(r.body), r.headers["Content-Type"]);
+    });
+  }
+
   void secure_routes(httplib::Server& s) {
     s.Post(R"(/en\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
@@ -243,7 +261,8 @@ void JokeServer::start() {
   Impl& m = *impl_;
   if (m.started) return;
   m.configure(m.http, "http");
-  m.routes();
+  m.routes(m.http);
+  m.web_app_routes(m.http);
   m.port = bind_port(m.http, m.options.host, m.options.port);
   if (m.port <= 0)
     throw std::runtime_error("cannot listen on " + m.options.host + ":" + std::to_string(m.options.port));
@@ -255,6 +274,10 @@ void JokeServer::start() {
     m.https = std::make_unique<httplib::SSLServer>(m.options.cert_file.c_str(), m.options.key_file.c_str());
     if (!m.https->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
     m.configure(*m.https, "https");
+    // The whole app over TLS too: a phone's browser gives the microphone only to a secure page,
+    // and that page may talk only to its own origin.
+    m.routes(*m.https);
+    m.web_app_routes(*m.https);
     m.secure_routes(*m.https);
     m.tls_port = bind_port(*m.https, m.options.host, m.options.tls_port);
     if (m.tls_port <= 0)

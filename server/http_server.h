@@ -18,7 +18,8 @@ struct ServeOptions {
   std::string cert_file, key_file;
   std::string db_path = "jokes.sqlite";
   std::string media_dir = "media";
-  std::string radio_url;  // the stream address sent in the access reply; empty: this server's /radio/live.mp3
+  std::string radio_url;    // the stream address sent in the access reply; empty: this server's /radio/live.mp3
+  std::string web_app_dir;  // the web app's folder served at /app/; empty: no /app/
   ServerSettings settings;
   int threads = 32;
   bool log_requests = true;

@@ -33,12 +33,12 @@ EM_JS(void, jr_audio_start, (), {
                     })
                     .catch(function(e) { console.warn("jokeradio: no sound worklet: " + e); });
   }
-  if (a.ctx.state != = "running") a.ctx.resume().catch(function(){});
+  if (a.ctx.state != "running") a.ctx.resume().catch(function(){});
 });
 
 EM_JS(int, jr_audio_running, (), {
   var a = Module.jrAudio;
-  return a && a.ready && a.ctx.state == = "running" ? 1 : 0;
+  return a && a.ready && a.ctx.state == "running" ? 1 : 0;
 });
 
 EM_JS(double, jr_audio_heard, (), { return Module.jrAudio ? Module.jrAudio.heard : 0; });

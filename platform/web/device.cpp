@@ -24,13 +24,13 @@ EM_JS(void, jr_device_wake_lock, (int on), {
     d.lock = null;
     return;
   }
-  if (d.lock || !navigator.wakeLock || document.visibilityState != = "visible") return;
+  if (d.lock || !navigator.wakeLock || document.visibilityState != "visible") return;
   navigator.wakeLock.request("screen")
       .then(function(l) {
         d.lock = l;
         l.addEventListener(
             "release", function() {
-              if (d.lock == = l) d.lock = null;
+              if (d.lock == l) d.lock = null;
             });
       })
       .catch(function(e) { console.warn("jokeradio: no wake lock: " + e); });

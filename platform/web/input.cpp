@@ -25,7 +25,7 @@ EM_JS(void, jr_input_attach, (), {
   }
   canvas.addEventListener(
       "pointerdown", function(e) {
-        if (active != = null) return;
+        if (active != null) return;
         active = e.pointerId;
         try {
           canvas.setPointerCapture(e.pointerId);
@@ -36,11 +36,11 @@ EM_JS(void, jr_input_attach, (), {
       });
   canvas.addEventListener(
       "pointermove", function(e) {
-        if (e.pointerId == = active) send(1, e);
+        if (e.pointerId == active) send(1, e);
       });
   canvas.addEventListener(
       "pointerup", function(e) {
-        if (e.pointerId != = active) return;
+        if (e.pointerId != active) return;
         active = null;
         send(2, e);
         // The keyboard may only open inside the gesture that focused the field.
@@ -48,31 +48,31 @@ EM_JS(void, jr_input_attach, (), {
       });
   canvas.addEventListener(
       "pointercancel", function(e) {
-        if (e.pointerId != = active) return;
+        if (e.pointerId != active) return;
         active = null;
         send(3, e);
       });
   keys.addEventListener(
       "beforeinput", function(e) {
         e.preventDefault();
-        if (e.inputType == = "insertText" || e.inputType == = "insertReplacementText" ||
-                                                              e.inputType == = "insertFromPaste") {
+        if (e.inputType == "insertText" || e.inputType == "insertReplacementText" ||
+            e.inputType == "insertFromPaste") {
           var t = e.data || (e.dataTransfer && e.dataTransfer.getData("text/plain")) || "";
           if (t) {
             var p = allocateUTF8(t);
             _jr_web_text(p);
             _free(p);
           }
-        } else if (e.inputType == = "deleteContentBackward") {
+        } else if (e.inputType == "deleteContentBackward") {
           _jr_web_key(8);
-        } else if (e.inputType == = "insertLineBreak" || e.inputType == = "insertParagraph") {
+        } else if (e.inputType == "insertLineBreak" || e.inputType == "insertParagraph") {
           _jr_web_key(13);
         }
       });
   window.addEventListener(
       "keydown", function(e) {
-        var focused = document.activeElement == = keys;
-        if (e.key == = "Enter" && focused) {
+        var focused = document.activeElement == keys;
+        if (e.key == "Enter" && focused) {
           e.preventDefault();
           _jr_web_key(13);
         } else if (!focused && e.keyCode >= 37 && e.keyCode <= 40) {
@@ -82,7 +82,7 @@ EM_JS(void, jr_input_attach, (), {
       });
   document.addEventListener(
       "visibilitychange",
-      function() { _jr_web_visibility(document.visibilityState == = "visible" ? 1 : 0); });
+      function() { _jr_web_visibility(document.visibilityState == "visible" ? 1 : 0); });
 });
 
 EM_JS(void, jr_input_keys, (int on), {

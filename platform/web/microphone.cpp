@@ -19,33 +19,10 @@ EM_JS(int, jr_mic_available, (), {
              : 0;
 });
 
-// A line for the person, in the page's language, when recording cannot happen here.
+// A line for the person, in the page's language, when recording cannot happen here (the texts
+// are the page's: page.js).
 EM_JS(void, jr_mic_explain, (int insecure), {
-  var lang = (navigator.language || "en").slice(0, 2).toLowerCase();
-  var refused = {
-    en : "The microphone was refused, so nothing can be recorded. Allow it in the browser's site "
-         "settings and press record again.",
-    ro : "Microfonul a fost refuzat, așa că nu se poate înregistra. Permite-l în setările "
-         "site-ului din browser și apasă din nou pe înregistrare.",
-    fr : "Le micro a été refusé : rien ne peut être enregistré. Autorisez-le dans les réglages du "
-         "site du navigateur et appuyez de nouveau sur enregistrer.",
-    it : "Il microfono è stato negato, quindi non si può registrare. Consentilo nelle impostazioni "
-         "del sito del browser e premi di nuovo registra.",
-    pt : "O microfone foi recusado, por isso nada pode ser gravado. Permita-o nas definições do "
-         "site no navegador e carregue de novo em gravar.",
-    es : "Se ha denegado el micrófono, así que no se puede grabar. Permítelo en los ajustes del "
-         "sitio del navegador y pulsa grabar otra vez."
-  };
-  var insecureText = {
-    en : "Recording needs a secure page: open the app over https (or on this device's localhost).",
-    ro : "Înregistrarea are nevoie de o pagină securizată: deschide aplicația prin https.",
-    fr : "L'enregistrement demande une page sécurisée : ouvrez l'application en https.",
-    it : "La registrazione richiede una pagina sicura: apri l'app tramite https.",
-    pt : "A gravação precisa de uma página segura: abra a aplicação por https.",
-    es : "Grabar necesita una página segura: abre la aplicación por https."
-  };
-  var table = insecure ? insecureText : refused;
-  if (Module.jrNotice) Module.jrNotice(table[lang] || table.en);
+  if (Module.jrExplainMic) Module.jrExplainMic(insecure);
 });
 
 EM_JS(void, jr_mic_open, (), {
@@ -68,7 +45,7 @@ EM_JS(void, jr_mic_open, (), {
         m.stream = stream;
         var start = a && a.loading ? a.loading : Promise.resolve();
         return start.then(function() {
-          if (a.ctx.state != = "running") a.ctx.resume().catch(function(){});
+          if (a.ctx.state != "running") a.ctx.resume().catch(function(){});
           m.source = a.ctx.createMediaStreamSource(stream);
           m.node = new AudioWorkletNode(a.ctx, "jr-mic", {numberOfOutputs : 0});
           m.node.port.onmessage = function(e) {

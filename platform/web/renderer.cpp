@@ -39,7 +39,7 @@ EM_JS(int, jr_canvas_begin, (), {
   var dpr = window.devicePixelRatio || 1;
   var w = Math.max(1, Math.round(c.el.clientWidth * dpr));
   var h = Math.max(1, Math.round(c.el.clientHeight * dpr));
-  if (c.el.width != = w || c.el.height != = h) {
+  if (c.el.width != w || c.el.height != h) {
     c.el.width = w;
     c.el.height = h;
   }
@@ -101,7 +101,7 @@ EM_JS(int, jr_canvas_picture,
           w = (p.img.naturalWidth || 1) * Module.jrCanvas.scale * Math.abs(flip_x ? -1 : 1);
           h = (p.img.naturalHeight || 1) * Module.jrCanvas.scale;
         }
-        if (tint >= 0 && tint != = 0xFFFFFF) {
+        if (tint >= 0 && tint != 0xFFFFFF) {
           var tk = key + "|" + tint + "|" + Math.round(w) + "x" + Math.round(h);
           var t = c.tinted.get(tk);
           if (!t) {

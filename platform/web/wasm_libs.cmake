@@ -32,3 +32,7 @@ endif()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_jr_json_dir}")
+
+# The app catches exceptions (a broken layout, a bad reply field): keep C++ exceptions working.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

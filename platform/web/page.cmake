@@ -1,0 +1,52 @@
+# jr_web_page(entry.cpp): builds the web app into ${CMAKE_BINARY_DIR}/www/: jokeradio.js,
+# jokeradio.wasm, jokeradio.data (layout, configuration, loops), the page and its service
+# worker, manifest and icons, the pictures and the fonts; the folder the joke server serves at
+# /app/ (joke-server --web-app build/web/www).
+function(jr_web_page entry)
+  set(out ${CMAKE_BINARY_DIR}/www)
+  add_executable(jokeradio ${entry})
+  target_link_libraries(jokeradio PRIVATE jr_web jr_app)
+  jr_warnings(jokeradio)
+  set_target_properties(jokeradio PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
+  target_link_options(jokeradio PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    -sEXIT_RUNTIME=0
+    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
+    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/config.json@/assets/config.json"
+    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/loops@/assets/loops")
+  set_property(TARGET jokeradio APPEND PROPERTY LINK_DEPENDS
+    ${JR_SOURCE_DIR}/assets/layout.json ${JR_SOURCE_DIR}/assets/config.json)
+
+  # The shell, the pictures, the fonts (the desktop's own: fonts-dejavu-core, fonts-comic-neue)
+  # and the scripts the page can run (?script=NAME).
+  file(GLOB shell CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/platform/web/shell/*)
+  file(GLOB pictures CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/assets/pictures/*)
+  file(GLOB scripts CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/tests/e2e/web/*.script
+       ${JR_SOURCE_DIR}/platform/web/scripts/*.script)
+  set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+            /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+            /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf)
+  find_program(RSVG_CONVERT rsvg-convert)
+  set(icon ${JR_SOURCE_DIR}/platform/web/shell/icon.svg)
+  set(icon_cmds)
+  if(RSVG_CONVERT)
+    set(icon_cmds
+      COMMAND ${RSVG_CONVERT} -w 192 -h 192 ${icon} -o ${out}/icon-192.png
+      COMMAND ${RSVG_CONVERT} -w 512 -h 512 ${icon} -o ${out}/icon-512.png)
+  endif()
+  add_custom_command(OUTPUT ${out}/.shell-stamp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/pictures ${out}/fonts ${out}/scripts
+    COMMAND ${CMAKE_COMMAND} -E copy ${shell} ${out}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${out}/pictures/
+    COMMAND ${CMAKE_COMMAND} -E copy ${fonts} ${out}/fonts/
+    COMMAND ${CMAKE_COMMAND} -E copy ${scripts} ${out}/scripts/
+    ${icon_cmds}
+    COMMAND ${CMAKE_COMMAND} -E touch ${out}/.shell-stamp
+    DEPENDS ${shell} ${pictures} ${scripts}
+    COMMENT "web app shell, pictures, fonts and scripts into ${out}")
+  add_custom_target(jokeradio_shell ALL DEPENDS ${out}/.shell-stamp)
+  add_dependencies(jokeradio jokeradio_shell)
+endfunction()

@@ -1,0 +1,112 @@
+// Starts the web app: reads the page's address (?script=NAME, ?app=KZ|MULTI, ?link=...), fetches
+// the named script, registers the service worker, shows notices, then loads jokeradio.js.
+(function () {
+  "use strict";
+  var params = new URLSearchParams(window.location.search);
+  var notice = document.getElementById("notice");
+  var noticeTimer = 0;
+  var script = window.jrScript = { log: [], failures: 0, done: false };
+
+  function show(text, ms) {
+    notice.textContent = text;
+    notice.style.display = "block";
+    clearTimeout(noticeTimer);
+    if (ms) noticeTimer = setTimeout(function () { notice.style.display = "none"; }, ms);
+  }
+
+  var offlineText = {
+    en: "You are offline: the jokes come back when the network does.",
+    ro: "Ești offline: glumele revin când revine rețeaua.",
+    fr: "Vous êtes hors ligne : les blagues reviendront avec le réseau.",
+    it: "Sei offline: le barzellette tornano quando torna la rete.",
+    pt: "Está sem rede: as piadas voltam quando a rede voltar.",
+    es: "Estás sin conexión: los chistes vuelven cuando vuelva la red."
+  };
+  function offline() {
+    var lang = (navigator.language || "en").slice(0, 2).toLowerCase();
+    show(offlineText[lang] || offlineText.en, 0);
+  }
+  window.addEventListener("offline", offline);
+  window.addEventListener("online", function () { notice.style.display = "none"; });
+  if (navigator.onLine === false) offline();
+
+  var micText = {
+    refused: {
+      en: "The microphone was refused, so nothing can be recorded. Allow it in the browser's site settings and press record again.",
+      ro: "Microfonul a fost refuzat, așa că nu se poate înregistra. Permite-l în setările site-ului din browser și apasă din nou pe înregistrare.",
+      fr: "Le micro a été refusé : rien ne peut être enregistré. Autorisez-le dans les réglages du site et appuyez de nouveau sur enregistrer.",
+      it: "Il microfono è stato negato, quindi non si può registrare. Consentilo nelle impostazioni del sito e premi di nuovo registra.",
+      pt: "O microfone foi recusado, por isso nada pode ser gravado. Permita-o nas definições do site e carregue de novo em gravar.",
+      es: "Se ha denegado el micrófono, así que no se puede grabar. Permítelo en los ajustes del sitio y pulsa grabar otra vez."
+    },
+    insecure: {
+      en: "Recording needs a secure page: open the app over https.",
+      ro: "Înregistrarea are nevoie de o pagină securizată: deschide aplicația prin https.",
+      fr: "L'enregistrement demande une page sécurisée : ouvrez l'application en https.",
+      it: "La registrazione richiede una pagina sicura: apri l'app tramite https.",
+      pt: "A gravação precisa de uma página segura: abra a aplicação por https.",
+      es: "Grabar necesita una página segura: abre la aplicación por https."
+    }
+  };
+  function pageText(table) {
+    var lang = (navigator.language || "en").slice(0, 2).toLowerCase();
+    return table[lang] || table.en;
+  }
+
+  var Module = window.Module = {
+    jrExplainMic: function (insecure) { show(pageText(insecure ? micText.insecure : micText.refused), 8000); },
+    jrOptions: {
+      script: params.get("script") || "",
+      app: params.get("app") || "",
+      link: params.get("link") || ""
+    },
+    jrNotice: function (text) { show(text, 8000); },
+    print: function (line) { console.log(line); },
+    printErr: function (line) {
+      if (line.indexOf("script line") === 0) script.log.push(line);
+      console.warn(line);
+    },
+    jrOnFirstFrame: function () {
+      var l = document.getElementById("loading");
+      if (l) l.remove();
+    },
+    onAbort: function (what) {
+      script.log.push("script line 0: the app stopped: " + what);
+      script.failures += 1;
+      script.done = true;
+    }
+  };
+
+  if ("serviceWorker" in navigator && window.isSecureContext && !params.get("nosw")) {
+    navigator.serviceWorker.register("sw.js").catch(function (e) {
+      console.warn("jokeradio: no service worker: " + e);
+    });
+  }
+
+  function load() {
+    var s = document.createElement("script");
+    s.src = "jokeradio.js";
+    s.onerror = offline;
+    document.body.appendChild(s);
+  }
+
+  var name = Module.jrOptions.script;
+  if (!name) return load();
+  if (!/^[A-Za-z0-9_-]+$/.test(name)) {
+    script.log.push("script line 0: no script named " + name);
+    script.failures = 1;
+    script.done = true;
+    return load();
+  }
+  fetch("scripts/" + name + ".script", { cache: "no-store" })
+    .then(function (r) {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.text();
+    })
+    .then(function (text) { Module.jrOptions.scriptText = text; load(); })
+    .catch(function (e) {
+      script.log.push("script line 0: cannot fetch the script " + name + ": " + e);
+      script.failures = 1;
+      script.done = true;
+    });
+})();

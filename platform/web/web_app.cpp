@@ -1,0 +1,232 @@
+// The web app's life: start-up of the devices on the page, one turn per animation frame, the
+// script named in the address with its result where a test can read it (window.jrScript).
+#include "platform/web/web_app.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/web/page_config.h"
+
+namespace jr::platform::web {
+namespace {
+
+WebApp* g_app = nullptr;
+
+// The app's input before the controller exists (or when it cannot be built): nothing happens.
+class IdleHandler : public InputHandler {
+ public:
+  void on_press(const std::string&) override {}
+  void on_lift(const std::string&) override {}
+  void on_slide_off(const std::string&) override {}
+  void on_tap(const std::string&) override {}
+  void on_screen_tap(const std::string&) override {}
+  void on_swipe(Swipe) override {}
+  void on_pointer_move(double, double) override {}
+  void on_pointer_up(double, double) override {}
+  void on_focus_in(const std::string&) override {}
+  void on_focus_out(const std::string&) override {}
+  void on_key(const std::string&, int) override {}
+  void on_invoke(const std::vector<std::string>&) override {}
+  void on_deactivate() override {}
+};
+
+EM_JS(char*, jr_page_origin, (), {
+  var o = window.location.origin;
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
+
+// The stage area of the canvas as a PNG data address, kept for the test that drives the page.
+EM_JS(void, jr_page_screenshot,
+      (const char* name, double x, double y, double w, double h, double scale), {
+        var src = Module.jrCanvas.el;
+        var c = document.createElement("canvas");
+        c.width = Math.round(w);
+        c.height = Math.round(h);
+        c.getContext("2d").drawImage(src, x, y, w, h, 0, 0, c.width, c.height);
+        var shots = window.jrShots || (window.jrShots = []);
+        shots.push({name : UTF8ToString(name), png : c.toDataURL("image/png")});
+      });
+
+EM_JS(void, jr_page_file, (const char* name, const char* text), {
+  var files = window.jrFiles || (window.jrFiles = {});
+  files[UTF8ToString(name)] = UTF8ToString(text);
+});
+
+EM_JS(void, jr_page_script_result, (int failures, int ended), {
+  var r = window.jrScript || (window.jrScript = {log : []});
+  r.failures = failures;
+  r.done = !!ended;
+});
+
+EM_JS(void, jr_page_first_frame, (double ms), {
+  window.jrFirstFrameMs = performance.now();
+  if (Module.jrOnFirstFrame) Module.jrOnFirstFrame();
+});
+
+EM_JS(void, jr_page_frame_time, (double ms), {
+  var t = window.jrFrameTimes || (window.jrFrameTimes = []);
+  if (t.length < 5000) t.push(ms);
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void jr_web_audio_wants() {
+  if (g_app) g_app->feed_sound();
+}
+
+WebApp::WebApp(PageOptions options, ControllerFactory make_controller)
+    : opt_(std::move(options)), make_controller_(std::move(make_controller)) {
+  g_app = this;
+}
+
+WebApp::~WebApp() {
+  // The controller goes first: it holds channels, timers and requests of the devices.
+  if (pointer_) pointer_->set_handler(nullptr);
+  controller_.reset();
+  input_.reset();
+  pointer_.reset();
+  mixer_.stop_all();
+  if (g_app == this) g_app = nullptr;
+}
+
+double WebApp::now_ms() const {
+  return emscripten_get_now() - start_ms_;
+}
+
+InputHandler& WebApp::handler() {
+  return controller_ ? *controller_ : *idle_handler_;
+}
+
+bool WebApp::start() {
+  start_ms_ = emscripten_get_now();
+  const std::string assets = "/assets";
+  try {
+    config_ = Config::from_file(assets + "/config.json");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jokeradio: cannot read the configuration: %s\n", e.what());
+    return false;
+  }
+  char* origin = jr_page_origin();
+  config_ = config_for_page(std::move(config_), origin ? origin : "");
+  std::free(origin);
+  if (!opt_.app_override.empty()) config_.app = opt_.app_override;
+
+  try {
+    stage_ = Stage::from_layout_file(assets + "/layout.json");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jokeradio: cannot load the layout: %s\n", e.what());
+    stage_ = Stage::from_layout_json(
+        R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
+  }
+
+  store_backend_ = std::make_unique<WebStoreBackend>();
+  stores_ = std::make_unique<Stores>(*store_backend_);
+  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
+  http_ = std::make_unique<WebHttpClient>();
+  streams_ = std::make_unique<WebStreamOpener>();
+  audio_ = std::make_unique<WebAudioOut>();
+  mic_ = std::make_unique<WebMicrophone>();
+  facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
+                                                   "Local Joker");
+  ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
+  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
+                               device_, *stores_, *facebook_, *ads_, config_, assets, nullptr});
+  idle_handler_ = std::make_unique<IdleHandler>();
+  if (make_controller_) {
+    try {
+      controller_ = make_controller_(*platform_);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
+    }
+  }
+  pointer_ = std::make_unique<PointerRules>(*stage_, &handler());
+  pointer_->add_overlay(ads_.get());
+  pointer_->add_overlay(facebook_.get());
+  input_ = std::make_unique<WebInput>(
+      *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
+      [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
+
+  if (!opt_.script_name.empty()) {
+    std::string error;
+    auto steps = parse_script(opt_.script_text, &error);
+    if (!steps) {
+      std::fprintf(stderr, "script line 0: %s: %s\n", opt_.script_name.c_str(), error.c_str());
+      jr_page_script_result(1, 1);
+      script_ended_ = true;
+    } else {
+      script_ = std::make_unique<ScriptRunner>(std::move(*steps), "");
+    }
+  }
+  invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
+  return true;
+}
+
+bool WebApp::feed_mic(const std::string&, std::string*) {
+  // The browser's capture device is the voice (a test gives Chromium its WAV as the fake
+  // microphone), so the step has nothing to replace.
+  return true;
+}
+
+void WebApp::invoke(const std::vector<std::string>& args) {
+  handler().on_invoke(args);
+}
+
+void WebApp::deactivate() {
+  handler().on_deactivate();
+}
+
+bool WebApp::screenshot(const std::string& png_path) {
+  draw();
+  const Viewport& v = renderer_.viewport();
+  jr_page_screenshot(png_path.c_str(), v.offset_x, v.offset_y, stage_->width() * v.scale,
+                     stage_->height() * v.scale, v.scale);
+  return true;
+}
+
+std::optional<std::string> WebApp::persisted(const std::string& store, const std::string& key) {
+  const auto values = store_backend_->load(store);
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return store_value_text(it->second);
+}
+
+bool WebApp::write_file(const std::string& path, const std::string& text) {
+  jr_page_file(path.c_str(), text.c_str());
+  return true;
+}
+
+void WebApp::feed_sound() {
+  audio_->service(mixer_);
+}
+
+void WebApp::draw() {
+  double t0 = emscripten_get_now();
+  renderer_.draw(*stage_, pointer_->focused());
+  double ms = emscripten_get_now() - t0;
+  if (frames_drawn_++ == 0) jr_page_first_frame(ms);
+  jr_page_frame_time(ms);
+}
+
+void WebApp::turn() {
+  streams_->service();
+  scheduler_.advance_to(now_ms());
+  audio_->service(mixer_);
+  mixer_.pump();
+  if (script_ && !script_ended_) {
+    bool going = script_->run(now_ms(), *this);
+    jr_page_script_result(script_->failures(), going ? 0 : 1);
+    if (!going) {
+      script_ended_ = true;
+      std::printf("script: %d failed step(s)\n", script_->failures());
+    }
+  }
+  draw();
+}
+
+}  // namespace jr::platform::web

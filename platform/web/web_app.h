@@ -1,0 +1,101 @@
+// The whole web app in one object: the canvas renderer, every browser device, the stage, the
+// controller made by the factory it is given, and one turn of the page's frame loop. The
+// entry (main/web_main.cpp) builds it; the page's address may name a script to run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ad_standin.h"
+#include "platform/config.h"
+#include "platform/facebook_standin.h"
+#include "platform/mixer.h"
+#include "platform/platform.h"
+#include "platform/pointer_rules.h"
+#include "platform/scheduler.h"
+#include "platform/script_runner.h"
+#include "platform/stage.h"
+#include "platform/store.h"
+#include "platform/tweens.h"
+#include "platform/web/audio_out.h"
+#include "platform/web/device.h"
+#include "platform/web/http_client.h"
+#include "platform/web/input.h"
+#include "platform/web/microphone.h"
+#include "platform/web/renderer.h"
+#include "platform/web/store_backend.h"
+#include "platform/web/stream_opener.h"
+
+namespace jr::platform::web {
+
+// What the page's address asks for: ?script=NAME (its text fetched by the page before start),
+// ?app=KZ|MULTI (the build setting, for tests of both apps), ?link=... (the launch's link).
+struct PageOptions {
+  std::string script_name, script_text;
+  std::string app_override;
+  std::string link;
+};
+
+class WebApp : private ScriptHost {
+ public:
+  WebApp(PageOptions options, ControllerFactory make_controller);
+  ~WebApp() override;
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  // Opens everything; false (with a line on the console) when the app cannot start.
+  bool start();
+  // One turn: clock, network streams, sound, script, and a frame when something changed.
+  void turn();
+  // The worklet asks for sound between frames (the page may draw seldom).
+  void feed_sound();
+
+  double now_ms() const;
+
+ private:
+  // ScriptHost
+  Stage& stage() override { return *stage_; }
+  PointerRules& pointer() override { return *pointer_; }
+  bool feed_mic(const std::string& wav_path, std::string* error) override;
+  void invoke(const std::vector<std::string>& args) override;
+  void deactivate() override;
+  bool screenshot(const std::string& png_path) override;
+  void ad_fail_next(int code) override { ads_->fail_next_load(code); }
+  std::vector<std::string> opened_links() override { return device_.opened_links(); }
+  std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
+  bool write_file(const std::string& path, const std::string& text) override;
+
+  InputHandler& handler();
+  void draw();
+
+  PageOptions opt_;
+  ControllerFactory make_controller_;
+  Config config_;
+  double start_ms_ = 0;
+  std::unique_ptr<Stage> stage_;
+  Scheduler scheduler_;
+  std::unique_ptr<Tweens> tweens_;
+  Mixer mixer_;
+  std::unique_ptr<WebStoreBackend> store_backend_;
+  std::unique_ptr<Stores> stores_;
+  std::unique_ptr<WebHttpClient> http_;
+  std::unique_ptr<WebStreamOpener> streams_;
+  std::unique_ptr<WebAudioOut> audio_;
+  std::unique_ptr<WebMicrophone> mic_;
+  WebDevice device_;
+  std::unique_ptr<StandInFacebookSdk> facebook_;
+  std::unique_ptr<StandInAdSdk> ads_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<InputHandler> controller_;
+  std::unique_ptr<InputHandler> idle_handler_;
+  std::unique_ptr<PointerRules> pointer_;
+  std::unique_ptr<WebInput> input_;
+  WebRenderer renderer_;
+  std::unique_ptr<ScriptRunner> script_;
+  bool script_ended_ = false;
+  int frames_drawn_ = 0;
+};
+
+}  // namespace jr::platform::web
