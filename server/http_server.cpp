@@ -18,6 +18,7 @@
 #include "server/open_storage.h"
 #include "server/pictures.h"
 #include "server/radio_stream.h"
+#include "server/request_admission.h"
 #include "server/text_fields.h"
 #include "server/upload_handler.h"
 #include "server/web_app_files.h"
@@ -105,6 +106,19 @@ struct JokeServer::Impl {
     if (options.log_requests)
       s.set_logger(
           [channel](const httplib::Request& req, const httplib::Response& res) { log_line(channel, req, res); });
+    // Runs before the body is read: a refused request never has its body taken in.
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+      for (const auto& [name, value] : req.headers) {
+        Admission a = admit_header(name, value);
+        if (!a.admitted) {
+          res.status = a.status;
+          res.set_header("Connection", "close");
+          res.set_content(std::string(a.reason), kText);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
       res.status = 500;
       res.set_content("db_error", kText);

@@ -19,9 +19,16 @@ std::optional<int64_t> parse_id(std::string_view text);
 // A decimal number as the app writes it ("1.15", "37", "-2"); nullopt for anything else.
 std::optional<double> parse_number(std::string_view text);
 
-// Makes a user text safe for a reply field: "|" becomes "/", control characters become spaces,
-// surrounding spaces are trimmed, and the result is cut to max_chars code points.
+// The one rule for every text that is stored or sent back: makes a user text safe for a reply
+// field. Invalid UTF-8 is repaired (each byte that is not part of a well-formed sequence, which
+// includes overlong forms, surrogates and values past U+10FFFF, becomes U+FFFD), "|" becomes "/",
+// control characters become spaces, surrounding spaces are trimmed, and the result is cut to
+// max_chars code points.
 std::string clean_field(std::string_view text, size_t max_chars);
+
+// Invalid sequences replaced by U+FFFD, byte by byte; valid text comes back unchanged.
+std::string repair_utf8(std::string_view text);
+bool is_valid_utf8(std::string_view text);
 
 // Number of UTF-8 code points (invalid bytes count as one each).
 size_t utf8_length(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <variant>
 
+#include "server/text_fields.h"
 #include "server/upload_request.h"
 #include "server/wav_header.h"
 #include "server/zlib_inflate.h"
@@ -34,6 +35,13 @@ TEST(UploadFields, ReadsEveryFieldAndKeepsTheIdentityWhole) {
   EXPECT_EQ(u.activity, 38);
   EXPECT_EQ(u.installation, 555);
   EXPECT_EQ(u.identity, "111|0|0|0|0|0|FB");
+}
+
+TEST(UploadFields, TitleIsRepairedToValidUtf8AtTheDoor) {
+  auto r = parse_upload_fields(cmd("Caf\xE9 \xC3\xA9t\xC3"));
+  ASSERT_TRUE(std::holds_alternative<UploadFields>(r));
+  EXPECT_EQ(std::get<UploadFields>(r).title, "Caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD");
+  EXPECT_TRUE(is_valid_utf8(std::get<UploadFields>(r).title));
 }
 
 TEST(UploadFields, RefusesWrongFieldsWithAReason) {

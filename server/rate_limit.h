@@ -1,0 +1,36 @@
+// Counts events per key (an installation, an address) in fixed windows: past the limit within a
+// window the key is refused until the next window. In memory, per server process; thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace jr::server {
+
+class RateLimiter {
+ public:
+  // limit events per window_s seconds; at most max_keys keys are tracked at once.
+  RateLimiter(int64_t limit, int64_t window_s, size_t max_keys = 200000);
+
+  // Counts one event for key at now (Unix seconds) and says whether it was within the limit.
+  // A refused event is not counted.
+  bool allow(const std::string& key, int64_t now);
+  // Whether the key is still under its limit, without counting anything.
+  bool under_limit(const std::string& key, int64_t now);
+
+ private:
+  struct Window {
+    int64_t start = 0;
+    int64_t count = 0;
+  };
+  Window& window(const std::string& key, int64_t now);
+
+  int64_t limit_, window_s_;
+  size_t max_keys_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Window> windows_;
+};
+
+}  // namespace jr::server
