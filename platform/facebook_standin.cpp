@@ -12,12 +12,14 @@ constexpr uint32_t kBlue = 0x1877F2, kHeader = 0x3B5998, kGrey = 0xE4E6EB, kInk 
 }
 
 StandInFacebookSdk::StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http,
-                                       std::string graph_base, std::string user_name)
+                                       std::string graph_base, std::string user_name,
+                                       std::string user_secret)
     : stage_(stage),
       scheduler_(scheduler),
       http_(http),
       graph_base_(std::move(graph_base)),
       user_name_(std::move(user_name)),
+      user_secret_(std::move(user_secret)),
       controls_(stage) {}
 
 void StandInFacebookSdk::login(const std::vector<std::string>& permissions,
@@ -76,7 +78,7 @@ void StandInFacebookSdk::on_tap(const std::string& control) {
     std::string email;
     for (char ch : user_name_)
       email += ch == ' ' ? '.' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    req.form = {{"name", user_name_}, {"gender", "female"}, {"email", email + "@local.test"}};
+    req.form = {{"name", user_name_}, {"secret", user_secret_}};
     HttpHandlers h;
     h.on_complete = [this](const HttpResponse& resp) {
       FbLoginResult r;
@@ -118,9 +120,10 @@ void StandInFacebookSdk::graph(
   req.method = HttpMethod::Get;
   std::string p = path;
   while (!p.empty() && p.front() == '/') p.erase(p.begin());
+  // The token goes in a header: addresses end up in logs and caches, headers do not.
   req.url = graph_base_ + p + (p.find('?') == std::string::npos ? "?" : "&") +
-            "fields=" + url_encode_component(fields) +
-            "&access_token=" + url_encode_component(token_);
+            "fields=" + url_encode_component(fields);
+  req.headers = {{"Authorization", "Bearer " + token_}};
   HttpHandlers h;
   h.on_complete = [on_result](const HttpResponse& r) {
     if (on_result) on_result(true, r.text());

@@ -16,10 +16,11 @@ namespace jr::platform {
 
 class StandInFacebookSdk : public FacebookSdk, public Overlay {
  public:
-  // graph_base ends in "/". user_name: the local test user who logs in. The token lives in
-  // memory for the run only: a secret is not written to the store file in the clear.
+  // graph_base ends in "/". user_name and user_secret: the local test user who logs in, as the
+  // server's seeding created them. The token lives in memory for the run only: a secret is not
+  // written to the store file in the clear, and it travels in a header, never in an address.
   StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, std::string graph_base,
-                     std::string user_name = "Local Joker");
+                     std::string user_name = "Local Joker", std::string user_secret = "");
 
   // FacebookSdk
   void init(const std::string& app_id) override { app_id_ = app_id; }
@@ -50,7 +51,7 @@ class StandInFacebookSdk : public FacebookSdk, public Overlay {
   Stage& stage_;
   Scheduler& scheduler_;
   HttpClient& http_;
-  std::string graph_base_, user_name_, app_id_;
+  std::string graph_base_, user_name_, user_secret_, app_id_;
   std::string token_, user_id_;
   OverlayControls controls_;
   std::function<void(const FbLoginResult&)> on_login_;

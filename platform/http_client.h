@@ -30,6 +30,8 @@ struct HttpRequest {
   std::string content_type;    // PostBinary
   double idle_timeout_ms = 0;  // fail when nothing arrives for this long; 0 = transport's
   bool is_picture = false;     // a picture load (the desktop decodes it for the renderer)
+  // Extra request headers ("Authorization", ...): credentials go here, never into the url.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct HttpResponse {

@@ -50,6 +50,12 @@ GraphReply graph_local_login(Storage& storage, const std::string& name, const st
   return {200, j.dump()};
 }
 
+std::string bearer_token(const std::string& authorization) {
+  const std::string head = "Bearer ";
+  if (authorization.size() <= head.size() || authorization.compare(0, head.size(), head) != 0) return {};
+  return authorization.substr(head.size());
+}
+
 GraphReply graph_me(Storage& storage, const std::string& access_token, const std::string& fields) {
   if (access_token.empty())
     return oauth_error("An active access token must be used to query information about the current user.");

@@ -16,6 +16,8 @@ struct GraphReply {
 // Creates the user on first use (matched by name) and grants a fresh token each call.
 GraphReply graph_local_login(Storage& storage, const std::string& name, const std::string& gender,
                              const std::string& email);
+// The token of an "Authorization: Bearer <token>" header, "" for any other value.
+std::string bearer_token(const std::string& authorization);
 // `fields` is the comma-separated list of the query; empty means all. "id" is always present.
 GraphReply graph_me(Storage& storage, const std::string& access_token, const std::string& fields);
 

@@ -217,7 +217,10 @@ struct JokeServer::Impl {
     });
     http.Get(R"(/graph/(v[0-9.]+/)?me)", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
-        GraphReply g = graph_me(storage, req.get_param_value("access_token"), req.get_param_value("fields"));
+        // The token in a header, as the app sends it; the query form is what Graph clients also use.
+        std::string token = bearer_token(req.get_header_value("Authorization"));
+        if (token.empty()) token = req.get_param_value("access_token");
+        GraphReply g = graph_me(storage, token, req.get_param_value("fields"));
         res.status = g.status;
         return g.body;
       });

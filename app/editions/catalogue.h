@@ -89,7 +89,8 @@ enum class Msg : std::uint8_t {
   // advertising
   JokeWillBePublishedOnceTheVideoFinishes,
   // network and server errors
-  ConnectionDown,                     // any request over the channel failed
+  ConnectionDown,         // any request over the channel failed
+  InsecureServerAddress,  // the configured server address is plain HTTP to another machine
   OopsErrorPleaseTryAgainErrorReply,  // a reply whose first field contains "error"
   // listening without the network
   YouAreOffline,               // the app opened on the last joke list it received

@@ -4,6 +4,7 @@
 
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
+#include "platform/transport_rules.h"
 
 namespace jr::app {
 
@@ -35,9 +36,12 @@ void grentu::call_php() {
   h.on_complete = lifetime.guard([this](const platform::HttpResponse& r) { on_reply(r.text()); });
   // Without the network the app goes on with the last list it received.
   const bool is_access = request_type != "SECURE" && params.rfind("access|", 0) == 0;
-  h.on_failure = lifetime.guard([this, is_access](const std::string&) {
+  // Plain HTTP to another machine is never sent (the client refuses it too): the failure says why.
+  const bool refused = !platform::transport_allowed(req.url);
+  h.on_failure = lifetime.guard([this, is_access, refused](const std::string&) {
     on_request_failed();
     if (is_access && !offline) open_offline();
+    if (refused) set_msg("info", editions::Msg::InsecureServerAddress);
   });
   P.http.send(std::move(req), std::move(h));
   request_type = "NORMAL";

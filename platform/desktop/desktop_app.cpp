@@ -117,6 +117,12 @@ class IdleHandler : public InputHandler {
   void on_deactivate() override {}
 };
 
+// An environment variable's text, "" when unset.
+std::string env_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -269,7 +275,8 @@ bool DesktopApp::start() {
   if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
   const char* fb_user = std::getenv("JOKERADIO_FB_USER");
   facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
-                                                   fb_user && *fb_user ? fb_user : "Local Joker");
+                                                   fb_user && *fb_user ? fb_user : "Local Joker",
+                                                   env_text("JOKERADIO_FB_SECRET"));
   ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
   if (std::getenv("JOKERADIO_AD_FAIL"))
     ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));

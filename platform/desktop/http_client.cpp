@@ -3,8 +3,11 @@
 #include "platform/desktop/http_client.h"
 
 #include <chrono>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/transport_rules.h"
 
 namespace jr::platform::desktop {
 
@@ -37,6 +40,7 @@ struct DesktopHttpClient::Transfer {
   uint64_t progress_loaded = 0, progress_total = 0;
   bool progress_changed = false;
   uint64_t seen_down = 0, seen_up = 0;
+  bool refused = false;  // never started: the address breaks the transport rule
 };
 
 DesktopHttpClient::DesktopHttpClient(std::string ca_file) : ca_file_(std::move(ca_file)) {
@@ -89,10 +93,20 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
   t->last_activity_ms = steady_ms();
   CURL* e = curl_easy_init();
   t->easy = e;
+  // Plain HTTP goes to loopback only; the refusal arrives like any failure, from perform().
+  t->refused = !transport_allowed(t->request.url);
   curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // Only downloads follow redirects, and an https download stays on https. A POST (the request
+  // channel, the secure request, an upload) never goes anywhere but its own address.
+  if (t->request.method == HttpMethod::Get) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    bool secure = std::string_view(t->request.url).substr(0, 8) == "https://";
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  } else {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kDefaultStallS);
@@ -118,6 +132,10 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
                        static_cast<curl_off_t>(t->post_body.size()));
       break;
     case HttpMethod::PostBinary: {
+      // A connection of its own, closed after: curl re-sends a request whose reused connection
+      // died before the reply, and an upload sent twice would publish twice.
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
       std::string ct = "Content-Type: " + (t->request.content_type.empty()
                                                ? std::string("application/octet-stream")
                                                : t->request.content_type);
@@ -132,9 +150,11 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
       break;
     }
   }
+  for (const auto& [name, value] : t->request.headers)
+    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   RequestId id = t->id;
-  curl_multi_add_handle(multi_, e);
+  if (!t->refused) curl_multi_add_handle(multi_, e);
   transfers_.emplace(id, std::move(t));
   return id;
 }
@@ -153,6 +173,13 @@ void DesktopHttpClient::finish(RequestId id, CURLcode code) {
   if (it == transfers_.end()) return;
   std::unique_ptr<Transfer> t = std::move(it->second);
   transfers_.erase(it);
+  if (t->refused) {
+    curl_easy_cleanup(t->easy);
+    curl_slist_free_all(t->headers);
+    if (t->handlers.on_failure)
+      t->handlers.on_failure("plain HTTP is allowed to loopback only: " + url_host(t->request.url));
+    return;
+  }
   long status = 0;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
   curl_multi_remove_handle(multi_, t->easy);
@@ -162,7 +189,8 @@ void DesktopHttpClient::finish(RequestId id, CURLcode code) {
     if (t->handlers.on_failure) t->handlers.on_failure(curl_easy_strerror(code));
     return;
   }
-  if (status >= 400) {
+  // A POST that is answered with a redirect was not served: it is not followed, so it failed.
+  if (status >= 400 || (status >= 300 && t->request.method != HttpMethod::Get)) {
     if (t->handlers.on_failure) t->handlers.on_failure("HTTP status " + std::to_string(status));
     return;
   }
@@ -194,6 +222,10 @@ void DesktopHttpClient::perform() {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) continue;
     Transfer& t = *it->second;
+    if (t.refused) {
+      done.emplace_back(id, CURLE_UNSUPPORTED_PROTOCOL);
+      continue;
+    }
     if (t.progress_changed && t.handlers.on_progress) {
       t.progress_changed = false;
       auto fn = t.handlers.on_progress;  // a copy: the handler may cancel its own request
@@ -214,6 +246,8 @@ void DesktopHttpClient::perform() {
 
 void DesktopHttpClient::wait(int timeout_ms) {
   if (transfers_.empty() || timeout_ms <= 0) return;
+  for (const auto& [id, t] : transfers_)
+    if (t->refused) return;  // its failure is due at once
   int n = 0;
   curl_multi_poll(multi_, nullptr, 0, timeout_ms, &n);
 }

@@ -103,5 +103,39 @@ TEST_F(ChannelTest, FailedAccessLetsTheNextInvokeReload) {
   EXPECT_EQ(commands_sent().size(), 2u);
 }
 
+// A build configured with plain HTTP to another machine says so at start, in its language,
+// instead of the usual connection text (the desktop client refuses to send such a request).
+TEST_F(ChannelTest, PlainHttpServerAddressIsNamedAtStartInTheEditionsLanguage) {
+  struct Case {
+    const char* edition;
+    const char* head;
+  } cases[] = {{"RO_KZ", "Adresa serverului"},
+               {"FR", "L'adresse du serveur"},
+               {"SP", "La dirección del servidor"}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    sim().config().editions["EN"].web = "http://jokes.example.org/en/";
+    if (std::string(c.edition) == "RO_KZ") {
+      make_app("KZ");
+    } else {
+      sim().store_backend().seed("main_stored_data", "country", c.edition);
+      make_app("MULTI");
+    }
+    invoke();
+    advance(100);
+    fail("plain HTTP is allowed to loopback only");
+    EXPECT_EQ(text("info").rfind(c.head, 0), 0u) << c.edition << ": " << text("info");
+  }
+  // A loopback address in the clear is fine: the ordinary connection text.
+  TearDown();
+  SetUp();
+  make_app("KZ");
+  invoke();
+  advance(100);
+  fail();
+  EXPECT_EQ(text("info").rfind("Pff..", 0), 0u) << text("info");
+}
+
 }  // namespace
 }  // namespace jr::testing

@@ -15,7 +15,9 @@ namespace {
 
 struct Seen {
   std::mutex m;
-  std::string body, content_type, query_cmd, method;
+  std::string body, content_type, query_cmd, method, authorization;
+  std::vector<int> ports;  // the client port of each upload, one per connection
+  int posts = 0;
 };
 
 struct Outcome {
@@ -55,7 +57,18 @@ class HttpClientTest : public ::testing::Test {
       seen.body = req.body;
       seen.content_type = req.get_header_value("Content-Type");
       seen.query_cmd = req.get_param_value("cmd");
+      ++seen.posts;
       res.set_content("access|1|2", "text/plain");
+    });
+    server.http.Post("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 302;
+      res.set_header("Location", "/req.php");
+    });
+    server.http.Post("/upload", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(seen.m);
+      seen.ports.push_back(req.remote_port);
+      seen.authorization = req.get_header_value("Authorization");
+      res.set_content("ok", "text/plain");
     });
     server.http.Get("/big.bin", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
@@ -133,7 +146,7 @@ TEST_F(HttpClientTest, TransportErrorsAndErrorStatusesAreFailures) {
                         {"notascheme://x"}};
   for (const auto& c : cases) {
     Outcome o;
-    client.send(HttpRequest{HttpMethod::Get, c.url, {}, {}, {}, 0, false}, handlers_for(o));
+    client.send(HttpRequest{HttpMethod::Get, c.url, {}, {}, {}, 0, false, {}}, handlers_for(o));
     pump_until(client, [&] { return o.done; });
     EXPECT_TRUE(o.failed) << c.url;
     EXPECT_FALSE(o.error.empty()) << c.url;
@@ -154,12 +167,12 @@ TEST_F(HttpClientTest, IdleTimeOutFailsAWaitingRequest) {
 TEST_F(HttpClientTest, CancelledRequestRunsNoHandler) {
   Outcome cancelled, other;
   RequestId id =
-      client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+      client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false, {}},
                   handlers_for(cancelled));
   client.perform();
   client.cancel(id);
   client.cancel(id);  // twice is harmless
-  client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
+  client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false, {}},
               handlers_for(other));
   pump_until(client, [&] { return other.done; });
   EXPECT_TRUE(other.done && !other.failed);
@@ -173,16 +186,71 @@ TEST_F(HttpClientTest, AHandlerMayCancelAnotherRequestOrSendANewOne) {
   HttpHandlers first;
   first.on_complete = [&](const HttpResponse&) {
     client.cancel(second_id);
-    client.send(HttpRequest{HttpMethod::Get, server.url("/big.bin"), {}, {}, {}, 0, false},
+    client.send(HttpRequest{HttpMethod::Get, server.url("/big.bin"), {}, {}, {}, 0, false, {}},
                 handlers_for(third));
   };
-  HttpRequest form{HttpMethod::PostForm, server.url("/req.php"), {{"a", "b"}}, {}, {}, 0, false};
+  HttpRequest form{
+      HttpMethod::PostForm, server.url("/req.php"), {{"a", "b"}}, {}, {}, 0, false, {}};
   client.send(form, first);
-  second_id = client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false},
-                          handlers_for(second));
+  second_id =
+      client.send(HttpRequest{HttpMethod::Get, server.url("/slow"), {}, {}, {}, 0, false, {}},
+                  handlers_for(second));
   pump_until(client, [&] { return third.done; });
   EXPECT_TRUE(third.done && !third.failed);
   EXPECT_FALSE(second.done);
+}
+
+TEST_F(HttpClientTest, PlainHttpToAnotherMachineIsRefusedWithoutConnecting) {
+  HttpRequest req;
+  req.method = HttpMethod::PostForm;
+  req.url = "http://192.0.2.1:8080/en/req.php";  // a documentation address: never reached
+  req.form = {{"params", "access|ORG|en_US"}};
+  Outcome o;
+  client.send(req, handlers_for(o));
+  EXPECT_FALSE(o.done);  // failures too arrive from perform(), never from send()
+  client.perform();
+  ASSERT_TRUE(o.done && o.failed);
+  EXPECT_NE(o.error.find("loopback"), std::string::npos) << o.error;
+}
+
+TEST_F(HttpClientTest, APostIsNeverRedirected) {
+  HttpRequest req;
+  req.method = HttpMethod::PostForm;
+  req.url = server.url("/moved");
+  req.form = {{"fb_response", "1|secret|FB"}};
+  Outcome o;
+  client.send(req, handlers_for(o));
+  pump_until(client, [&] { return o.done; });
+  EXPECT_TRUE(o.done && o.failed);
+  std::lock_guard<std::mutex> l(seen.m);
+  EXPECT_EQ(seen.posts, 0);  // the form never went on to the redirect's target
+}
+
+TEST_F(HttpClientTest, EachUploadHasAConnectionOfItsOwnAndHeadersGoAlong) {
+  // A kept-alive connection from a form post first: an upload must not reuse it (curl re-sends a
+  // request whose reused connection drops, and an upload sent twice publishes twice).
+  Outcome first;
+  client.send(
+      HttpRequest{HttpMethod::PostForm, server.url("/req.php"), {{"a", "b"}}, {}, {}, 0, false, {}},
+      handlers_for(first));
+  pump_until(client, [&] { return first.done; });
+  for (int i = 0; i < 3; ++i) {
+    HttpRequest up;
+    up.method = HttpMethod::PostBinary;
+    up.url = server.url("/upload");
+    up.body = {1, 2, 3};
+    up.headers = {{"Authorization", "Bearer t0k"}};
+    Outcome o;
+    client.send(up, handlers_for(o));
+    pump_until(client, [&] { return o.done; });
+    ASSERT_TRUE(o.done && !o.failed) << o.error;
+  }
+  std::lock_guard<std::mutex> l(seen.m);
+  ASSERT_EQ(seen.ports.size(), 3u);
+  EXPECT_NE(seen.ports[0], seen.ports[1]);
+  EXPECT_NE(seen.ports[1], seen.ports[2]);
+  EXPECT_NE(seen.ports[0], seen.ports[2]);
+  EXPECT_EQ(seen.authorization, "Bearer t0k");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class FacebookTest : public ::testing::Test {
     server.http.Post("/graph/local/login", [this](const httplib::Request& req,
                                                   httplib::Response& res) {
       std::lock_guard<std::mutex> l(m);
-      login_name = req.get_param_value("name");
+      login_name = req.get_param_value("name") + "/" + req.get_param_value("secret");
       if (fail_login) {
         res.status = 500;
         return;
@@ -50,7 +50,8 @@ class FacebookTest : public ::testing::Test {
     });
     server.http.Get("/graph/me", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> l(m);
-      me_query = req.get_param_value("fields") + "/" + req.get_param_value("access_token");
+      me_query = req.get_param_value("fields") + "/" + req.get_header_value("Authorization");
+      token_in_url = req.has_param("access_token");
       res.set_content(R"({"id":"100001000000001","name":"Ana Pop"})", "application/json");
     });
     server.start();
@@ -63,7 +64,7 @@ class FacebookTest : public ::testing::Test {
   }
   std::unique_ptr<StandInFacebookSdk> make_sdk() {
     return std::make_unique<StandInFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
-                                                "Ana Pop");
+                                                "Ana Pop", "s3cret-of-ana");
   }
   void pump(const std::function<bool()>& done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
@@ -76,6 +77,7 @@ class FacebookTest : public ::testing::Test {
   test::LoopbackServer server;
   std::mutex m;
   std::string login_name, me_query;
+  bool token_in_url = false;
   bool fail_login = false;
   std::unique_ptr<Stage> stage;
   Scheduler scheduler;
@@ -100,7 +102,7 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   EXPECT_EQ(result->kind, FbLoginResult::Kind::Success);
   EXPECT_EQ(result->access_token, "tok123");
   EXPECT_EQ(result->user_id, "100001000000001");
-  EXPECT_EQ(login_name, "Ana Pop");
+  EXPECT_EQ(login_name, "Ana Pop/s3cret-of-ana");
   EXPECT_FALSE(fb->open());
   EXPECT_FALSE(stage->has("fb_dialog_continue"));
   EXPECT_EQ(app.joined(), "");
@@ -109,7 +111,8 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   fb->graph("/me", "name,email", [&](bool ok, const std::string& j) { me = {ok, j}; });
   pump([&] { return me.has_value(); });
   ASSERT_TRUE(me && me->first);
-  EXPECT_EQ(me_query, "name,email/tok123");
+  EXPECT_EQ(me_query, "name,email/Bearer tok123");
+  EXPECT_FALSE(token_in_url);
   EXPECT_EQ(fb->picture_url("42"), server.url("/graph/42/picture"));
 
   // A held token: login completes without a dialog, later.
