@@ -71,8 +71,9 @@ bool StandInAdSdk::show(AdKind kind) {
   controls_.text("ad_countdown", 20, 40, w - 40, 24, "", 0xFFFFFF, 14, false, Align::Left);
   // A rewarded video may be closed at any time (forfeiting the reward); an interstitial only
   // once its countdown has run.
-  controls_.button("ad_close", w - 52, 34, 36, 36, "\u2715", 0x333333, 0xFFFFFF, 18).visible =
-      kind == AdKind::Rewarded;
+  auto& close = controls_.button("ad_close", w - 52, 34, 36, 36, "\u2715", 0x333333, 0xFFFFFF, 18);
+  close.visible = kind == AdKind::Rewarded;
+  close.accessible_name = "Close the advert";
   tick();  // shows the first count at once
   scheduler_.reset(countdown_);
   scheduler_.start(countdown_);

@@ -42,6 +42,12 @@ struct Control {
   std::string allowed;  // input: the characters that may be typed (UTF-8); empty = any
   int max_chars = 0;    // input: at most this many characters; 0 = no limit
 
+  // Keyboard and screen-reader use: what the control is called, in the edition's language, and
+  // the text control whose text names it better while that text is not empty (its own label).
+  // A control with neither is not one a person operates: the keyboard focus passes it by.
+  std::string accessible_name;
+  std::string label_control;
+
   bool runtime = false;  // added by the app at run time (not from the layout)
   // A stand-in's dialog or advert: it stays above every other control, whatever is added or
   // raised after it (Stage::add, Stage::raise_to_top).

@@ -123,6 +123,8 @@ class PointerRules {
   void focus(const std::string& control);  // "" removes focus
   const std::string& focused() const { return focused_; }
   bool overlay_open() const;
+  // Whether an open overlay owns the control (its touches go to that overlay).
+  bool overlay_owns(const std::string& control) const { return overlay_for(control) != nullptr; }
 
  private:
   enum class Stroke { None, Covered, Overlay, App };

@@ -126,6 +126,28 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
         s.number = 3;
       else
         return bad("swipe needs left, right, up or down");
+    } else if (cmd == "keyboard") {
+      // keyboard tab|shift-tab|enter|space|backspace|left|right|up|down
+      s.op = ScriptStep::Op::Keyboard;
+      static const std::pair<const char*, NavKey> keys[] = {{"tab", NavKey::Tab},
+                                                            {"shift-tab", NavKey::Tab},
+                                                            {"enter", NavKey::Enter},
+                                                            {"space", NavKey::Space},
+                                                            {"backspace", NavKey::Backspace},
+                                                            {"left", NavKey::Left},
+                                                            {"right", NavKey::Right},
+                                                            {"up", NavKey::Up},
+                                                            {"down", NavKey::Down}};
+      const std::string k = word(rest);
+      bool known = false;
+      for (const auto& [key_name, key] : keys) {
+        if (k == key_name) {
+          s.number = static_cast<double>(key);
+          s.dx = k == "shift-tab" ? 1 : 0;
+          known = true;
+        }
+      }
+      if (!known) return bad("keyboard needs tab, shift-tab, enter, space, backspace or an arrow");
     } else if (cmd == "type") {
       s.op = ScriptStep::Op::Type;
       if (!need_name()) return bad("type needs a control name");
@@ -277,7 +299,9 @@ std::string dump_stage_json(const Stage& stage) {
                         {"font_size", c.font_size},
                         {"order", i},
                         {"takes_touches", c.takes_touches},
-                        {"overlay", c.overlay}});
+                        {"overlay", c.overlay},
+                        {"accessible_name", accessible_name_of(stage, c)},
+                        {"focus_ring", stage.focus_ring() == c.name}});
   }
   doc["controls"] = std::move(controls);
   // Texts are the app's own UTF-8 or bytes typed by a user: invalid bytes become U+FFFD.
@@ -374,6 +398,12 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         const double cx = stage.width() / 2, cy = stage.height() / 2;
         const double dx = dirs[d][0] * kSwipeTravel, dy = dirs[d][1] * kSwipeTravel;
         play_stroke(pointer, straight_stroke(cx - dx / 2, cy - dy / 2, dx, dy, now_ms, kSwipeMs));
+        break;
+      }
+      case ScriptStep::Op::Keyboard: {
+        // The ring lives in the stage, so this is the same focus the platform's keys move.
+        KeyboardFocus keys(stage, pointer);
+        keys.on_key(static_cast<NavKey>(static_cast<int>(s.number)), s.dx != 0, now_ms);
         break;
       }
       case ScriptStep::Op::Focus:

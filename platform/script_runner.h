@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_focus.h"
 #include "platform/pointer_rules.h"
 #include "platform/stage.h"
 
@@ -33,13 +34,15 @@ struct ScriptStep {
     Screenshot,
     Quit,
     AdFailNext,
-    Drag
+    Drag,
+    Keyboard
   } op;
   int line = 0;
   std::string name;           // control, file, store key, link or invoke argument
   std::string condition;      // wait-until, expect: visible hidden text text-exact at alpha colour
   std::string text;           // typed or expected text (with \n as a line break), stored value
-  double number = 0;          // ms, key code, swipe: 0 left 1 right 2 up 3 down, ad code, alpha
+  double number = 0;          // ms, key code, swipe: 0 left 1 right 2 up 3 down, ad code, alpha,
+                              // keyboard: the NavKey (keyboard_focus.h), dx 1 with Shift
   double dx = 0, dy = 0;      // drag: how far the finger moves; at, tap-at: the stage point
   bool has_argument = false;  // invoke with an argument
 };

@@ -53,6 +53,10 @@ class Stage {
   // The topmost visible control that takes touches at a stage point, or nullptr.
   Control* hit_test(double x, double y);
 
+  // The control the keyboard focus ring is on ("" for none); every renderer draws the ring.
+  const std::string& focus_ring() const { return focus_ring_; }
+  void set_focus_ring(std::string name) { focus_ring_ = std::move(name); }
+
  private:
   // Lets find() look a string_view up without building a std::string.
   struct NameHash {
@@ -62,6 +66,7 @@ class Stage {
   void reindex();
   // Where a control joins the top: the end, or the first overlay control for one that is none.
   std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
+  std::string focus_ring_;
   double width_ = 320, height_ = 480;
   uint32_t background_ = 0xFFFFFF;
   std::vector<std::unique_ptr<Control>> order_;

@@ -1,6 +1,7 @@
 // Choosing the edition: at invoke (doubleInvokeFix), from the welcome list, and the switch
 // itself (countrySettings), which ends with the "access" request.
 #include "app/core/grentu.h"
+#include "app/editions/accessible_names.h"
 #include "app/editions/edition_table.h"
 #include "app/protocol/commands.h"
 
@@ -154,6 +155,15 @@ void grentu::set_edition_labels() {
   if (banc_temp_id == 0) like_y -= (country == "RO_KZ") ? 140 : 70;
   c("text_like_page_menu").y = like_y;
   set_msg("text_like_page_menu", Msg::LikeGrentuOnFb);
+  // What the keyboard focus and a screen reader call each control, in this edition's language.
+  if (auto names = editions::accessible_names(country)) {
+    for (const auto& n : *names) {
+      if (auto* ctl = P.stage.find(n.control)) {
+        ctl->accessible_name = n.name;
+        ctl->label_control = n.label_control;
+      }
+    }
+  }
 }
 
 }  // namespace jr::app

@@ -1,11 +1,11 @@
-// SDL events into the shared pointer rules: the left button as the finger, typed text and the
-// keys of the focused input, arrows, minimise and restore; the hand cursor over controls.
+// SDL events into the shared pointer rules and keyboard focus: the left button as the finger,
+// typed text, Tab / Enter / Space / arrows, minimise and restore; the hand cursor over controls.
 #include "platform/desktop/input.h"
 
 namespace jr::platform::desktop {
 
 SdlInput::SdlInput(Stage& stage, PointerRules& rules, InputHandler& app)
-    : stage_(stage), rules_(rules), app_(&app) {
+    : stage_(stage), rules_(rules), keys_(stage, rules), app_(&app) {
   rules_.set_focus_hook([](const std::string& focused) {
     if (focused.empty())
       SDL_StopTextInput();
@@ -51,31 +51,39 @@ bool SdlInput::handle(const SDL_Event& e, const Mapper& map) {
     case SDL_TEXTINPUT:
       rules_.text_typed(e.text.text);
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
       switch (e.key.keysym.sym) {
+        case SDLK_TAB:
+          keys_.on_key(NavKey::Tab, shift, now);
+          break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-          rules_.key(13);
+          keys_.on_key(NavKey::Enter, shift, now);
+          break;
+        case SDLK_SPACE:
+          keys_.on_key(NavKey::Space, shift, now);
           break;
         case SDLK_BACKSPACE:
-          rules_.key(8);
+          keys_.on_key(NavKey::Backspace, shift, now);
           break;
         case SDLK_LEFT:
-          rules_.arrow(SwipeDirection::Left);
+          keys_.on_key(NavKey::Left, shift, now);
           break;
         case SDLK_RIGHT:
-          rules_.arrow(SwipeDirection::Right);
+          keys_.on_key(NavKey::Right, shift, now);
           break;
         case SDLK_UP:
-          rules_.arrow(SwipeDirection::Up);
+          keys_.on_key(NavKey::Up, shift, now);
           break;
         case SDLK_DOWN:
-          rules_.arrow(SwipeDirection::Down);
+          keys_.on_key(NavKey::Down, shift, now);
           break;
         default:
           break;
       }
       break;
+    }
     default:
       break;
   }

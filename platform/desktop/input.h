@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/input.h"
+#include "platform/keyboard_focus.h"
 #include "platform/pointer_rules.h"
 #include "platform/stage.h"
 
@@ -31,6 +32,7 @@ class SdlInput {
  private:
   Stage& stage_;
   PointerRules& rules_;
+  KeyboardFocus keys_;
   InputHandler* app_;
   bool minimised_ = false;
 };

@@ -491,7 +491,29 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
     const Control& c = stage.at(i);
     draw_control(c, !focused.empty() && c.name == focused);
   }
+  draw_focus_ring(stage);
   SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::draw_focus_ring(const Stage& stage) {
+  const Control* c = stage.find(stage.focus_ring());
+  if (!c || !c->visible) return;
+  const double s = view_.scale;
+  const auto x = static_cast<float>(view_.offset_x + c->x * s);
+  const auto y = static_cast<float>(view_.offset_y + c->y * s);
+  const auto w = static_cast<float>(c->width * std::fabs(c->scale_x) * s);
+  const auto h = static_cast<float>(c->height * std::fabs(c->scale_y) * s);
+  // An amber ring with a dark edge inside it shows on light and dark controls alike.
+  const auto t = static_cast<float>(std::max(2.0, 2 * s));
+  SDL_SetRenderDrawColor(sdl_, 0xFF, 0xB0, 0x00, 255);
+  const SDL_FRect outer[] = {{x - t, y - t, w + 2 * t, t},
+                             {x - t, y + h, w + 2 * t, t},
+                             {x - t, y, t, h},
+                             {x + w, y, t, h}};
+  SDL_RenderFillRectsF(sdl_, outer, 4);
+  SDL_SetRenderDrawColor(sdl_, 0x1D, 0x35, 0x57, 255);
+  const SDL_FRect edge{x, y, w, h};
+  SDL_RenderDrawRectF(sdl_, &edge);
 }
 
 bool Renderer::screenshot(const std::string& path) {

@@ -66,6 +66,7 @@ class Renderer {
     std::weak_ptr<const std::vector<uint8_t>> data;
     Tex t;
   };
+  void draw_focus_ring(const Stage& stage);
   void draw_control(const Control& c, bool focused);
   void draw_picture(const Control& c, const SDL_FRect& dst);
   void draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, double radius_px);
