@@ -190,7 +190,7 @@ TEST_F(JokeViewTest, HomeStoresAnIdThatIsNoNumber) {
   open_joke("EN", jokes(3), 1);
   swipe_right();
   ASSERT_EQ(app().banc_temp_id, 0);
-  auto v = store().get("banc_id_actual");
+  auto v = edition_store("en_stored_data").get("banc_id_actual");
   ASSERT_TRUE(v.has_value());
   ASSERT_TRUE(std::holds_alternative<double>(*v));
   EXPECT_TRUE(std::isnan(std::get<double>(*v)));

@@ -60,7 +60,7 @@ TEST_F(AccessReplyTest, HeardAndVotedIdsWithTheFinalComma) {
   t.heard = "12,40,";
   t.voted = "12,7";
   launch_into("EN", jokes(2), t);
-  auto& s = edition_store("en_stored_data");
+  const auto s = edition_store("en_stored_data");
   EXPECT_EQ(s.text("played").value_or(""), "|40|12|");
   EXPECT_EQ(s.text("voted").value_or(""), "|12|");
   // Saved once per id added.
@@ -123,7 +123,7 @@ TEST_F(AccessReplyTest, MessageInRoKzPlacedByWhetherAJokeWasShown) {
   EXPECT_EQ(ctl("info").y, 400);
   EXPECT_EQ(ctl("info").text_color, 0x0088B6u) << "the colour of step 1";
   EXPECT_EQ(text("info"), "Salut");
-  edition_store("kz_stored_data").set("banc_id_actual", 101.0);
+  live_store("kz_stored_data").set("banc_id_actual", 101.0);
   invoke();
   advance(100);
   reply(access_reply(jokes(2), t));

@@ -16,6 +16,8 @@ void AppTest::TearDown() {
 }
 
 void AppTest::make_app(const std::string& app_setting, const std::string& platform) {
+  app_setting_ = app_setting;
+  platform_ = platform;
   sim_->config().app = app_setting;
   sim_->config().platform = platform;
   sim_->pointer().set_handler(nullptr);
@@ -195,11 +197,17 @@ void AppTest::launch_into(const std::string& edition, const std::vector<TestJoke
   reply(access_reply(jokes, trailer));
 }
 
-platform::Store& AppTest::main_store() {
-  return sim_->stores().open("main_stored_data");
-}
-platform::Store& AppTest::edition_store(const std::string& name) {
+platform::Store& AppTest::live_store(const std::string& name) {
   return sim_->stores().open(name);
+}
+
+void AppTest::restart() {
+  sim_->pointer().set_handler(nullptr);
+  app_.reset();
+  auto old = std::move(sim_);
+  sim_ = std::make_unique<sim::SimPlatform>();
+  sim_->carry_over_disk(*old);
+  make_app(app_setting_, platform_);
 }
 
 }  // namespace jr::testing

@@ -17,6 +17,27 @@
 
 namespace jr::testing {
 
+// What the store backend persisted of one store: what a restart of the app finds, not the
+// values the app holds unsaved.
+class SavedStore {
+ public:
+  SavedStore(const sim::SimStoreBackend& backend, std::string name)
+      : backend_(backend), name_(std::move(name)) {}
+  bool has(const std::string& key) const { return get(key).has_value(); }
+  std::optional<platform::StoreValue> get(const std::string& key) const {
+    return backend_.saved_value(name_, key);
+  }
+  std::optional<std::string> text(const std::string& key) const {
+    auto v = get(key);
+    if (!v) return std::nullopt;
+    return platform::store_value_text(*v);
+  }
+
+ private:
+  const sim::SimStoreBackend& backend_;
+  std::string name_;
+};
+
 class AppTest : public ::testing::Test {
  protected:
   // Builds the simulated platform from the shipped layout and configuration; `app_setting`
@@ -84,8 +105,18 @@ class AppTest : public ::testing::Test {
   void launch_into(const std::string& edition, const std::vector<TestJoke>& jokes,
                    const TestTrailer& trailer = {});
 
-  platform::Store& main_store();
-  platform::Store& edition_store(const std::string& name);
+  // Stored state as persisted by the store backend (main_stored_data, an edition's store).
+  SavedStore main_store() const { return SavedStore(sim_->store_backend(), "main_stored_data"); }
+  SavedStore edition_store(const std::string& name) const {
+    return SavedStore(sim_->store_backend(), name);
+  }
+  // The store the app works on, with its unsaved values: for setting a state up.
+  platform::Store& live_store(const std::string& name);
+
+  // A new run of the app on the same device: the controller and the simulated phone go, a new
+  // phone starts on the old one's disk (stores, kept take, media) and a new controller with the
+  // same build settings on it. Nothing else is done (no invoke).
+  void restart();
 
   std::unique_ptr<sim::SimPlatform> sim_;
   std::unique_ptr<app::grentu> app_;
@@ -93,6 +124,7 @@ class AppTest : public ::testing::Test {
  private:
   std::optional<platform::StagePoint> reachable(const std::string& control, const char* verb);
   double finger_x_ = 0, finger_y_ = 0;
+  std::string app_setting_ = "MULTI", platform_ = "ANDROID";
 };
 
 }  // namespace jr::testing

@@ -32,14 +32,20 @@ void BrowseTest::open_joke(const std::string& edition, const std::vector<TestJok
   advance(2000);
 }
 
+namespace {
+std::string edition_store_name(const std::string& country) {
+  const auto* e = app::editions_table::find(country);
+  return e ? std::string(e->store) : "x";
+}
+}  // namespace
+
 platform::Store& BrowseTest::store() {
-  const auto* e = app::editions_table::find(app().country);
-  return edition_store(e ? std::string(e->store) : "x");
+  return live_store(edition_store_name(app().country));
 }
 
 std::string BrowseTest::stored(const std::string& key) {
-  auto v = store().get(key);
-  return v ? platform::store_value_text(*v) : "<absent>";
+  auto v = edition_store(edition_store_name(app().country)).text(key);
+  return v ? *v : "<absent>";
 }
 
 bool BrowseTest::joke_view_shown() {

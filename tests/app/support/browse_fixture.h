@@ -25,7 +25,8 @@ class BrowseTest : public AppTest {
   // right arrow and left swipes (0 stays home). Animations are left to finish.
   void open_joke(const std::string& edition, const std::vector<TestJoke>& list, int position,
                  const TestTrailer& trailer = {});
-  // The current edition's store.
+  // The current edition's store as the app holds it (for setting a state up), and a key of it
+  // as the store backend persisted it ("<absent>" when it is not there).
   platform::Store& store();
   std::string stored(const std::string& key);
   // The joke view's lasting controls (title, teller, player, like) are all shown; every
