@@ -13,14 +13,33 @@ constexpr uint32_t kBlue = 0x1877F2, kHeader = 0x3B5998, kGrey = 0xE4E6EB, kInk 
 
 StandInFacebookSdk::StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http,
                                        std::string graph_base, std::string user_name,
-                                       std::string user_secret)
+                                       std::string user_secret, SecretStore* secrets)
     : stage_(stage),
       scheduler_(scheduler),
       http_(http),
       graph_base_(std::move(graph_base)),
       user_name_(std::move(user_name)),
       user_secret_(std::move(user_secret)),
-      controls_(stage) {}
+      secrets_(secrets ? *secrets : memory_),
+      controls_(stage) {
+  // The session of an earlier run: a kept token and its user, or nothing usable.
+  const auto kept = secrets_.load(secret_key());
+  if (!kept) return;
+  const auto j = nlohmann::json::parse(*kept, nullptr, false);
+  if (j.is_object() && j.contains("access_token") && j["access_token"].is_string() &&
+      j.contains("user_id") && j["user_id"].is_string() &&
+      !j["access_token"].get<std::string>().empty() && !j["user_id"].get<std::string>().empty()) {
+    token_ = j["access_token"].get<std::string>();
+    user_id_ = j["user_id"].get<std::string>();
+  } else {
+    secrets_.erase(secret_key());  // not ours to read: a fresh login replaces it
+  }
+}
+
+void StandInFacebookSdk::keep_token() {
+  const nlohmann::json j = {{"user_id", user_id_}, {"access_token", token_}};
+  secrets_.save(secret_key(), j.dump());  // not kept: the login holds for this run
+}
 
 void StandInFacebookSdk::login(const std::vector<std::string>& permissions,
                                std::function<void(const FbLoginResult&)> on_result) {
@@ -91,6 +110,7 @@ void StandInFacebookSdk::on_tap(const std::string& control) {
             j["user_id"].is_string() ? j["user_id"].get<std::string>() : j["user_id"].dump();
         token_ = r.access_token;
         user_id_ = r.user_id;
+        keep_token();
       } else {
         r.kind = FbLoginResult::Kind::Error;
         r.error = "the login answer holds no token";
@@ -137,6 +157,7 @@ void StandInFacebookSdk::graph(
 void StandInFacebookSdk::logout(std::function<void()> on_done) {
   token_.clear();
   user_id_.clear();
+  secrets_.erase(secret_key());
   scheduler_.after(0, [on_done] {
     if (on_done) on_done();
   });

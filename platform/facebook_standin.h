@@ -11,16 +11,20 @@
 #include "platform/overlay_controls.h"
 #include "platform/pointer_rules.h"
 #include "platform/scheduler.h"
+#include "platform/secret_store.h"
 
 namespace jr::platform {
 
 class StandInFacebookSdk : public FacebookSdk, public Overlay {
  public:
   // graph_base ends in "/". user_name and user_secret: the local test user who logs in, as the
-  // server's seeding created them. The token lives in memory for the run only: a secret is not
-  // written to the store file in the clear, and it travels in a header, never in an address.
+  // server's seeding created them. The token is kept in `secrets` (the device's secret store;
+  // none: memory for the run), never in the store file, so a user who logged in before is
+  // logged in again without the dialog, as a real SDK's session does. It travels in a header,
+  // never in an address.
   StandInFacebookSdk(Stage& stage, Scheduler& scheduler, HttpClient& http, std::string graph_base,
-                     std::string user_name = "Local Joker", std::string user_secret = "");
+                     std::string user_name = "Local Joker", std::string user_secret = "",
+                     SecretStore* secrets = nullptr);
 
   // FacebookSdk
   void init(const std::string& app_id) override { app_id_ = app_id; }
@@ -47,11 +51,15 @@ class StandInFacebookSdk : public FacebookSdk, public Overlay {
   void show_login();
   void show_share(const std::string& url, const std::string& hashtag);
   void finish_login(FbLoginResult r);
+  std::string secret_key() const { return "facebook-token " + graph_base_; }
+  void keep_token();
 
   Stage& stage_;
   Scheduler& scheduler_;
   HttpClient& http_;
   std::string graph_base_, user_name_, user_secret_, app_id_;
+  MemorySecretStore memory_;
+  SecretStore& secrets_;
   std::string token_, user_id_;
   OverlayControls controls_;
   std::function<void(const FbLoginResult&)> on_login_;

@@ -274,9 +274,10 @@ bool DesktopApp::start() {
   device_.set_record_links(opt_.record_links || opt_.headless);
   if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
   const char* fb_user = std::getenv("JOKERADIO_FB_USER");
+  secrets_ = open_secret_store(std::filesystem::absolute(data_dir).lexically_normal().string());
   facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
                                                    fb_user && *fb_user ? fb_user : "Local Joker",
-                                                   env_text("JOKERADIO_FB_SECRET"));
+                                                   env_text("JOKERADIO_FB_SECRET"), secrets_.get());
   ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
   if (std::getenv("JOKERADIO_AD_FAIL"))
     ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));

@@ -19,6 +19,7 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/microphone.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/secret_store.h"
 #include "platform/desktop/store_backend.h"
 #include "platform/desktop/stream_opener.h"
 #include "platform/desktop/take_journal.h"
@@ -130,6 +131,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   std::unique_ptr<DesktopAudioOut> audio_;
   std::unique_ptr<DesktopMicrophone> mic_;
   DesktopDevice device_;
+  std::unique_ptr<SecretStore> secrets_;  // before facebook_, which keeps its token there
   std::unique_ptr<StandInFacebookSdk> facebook_;
   std::unique_ptr<StandInAdSdk> ads_;
   std::unique_ptr<Platform> platform_;

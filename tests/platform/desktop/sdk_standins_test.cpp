@@ -1,13 +1,18 @@
 // The SDK stand-ins: the Facebook login and share dialogs against a loopback Graph stand-in,
 // and the advert overlay's load, show, countdown, reward, close and forced failure.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include "loopback_server.h"
 #include "platform/ad_standin.h"
 #include "platform/desktop/http_client.h"
+#include "platform/desktop/secret_store.h"
 #include "platform/desktop/store_backend.h"
 #include "platform/facebook_standin.h"
 #include "platform/pointer_rules.h"
@@ -62,9 +67,18 @@ class FacebookTest : public ::testing::Test {
     rules = std::make_unique<PointerRules>(*stage, &app);
     rules->add_overlay(fb.get());
   }
-  std::unique_ptr<StandInFacebookSdk> make_sdk() {
+  std::unique_ptr<StandInFacebookSdk> make_sdk(SecretStore* secrets = nullptr) {
     return std::make_unique<StandInFacebookSdk>(*stage, scheduler, http, server.url("/graph/"),
-                                                "Ana Pop", "s3cret-of-ana");
+                                                "Ana Pop", "s3cret-of-ana", secrets);
+  }
+  // A login through the dialog of `sdk`, answered by the Graph stand-in.
+  FbLoginResult log_in_by_dialog(StandInFacebookSdk& sdk) {
+    std::optional<FbLoginResult> result;
+    sdk.login({"public_profile", "email"}, [&](const FbLoginResult& r) { result = r; });
+    EXPECT_TRUE(sdk.open());
+    sdk.on_tap("fb_dialog_continue");
+    pump([&] { return result.has_value(); });
+    return result.value_or(FbLoginResult{});
   }
   void pump(const std::function<bool()>& done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
@@ -132,6 +146,109 @@ TEST_F(FacebookTest, ContinueGetsATokenFromTheGraphStandInForTheRun) {
   EXPECT_FALSE(fb->has_token());
   EXPECT_FALSE(make_sdk()->has_token());  // nothing of the token outlives the run
   for (const auto& [store, keys] : backend.data) EXPECT_TRUE(keys.empty()) << store;
+}
+
+// The device's secret store as the stand-in sees it: a map, and a switch that refuses to keep.
+class FakeSecretStore : public SecretStore {
+ public:
+  std::map<std::string, std::string> kept;
+  bool refuse = false;
+  std::optional<std::string> load(const std::string& key) override {
+    auto it = kept.find(key);
+    return it == kept.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  bool save(const std::string& key, const std::string& secret) override {
+    if (refuse) return false;
+    kept[key] = secret;
+    return true;
+  }
+  void erase(const std::string& key) override { kept.erase(key); }
+  bool lasting() const override { return true; }
+};
+
+TEST_F(FacebookTest, AKeptTokenLogsTheReturningUserInWithoutTheDialog) {
+  FakeSecretStore secrets;
+  {
+    auto first = make_sdk(&secrets);
+    EXPECT_FALSE(first->has_token());
+    EXPECT_EQ(log_in_by_dialog(*first).kind, FbLoginResult::Kind::Success);
+  }
+  ASSERT_EQ(secrets.kept.size(), 1u);
+  EXPECT_NE(secrets.kept.begin()->second.find("tok123"), std::string::npos);
+  EXPECT_NE(secrets.kept.begin()->second.find("100001000000001"), std::string::npos);
+  for (const auto& [store, keys] : backend.data) EXPECT_TRUE(keys.empty()) << store;
+
+  // The next run: the kept session logs in with no dialog and no request.
+  login_name.clear();
+  auto second = make_sdk(&secrets);
+  EXPECT_TRUE(second->has_token());
+  std::optional<FbLoginResult> result;
+  second->login({"public_profile", "email"}, [&](const FbLoginResult& r) { result = r; });
+  EXPECT_FALSE(second->open());
+  scheduler.advance(1);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, FbLoginResult::Kind::Success);
+  EXPECT_EQ(result->access_token, "tok123");
+  EXPECT_EQ(result->user_id, "100001000000001");
+  EXPECT_EQ(login_name, "");
+
+  // A logout forgets it: the run after asks again.
+  second->logout(nullptr);
+  scheduler.advance(1);
+  EXPECT_TRUE(secrets.kept.empty());
+  auto third = make_sdk(&secrets);
+  EXPECT_FALSE(third->has_token());
+  third->login({}, [](const FbLoginResult&) {});
+  EXPECT_TRUE(third->open());
+}
+
+TEST_F(FacebookTest, AKeptSecretThatIsNoSessionIsDroppedAndARefusedOneHoldsForTheRun) {
+  const std::string bad[] = {"garbage", R"({"user_id":"1"})",
+                             R"({"user_id":"","access_token":"x"})",
+                             R"({"user_id":5,"access_token":"x"})", R"(["tok123"])"};
+  for (const auto& kept : bad) {
+    SCOPED_TRACE(kept);
+    FakeSecretStore secrets;
+    secrets.kept["facebook-token " + server.url("/graph/")] = kept;
+    auto sdk = make_sdk(&secrets);
+    EXPECT_FALSE(sdk->has_token());
+    EXPECT_TRUE(secrets.kept.empty());
+  }
+  FakeSecretStore refusing;
+  refusing.refuse = true;
+  auto sdk = make_sdk(&refusing);
+  EXPECT_EQ(log_in_by_dialog(*sdk).kind, FbLoginResult::Kind::Success);
+  EXPECT_TRUE(sdk->has_token());
+  EXPECT_FALSE(make_sdk(&refusing)->has_token());
+}
+
+TEST(SecretStoreChoice, WithoutASecretServiceSecretsStayInMemory) {
+  const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = was ? was : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  auto none = open_secret_store("/tmp/jr-test-install");
+  EXPECT_FALSE(none->lasting());
+  EXPECT_TRUE(none->save("k", "v"));
+  EXPECT_EQ(none->load("k"), "v");
+
+  // A session bus of our own with no Secret Service on it: libsecret's error, then memory.
+  if (FILE* p =
+          popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r")) {
+    char address[512] = {0}, pid[32] = {0};
+    const bool started = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
+    pclose(p);
+    EXPECT_TRUE(started) << "dbus-daemon (tools/packages/secrets.txt) gave no bus";
+    if (started) {
+      address[std::strcspn(address, "\n")] = 0;
+      setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+      EXPECT_FALSE(open_secret_store("/tmp/jr-test-install")->lasting());
+      kill(static_cast<pid_t>(std::atol(pid)), SIGTERM);
+    }
+  }
+  if (was)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(FacebookTest, TheDialogStaysAboveControlsAddedWhileItIsOpen) {
