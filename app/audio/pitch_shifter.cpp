@@ -163,8 +163,9 @@ PitchBlock block_impl(PitchShifterState& st, double rate, Extract&& extract, std
     src = target;
   }
 
-  b.count =
-      b.got == b.need ? BLOCK_SIZE : std::min<int64_t>(BLOCK_SIZE, static_cast<int64_t>(b.got / R));
+  b.count = b.got == b.need ? BLOCK_SIZE
+                            : std::min<int64_t>(
+                                  BLOCK_SIZE, static_cast<int64_t>(static_cast<double>(b.got) / R));
   pick_interpolate(g_kernel)(src, out.data(), b.count, alpha, R, b.need);
   std::fill(out.begin() + 2 * b.count, out.begin() + 2 * BLOCK_SIZE, 0.0f);
 

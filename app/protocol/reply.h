@@ -27,8 +27,8 @@ std::string number_text(double v);
 // Thrown when a reply's handling needs a field the reply does not have; the dispatcher stops
 // the handling there and keeps what the earlier steps did.
 struct MissingField : std::runtime_error {
-  explicit MissingField(size_t index)
-      : std::runtime_error("reply field " + std::to_string(index) + " missing"), index(index) {}
+  explicit MissingField(size_t field)
+      : std::runtime_error("reply field " + std::to_string(field) + " missing"), index(field) {}
   size_t index;
 };
 

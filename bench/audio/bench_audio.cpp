@@ -29,8 +29,8 @@ const jr::platform::DecodedSound& voice() {
     for (int64_t i = 0; i < frames; ++i) {
       seed = seed * 1664525u + 1013904223u;
       const double n = (seed >> 8) / 16777216.0 - 0.5;
-      s[2 * i] = static_cast<float>(0.4 * std::sin(i * 0.0627) + 0.05 * n);
-      s[2 * i + 1] = static_cast<float>(0.4 * std::sin(i * 0.0411) + 0.05 * n);
+      s[2 * i] = static_cast<float>(0.4 * std::sin(static_cast<double>(i) * 0.0627) + 0.05 * n);
+      s[2 * i + 1] = static_cast<float>(0.4 * std::sin(static_cast<double>(i) * 0.0411) + 0.05 * n);
     }
     return jr::platform::DecodedSound(std::move(s), frames / 3);
   }();
@@ -45,7 +45,7 @@ void per_output_frame(benchmark::State& state, int64_t frames_per_iteration) {
 }
 
 double rate_arg(const benchmark::State& state) {
-  return state.range(0) / 100.0;
+  return static_cast<double>(state.range(0)) / 100.0;
 }
 
 void BM_PitchShiftBlock(benchmark::State& state) {
@@ -72,7 +72,8 @@ void BM_PitchShiftPlainLoop(benchmark::State& state) {
     const int64_t need = static_cast<int64_t>(std::ceil(BLOCK_SIZE * R)) + 2;
     if (target.size() < static_cast<size_t>(need) * 2 + 4) target.resize(need * 2 + 4);
     const int64_t got = sound.extract(target.data(), static_cast<int64_t>(pitch_pos), need);
-    const int64_t count = got == need ? BLOCK_SIZE : static_cast<int64_t>(got / R);
+    const int64_t count =
+        got == need ? BLOCK_SIZE : static_cast<int64_t>(static_cast<double>(got) / R);
     double alpha = position - std::floor(position), x = alpha;
     int64_t prev = -1;
     double l0 = 0, r0 = 0, l1 = 0, r1 = 0;
@@ -91,7 +92,7 @@ void BM_PitchShiftPlainLoop(benchmark::State& state) {
     }
     for (; i < BLOCK_SIZE; ++i) out[2 * i] = out[2 * i + 1] = 0;
     position += BLOCK_SIZE * R;
-    pitch_pos = got < need ? 0 : pitch_pos + need;
+    pitch_pos = got < need ? 0 : pitch_pos + static_cast<double>(need);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -166,7 +167,8 @@ void BM_MemcpyBlock(benchmark::State& state) {
 const std::vector<float>& take() {
   static const std::vector<float> t = [] {
     std::vector<float> v(3 * 60 * 44100);
-    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(0.3 * std::sin(i * 0.05));
+    for (size_t i = 0; i < v.size(); ++i)
+      v[i] = static_cast<float>(0.3 * std::sin(static_cast<double>(i) * 0.05));
     return v;
   }();
   return t;
@@ -222,8 +224,8 @@ const std::vector<uint8_t>& three_minute_mp3() {
     for (int i = 0; i < frames; ++i) {
       seed = seed * 1664525u + 1013904223u;
       const double n = (seed >> 8) / 16777216.0 - 0.5;
-      const double chord =
-          std::sin(i * 0.0627) + 0.5 * std::sin(i * 0.0941) + 0.3 * std::sin(i * 0.188);
+      const double chord = std::sin(static_cast<double>(i) * 0.0627) + 0.5 * std::sin(i * 0.0941) +
+                           0.3 * std::sin(i * 0.188);
       pcm[2 * i] = static_cast<float>(0.25 * chord + 0.05 * n);
       pcm[2 * i + 1] = static_cast<float>(0.25 * chord - 0.05 * n);
     }

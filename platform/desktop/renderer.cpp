@@ -317,7 +317,7 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
   if (!t.tex) return;
   float sx = static_cast<float>(std::fabs(c.scale_x)),
         sy = static_cast<float>(std::fabs(c.scale_y));
-  SDL_FRect d{box.x, box.y, t.w * sx, t.h * sy};
+  SDL_FRect d{box.x, box.y, static_cast<float>(t.w) * sx, static_cast<float>(t.h) * sy};
   float gutter = static_cast<float>(2 * view_.scale) * sy;  // a text field's inner margin
   if (c.width > 0) {
     if (c.align == Align::Center)
@@ -396,9 +396,10 @@ void Renderer::draw_control(const Control& c, bool focused) {
                 static_cast<float>(c.height * std::fabs(c.scale_y) * s)};
   // Controls parked off the stage (closed panels, views slid away) cost nothing. A control
   // without a box (a picture at its own size, a text) is always drawn.
+  const auto ax = static_cast<float>(area_.x), ay = static_cast<float>(area_.y);
+  const auto aw = static_cast<float>(area_.w), ah = static_cast<float>(area_.h);
   if (c.width > 0 && c.height > 0 && c.scale_x > 0 && c.scale_y > 0 &&
-      (dst.x >= area_.x + area_.w || dst.y >= area_.y + area_.h || dst.x + dst.w <= area_.x ||
-       dst.y + dst.h <= area_.y))
+      (dst.x >= ax + aw || dst.y >= ay + ah || dst.x + dst.w <= ax || dst.y + dst.h <= ay))
     return;
   double radius_px = c.corner_radius * s * std::min(std::fabs(c.scale_x), std::fabs(c.scale_y));
   switch (c.kind) {

@@ -73,7 +73,7 @@ class Store : public ::testing::TestWithParam<Backend> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Both, Store, ::testing::Values(Backend::sqlite, Backend::postgresql),
-                         [](const auto& info) { return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto& p) { return p.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
 
 TEST_P(Store, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");

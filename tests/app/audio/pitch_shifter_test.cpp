@@ -17,8 +17,8 @@ namespace {
 platform::DecodedSound fixture_sound(int64_t frames) {
   std::vector<float> s(static_cast<size_t>(frames) * 2);
   for (int64_t k = 0; k < frames; ++k) {
-    s[2 * k] = static_cast<float>(k / 1000.0);
-    s[2 * k + 1] = static_cast<float>((k % 7) / 10.0);
+    s[2 * k] = static_cast<float>(static_cast<double>(k) / 1000.0);
+    s[2 * k + 1] = static_cast<float>(static_cast<double>(k % 7) / 10.0);
   }
   return platform::DecodedSound(std::move(s), frames / 3);
 }
@@ -55,7 +55,7 @@ TEST_P(PitchRate, FullBlockAsksNeedFramesAndAdvancesBothPositions) {
   EXPECT_EQ(calls[0], std::make_pair(int64_t{0}, need));
   EXPECT_EQ(calls[1], std::make_pair(need, need));
   EXPECT_EQ(calls[2], std::make_pair(2 * need, need));
-  EXPECT_DOUBLE_EQ(st.channel_voice_pitch_pos, 3.0 * need);
+  EXPECT_DOUBLE_EQ(st.channel_voice_pitch_pos, 3.0 * static_cast<double>(need));
   EXPECT_DOUBLE_EQ(st._position, 3 * BLOCK_SIZE * rate);
 }
 

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActivityCase{"never_falls_late", plus(nine_of(50), {4, 4}), 55, 11},
         // A fractional level counts as its whole part.
         ActivityCase{"fraction", {20.9}, 40, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Activity, ResetStartsATakeAfresh) {
   ActivityMeasure m;

@@ -33,7 +33,8 @@ TEST(Compress, InflatesBackByteExact) {
   std::vector<std::vector<uint8_t>> inputs = {
       {}, {0x42}, noise(70000, 1), std::vector<uint8_t>(300000, 0)};
   std::vector<float> take(50000);
-  for (size_t i = 0; i < take.size(); ++i) take[i] = static_cast<float>((i % 200) / 100.0 - 1);
+  for (size_t i = 0; i < take.size(); ++i)
+    take[i] = static_cast<float>(static_cast<double>(i % 200) / 100.0 - 1);
   inputs.push_back(encode_wav(take));
   for (const auto& in : inputs) {
     const auto z = zlib_compress(in);

@@ -80,7 +80,8 @@ TEST(WavWriter, FileIsTheHeaderThenLittleEndianSamples) {
 
 TEST(WavWriter, LongTakeIsWrittenWholeAcrossBlocks) {
   std::vector<float> take(100003);
-  for (size_t i = 0; i < take.size(); ++i) take[i] = static_cast<float>(std::sin(i * 0.01));
+  for (size_t i = 0; i < take.size(); ++i)
+    take[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.01));
   const auto file = encode_wav(take);
   ASSERT_EQ(file.size(), kWavHeaderBytes + 2 * take.size());
   for (size_t i : {size_t{0}, size_t{32767}, size_t{32768}, size_t{65536}, take.size() - 1}) {

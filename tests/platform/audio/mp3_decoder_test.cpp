@@ -26,7 +26,8 @@ double frequency(const DecodedSound& s, int channel, int64_t from, int64_t to) {
     }
   }
   if (rises < 2) return 0;
-  return (rises - 1) * static_cast<double>(kOutputRate) / static_cast<double>(last - first);
+  return static_cast<double>(rises - 1) * static_cast<double>(kOutputRate) /
+         static_cast<double>(last - first);
 }
 
 double peak(const DecodedSound& s, int channel) {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"zeros", std::vector<uint8_t>(5000, 0), "not an MP3 file"},
         BadCase{"header_only", first_bytes(sine_mp3(), 300), "not an MP3 file"},
         BadCase{"half", first_bytes(sine_mp3(), sine_mp3().size() / 2), "truncated MP3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Mp3Decoder, JunkAfterTheFramesEndsTheSoundThere) {
   auto mp3 = sine_mp3();

@@ -38,7 +38,8 @@ inline double power_at(const float* lr, size_t frames, double freq, int rate = 4
     s2 = s1;
     s1 = s0;
   }
-  return (s1 * s1 + s2 * s2 - c * s1 * s2) / (static_cast<double>(frames) * frames);
+  return (s1 * s1 + s2 * s2 - c * s1 * s2) /
+         (static_cast<double>(frames) * static_cast<double>(frames));
 }
 
 }  // namespace jr::test

@@ -12,7 +12,7 @@ std::vector<float> tone_take(double seconds, double freq) {
   size_t n = static_cast<size_t>(seconds * 44100);
   std::vector<float> take(n);
   for (size_t i = 0; i < n; ++i)
-    take[i] = static_cast<float>(0.4 * std::sin(2 * 3.14159265358979 * freq * i / 44100.0));
+    take[i] = static_cast<float>(0.4 * std::sin(2 * 3.14159265358979 * freq * static_cast<double>(i) / 44100.0));
   return take;
 }
 
