@@ -181,14 +181,14 @@ struct JokeServer::Impl {
     });
   }
 
-  void routes(httplib::Server& http) {
+  void routes(httplib::Server& s) {
     const std::string ed = kEditionGroup;
-    http.Get("/" + ed + R"(/req\.php)",
-             [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
-    http.Post("/" + ed + R"(/req\.php)",
-              [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
+    s.Get("/" + ed + R"(/req\.php)",
+          [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
+    s.Post("/" + ed + R"(/req\.php)",
+           [this](const httplib::Request& req, httplib::Response& res) { request_channel(req, res); });
     // Joke audio: the id is digits only; anything else falls through to 404.
-    http.Get("/" + ed + R"(/data/([0-9]{1,18})\.mp3)", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Get("/" + ed + R"(/data/([0-9]{1,18})\.mp3)", [this](const httplib::Request& req, httplib::Response& res) {
       auto id = parse_id(req.matches[2].str());
       auto data = id ? files.get(media.published_path(req.matches[1].str(), *id)) : nullptr;
       if (!data) {
@@ -197,16 +197,16 @@ struct JokeServer::Impl {
       }
       res.set_content(*data, "audio/mpeg");
     });
-    http.Get("/" + ed + R"(/png/anonym\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
+    s.Get("/" + ed + R"(/png/anonym\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(anonymous_picture, "image/jpeg");
     });
-    http.Get("/" + ed + "/?", [](const httplib::Request& req, httplib::Response& res) {
+    s.Get("/" + ed + "/?", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(html_page("Joke radio", "Open this edition in the app: /" + req.matches[1].str() + "/"),
                       "text/html; charset=utf-8");
     });
-    http.Get(R"(/radio/live\.mp3)", [this](const httplib::Request&, httplib::Response& res) { radio_stream(res); });
+    s.Get(R"(/radio/live\.mp3)", [this](const httplib::Request&, httplib::Response& res) { radio_stream(res); });
 
-    http.Post("/graph/local/login", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Post("/graph/local/login", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
         GraphReply g = graph_local_login(storage, req.get_param_value("name"), req.get_param_value("gender"),
                                          req.get_param_value("email"));
@@ -215,7 +215,7 @@ struct JokeServer::Impl {
       });
       res.set_header("Content-Type", "application/json");
     });
-    http.Get(R"(/graph/(v[0-9.]+/)?me)", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/graph/(v[0-9.]+/)?me)", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
         // The token in a header, as the app sends it; the query form is what Graph clients also use.
         std::string token = bearer_token(req.get_header_value("Authorization"));
@@ -226,10 +226,10 @@ struct JokeServer::Impl {
       });
       res.set_header("Content-Type", "application/json");
     });
-    http.Get(R"(/graph/(v[0-9.]+/)?([0-9]{1,20})/picture)", [](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/graph/(v[0-9.]+/)?([0-9]{1,20})/picture)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(profile_picture_jpeg(req.matches[2].str()), "image/jpeg");
     });
-    http.Get(R"(/fb/.*)", [](const httplib::Request&, httplib::Response& res) {
+    s.Get(R"(/fb/.*)", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(html_page("Local Facebook stand-in", "Likes and pages are not kept by the local server."),
                       "text/html; charset=utf-8");
     });

@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace jr::platform {
 
@@ -57,7 +58,7 @@ int64_t StreamFeed::read(float* out, int64_t frames) {
   int64_t have = started_ ? static_cast<int64_t>(pcm_.size() / 2) : 0;
   int64_t n = std::min(have, frames);
   std::copy_n(pcm_.begin(), n * 2, out);
-  pcm_.erase(pcm_.begin(), pcm_.begin() + n * 2);
+  pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(n * 2));
   if (n == frames) return n;
   if (ended_) return n;  // the stream is over: fewer frames end the channel
   // Waiting for the network: silence keeps the channel alive.
