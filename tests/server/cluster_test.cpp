@@ -1,0 +1,278 @@
+// The cluster of deploy/ end to end: deploy/local-cluster starts PostgreSQL with its replica,
+// Icecast with its source, two joke-servers and nginx on loopback ports; then the app's protocol
+// runs through nginx (plain and TLS), a joke published through one joke-server is listed by the
+// other, the radio plays from Icecast through nginx, and killing a joke-server in the middle of
+// a load of votes and uploads loses none that was acknowledged. Run by tools/test.d/30-cluster.sh;
+// skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "server/text_fields.h"
+#include "support/server_fixture.h"
+#include "support/takes.h"
+
+namespace jr::server::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> read_env_file(const std::string& path) {
+  std::map<std::string, std::string> out;
+  std::ifstream f(path);
+  std::string line;
+  while (std::getline(f, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string v = line.substr(eq + 1);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    out[line.substr(0, eq)] = v;
+  }
+  return out;
+}
+
+std::string missing_engine() {
+  for (const char* p : {"/usr/bin/icecast2", "/usr/sbin/nginx", "/usr/bin/curl"})
+    if (!fs::exists(p)) return std::string(p) + " is not installed";
+  bool pg = false;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec))
+    pg = pg || fs::exists(e.path() / "bin/initdb");
+  return pg ? "" : "PostgreSQL is not installed";
+}
+
+struct Cluster {
+  std::string dir;
+  std::map<std::string, std::string> env;
+  std::vector<int> server_ports;
+  std::vector<pid_t> server_pids;
+  std::string failure;
+};
+
+Cluster* g_cluster = nullptr;
+
+class ClusterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_cluster = new Cluster;
+    if (std::string why = missing_engine(); !why.empty()) {
+      g_cluster->failure = why;
+      return;
+    }
+    char tmpl[] = "/tmp/jr-cluster-test-XXXXXX";
+    g_cluster->dir = mkdtemp(tmpl);
+    std::string cmd = std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' --detach --servers 2 --per-edition 6" +
+                      " --build '" + JR_BUILD_DIR + "' --dir '" + g_cluster->dir + "' >'" + g_cluster->dir +
+                      "/start.log' 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+      std::ifstream log(g_cluster->dir + "/start.log");
+      g_cluster->failure = "deploy/local-cluster failed: " + std::string(std::istreambuf_iterator<char>(log), {});
+      return;
+    }
+    g_cluster->env = read_env_file(g_cluster->dir + "/cluster.env");
+    for (const auto& p : split_fields(g_cluster->env["JR_SERVER_PORTS"], ' '))
+      if (!p.empty()) g_cluster->server_ports.push_back(std::stoi(p));
+    for (const auto& p : split_fields(g_cluster->env["JR_SERVER_PIDS"], ' '))
+      if (!p.empty()) g_cluster->server_pids.push_back(static_cast<pid_t>(std::stol(p)));
+  }
+  static void TearDownTestSuite() {
+    if (!g_cluster->dir.empty()) {
+      std::string stop =
+          std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' stop '" + g_cluster->dir + "' >/dev/null 2>&1";
+      if (std::system(stop.c_str()) != 0) std::cerr << "cluster test: stopping the cluster failed\n";
+      std::error_code ec;
+      fs::remove_all(g_cluster->dir, ec);
+    }
+    delete g_cluster;
+    g_cluster = nullptr;
+  }
+  void SetUp() override {
+    if (!g_cluster->failure.empty() && (services_required_here() || g_cluster->failure.find("failed") == 0))
+      FAIL() << g_cluster->failure;
+    if (!g_cluster->failure.empty()) GTEST_SKIP() << g_cluster->failure;
+  }
+  static bool services_required_here() {
+    const char* v = std::getenv("JR_REQUIRE_SERVICES");
+    return v && *v && std::string(v) != "0";
+  }
+
+  static std::string env(const std::string& k) { return g_cluster->env[k]; }
+  // The front (nginx) or one joke-server directly.
+  static std::unique_ptr<httplib::Client> front() { return client(env("JR_HTTP_URL")); }
+  static std::unique_ptr<httplib::Client> server(size_t n) {
+    return client("http://127.0.0.1:" + std::to_string(g_cluster->server_ports.at(n)));
+  }
+  static std::unique_ptr<httplib::Client> client(const std::string& url) {
+    auto c = std::make_unique<httplib::Client>(url);
+    c->set_connection_timeout(5, 0);
+    c->set_read_timeout(20, 0);
+    return c;
+  }
+  static std::string command(httplib::Client& c, const std::string& params, const std::string& identity = kNoLogin,
+                             const std::string& installation = "NaN", const std::string& country = "EN") {
+    httplib::Params form = {{"params", params},      {"fb_response", identity}, {"main_session_id", installation},
+                            {"platform", "ANDROID"}, {"version", "A_34"},       {"country", country}};
+    auto res = c.Post("/en/req.php", form);
+    return res && res->status == 200 ? res->body : "";
+  }
+  // Graph login, access and the secure request, all through nginx.
+  static TestUser verified_user(const std::string& name) {
+    TestUser u;
+    auto c = front();
+    auto res = c->Post("/graph/local/login", httplib::Params{{"name", name}});
+    if (!res || res->status != 200) {
+      ADD_FAILURE() << "graph login through nginx failed";
+      return u;
+    }
+    auto j = nlohmann::json::parse(res->body);
+    u.user_id = j.at("user_id").get<std::string>();
+    u.token = j.at("access_token").get<std::string>();
+    ListReply r = parse_list_reply(command(*c, "access|ORG|en_US", u.normal()));
+    u.session = u.installation = r.session;
+    httplib::Client tls(env("JR_HTTPS_URL"));
+    tls.set_ca_cert_path(env("JR_CA").c_str());
+    tls.enable_server_certificate_verification(true);
+    auto sec = tls.Post("/en.php",
+                        httplib::Params{{"fb_response", u.user_id + "|" + u.token + "|FB"}, {"session_id", u.session}});
+    EXPECT_TRUE(sec && sec->body == "secure_completed") << (sec ? sec->body : httplib::to_string(sec.error()));
+    return u;
+  }
+  static std::string upload_body() {
+    static const std::string body = zlib_compress(wav_of(tone_take(2.5)));
+    return body;
+  }
+  static httplib::Result upload(httplib::Client& c, const TestUser& u, const std::string& title) {
+    return c.Post(
+        ("/en/req.php?params=" + url_encode(trimite_command(u.session, title, "EN", 3, u.installation, u.normal())))
+            .c_str(),
+        upload_body(), "application/octet-stream");
+  }
+};
+
+TEST_F(ClusterTest, TheProtocolPassesThroughNginx) {
+  auto c = front();
+  auto welcome = split_fields(command(*c, "welcome|", kNoLogin, "NaN", "NA"));
+  ASSERT_EQ(welcome.size(), 3u);
+  EXPECT_EQ(welcome[0], "welcome");
+  EXPECT_NE(welcome[1].find("EN,6"), std::string::npos) << welcome[1];
+  ListReply r = parse_list_reply(command(*c, "access|ORG|en_US"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.jokes.size(), 6u);
+  EXPECT_EQ(r.stream, env("JR_RADIO_URL"));
+  SearchReply all = parse_search_reply(command(*c, "search||ALL"));
+  EXPECT_TRUE(all.ok);
+  EXPECT_EQ(all.jokes.size(), 6u);
+  // The joke files and the web app come from disk.
+  std::string id = r.jokes[0][0].substr(r.jokes[0][0].find('.') + 1);
+  auto mp3 = c->Get(("/en/data/" + id + ".mp3").c_str());
+  ASSERT_TRUE(mp3);
+  EXPECT_EQ(mp3->status, 200);
+  EXPECT_EQ(mp3->get_header_value("Content-Type"), "audio/mpeg");
+  auto app = c->Get("/app/");
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->status, 200);
+  // The secure endpoint only over TLS; a vote of a verified user counts.
+  auto plain = c->Post("/en.php", httplib::Params{{"fb_response", "1|2|FB"}, {"session_id", "1"}});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 403);
+  TestUser u = verified_user("Nina Nginx");
+  EXPECT_EQ(command(*c, "check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation),
+            "check_vote|PLUS|voted");
+}
+
+TEST_F(ClusterTest, AJokePublishedThroughOneServerIsListedByTheOther) {
+  TestUser u = verified_user("Paul Publisher");
+  auto first = server(0), second = server(1);
+  auto res = upload(*first, u, "Published on the first");
+  ASSERT_TRUE(res);
+  ASSERT_TRUE(parse_list_reply(res->body).ok) << res->body.substr(0, 200);
+  ListReply r = parse_list_reply(command(*second, "access|ORG|en_US"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.jokes.back()[1], "Published on the first");
+  // Its file is in the shared media folder, so nginx serves it.
+  std::string id = r.jokes.back()[0].substr(r.jokes.back()[0].find('.') + 1);
+  auto mp3 = front()->Get(("/en/data/" + id + ".mp3").c_str());
+  ASSERT_TRUE(mp3);
+  EXPECT_EQ(mp3->status, 200);
+}
+
+TEST_F(ClusterTest, TheRadioPlaysFromIcecastThroughNginx) {
+  auto c = front();
+  std::string got;
+  c->set_read_timeout(5, 0);
+  c->Get("/radio/live.mp3", [&](const char* data, size_t n) {
+    got.append(data, n);
+    return got.size() < 20000;
+  });
+  ASSERT_GE(got.size(), 20000u);
+  // MPEG audio frames: a sync word (11 set bits) appears within the first frames.
+  bool sync = false;
+  for (size_t i = 0; i + 1 < 4000 && !sync; ++i)
+    sync = static_cast<unsigned char>(got[i]) == 0xFF && (static_cast<unsigned char>(got[i + 1]) & 0xE0) == 0xE0;
+  EXPECT_TRUE(sync);
+  auto status = client(env("JR_ICECAST_URL"))->Get("/status-json.xsl");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->body.find("/live.mp3"), std::string::npos);
+}
+
+// Last: it kills the first joke-server.
+TEST_F(ClusterTest, KillingAServerMidLoadLosesNoAcknowledgedVoteOrUpload) {
+  ListReply list = parse_list_reply(command(*front(), "access|ORG|en_US"));
+  ASSERT_TRUE(list.ok);
+  std::vector<std::string> jokes;
+  for (const auto& j : list.jokes) jokes.push_back(j[0].substr(j[0].find('.') + 1));
+  std::vector<TestUser> users;
+  for (int i = 0; i < 4; ++i) users.push_back(verified_user("Load User " + std::to_string(i)));
+
+  std::mutex m;
+  std::map<std::string, int> acked_votes;  // joke id -> acknowledged plus votes
+  std::set<std::string> acked_uploads;
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < users.size(); ++t) {
+    threads.emplace_back([&, t] {
+      auto c = front();
+      const TestUser& u = users[t];
+      for (size_t k = 0; k < jokes.size(); ++k) {
+        std::string reply = command(*c, "check_vote|PLUS|" + jokes[k] + "|" + u.session, u.normal(), u.installation);
+        std::string title = "Load " + std::to_string(t) + "-" + std::to_string(k);
+        auto res = upload(*c, u, title);
+        std::lock_guard lock(m);
+        if (reply == "check_vote|PLUS|voted") ++acked_votes[jokes[k]];
+        if (res && res->status == 200 && parse_list_reply(res->body).ok) acked_uploads.insert(title);
+        ++done;
+      }
+    });
+  }
+  while (done < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(kill(g_cluster->server_pids.at(0), SIGKILL), 0);
+  for (auto& th : threads) th.join();
+
+  // Most of the load was acknowledged (nginx moved on to the living server)...
+  EXPECT_GT(acked_uploads.size(), users.size() * jokes.size() / 2);
+  // ...and every acknowledged write is in the list the living server gives out.
+  ListReply after = parse_list_reply(command(*server(1), "access|ORG|en_US"));
+  ASSERT_TRUE(after.ok);
+  std::map<std::string, int64_t> plus;
+  std::set<std::string> titles;
+  for (const auto& j : after.jokes) {
+    plus[j[0].substr(j[0].find('.') + 1)] = std::stoll(j[9]);
+    titles.insert(j[1]);
+  }
+  for (const auto& [id, n] : acked_votes) EXPECT_GE(plus[id], n) << "joke " << id;
+  for (const auto& t : acked_uploads) EXPECT_TRUE(titles.count(t)) << t;
+}
+
+}  // namespace
+}  // namespace jr::server::test
