@@ -3,8 +3,9 @@
 
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/web/page_config.h"
 
 namespace jr::platform::web {
 namespace {
@@ -44,20 +45,6 @@ EM_JS(int, jr_device_open, (const char* url), {
 });
 
 }  // namespace
-
-std::string locale_from_language_tag(const std::string& tag) {
-  std::string language, region;
-  size_t dash = tag.find_first_of("-_");
-  language = tag.substr(0, dash);
-  if (dash != std::string::npos) {
-    size_t end = tag.find_first_of("-_", dash + 1);
-    region = tag.substr(dash + 1, end == std::string::npos ? std::string::npos : end - dash - 1);
-  }
-  for (char& ch : language) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (char& ch : region) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (region.size() != 2) return language;  // a script subtag ("zh-Hant") is no region
-  return language + "_" + region;
-}
 
 std::string WebDevice::locale() const {
   char* raw = jr_device_language();

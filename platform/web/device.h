@@ -9,9 +9,6 @@
 
 namespace jr::platform::web {
 
-// "en-US" -> "en_US", "ro" -> "ro", "pt-br" -> "pt_BR": the app's locale identifiers.
-std::string locale_from_language_tag(const std::string& tag);
-
 class WebDevice : public Device {
  public:
   std::string locale() const override;

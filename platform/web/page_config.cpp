@@ -1,6 +1,8 @@
 // Moves the configuration's server addresses onto the page's origin (see page_config.h).
 #include "platform/web/page_config.h"
 
+#include <cctype>
+
 namespace jr::platform::web {
 
 std::string UrlParts::origin() const {
@@ -53,6 +55,28 @@ Config config_for_page(Config config, std::string_view page_origin) {
   config.secure_endpoint = rebase_secure_url(config.secure_endpoint, page_origin);
   config.ca_file.clear();  // the browser holds the trust
   return config;
+}
+
+std::string stream_url_for_page(std::string_view url, std::string_view page_origin) {
+  UrlParts u = split_url(url);
+  UrlParts page = split_url(page_origin);
+  if (u.scheme.empty() || page.scheme.empty()) return std::string(url);
+  const bool loopback = u.host == "127.0.0.1" || u.host == "localhost" || u.host == "[::1]" ||
+                        u.host == "0.0.0.0" || u.host == page.host;
+  return loopback ? std::string(page_origin) + u.path : std::string(url);
+}
+
+std::string locale_from_language_tag(const std::string& tag) {
+  size_t dash = tag.find_first_of("-_");
+  std::string language = tag.substr(0, dash), region;
+  if (dash != std::string::npos) {
+    size_t end = tag.find_first_of("-_", dash + 1);
+    region = tag.substr(dash + 1, end == std::string::npos ? std::string::npos : end - dash - 1);
+  }
+  for (char& ch : language) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : region) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (region.size() != 2) return language;  // a script subtag ("zh-Hant") is no region
+  return language + "_" + region;
 }
 
 }  // namespace jr::platform::web

@@ -1,5 +1,6 @@
 // The configuration as the web page must use it: the browser lets the app talk only to the
-// origin the page came from, so addresses of the local server are moved onto that origin.
+// origin the page came from, so addresses of the local server are moved onto that origin; and
+// the browser's language as a locale identifier.
 #pragma once
 
 #include <string>
@@ -25,5 +26,15 @@ UrlParts split_url(std::string_view url);
 std::string rebase_url(std::string_view url, std::string_view page_origin);
 std::string rebase_secure_url(std::string_view url, std::string_view page_origin);
 Config config_for_page(Config config, std::string_view page_origin);
+
+// The live stream's address as the server sent it, as this page can open it: one on a loopback
+// host or on the page's own host moves to the page's origin (the server names itself by the
+// address it listens on, which a phone cannot reach and the browser would refuse across
+// origins); another station's address stays.
+std::string stream_url_for_page(std::string_view url, std::string_view page_origin);
+
+// "en-US" -> "en_US", "ro" -> "ro", "pt-br" -> "pt_BR": the browser's language as the app's
+// locale identifier.
+std::string locale_from_language_tag(const std::string& tag);
 
 }  // namespace jr::platform::web

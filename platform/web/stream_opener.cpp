@@ -4,7 +4,10 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <vector>
+
+#include "platform/web/page_config.h"
 
 namespace jr::platform::web {
 namespace {
@@ -57,6 +60,14 @@ EM_JS(void, jr_stream_open, (int id, const char* url_ptr), {
       .catch(function(e) { end("the stream cannot be opened: " + e); });
 });
 
+EM_JS(char*, jr_stream_page_origin, (), {
+  var o = window.location.origin;
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
+
 EM_JS(void, jr_stream_pause, (int id, int paused), {
   var s = Module.jrStreams && Module.jrStreams[id];
   if (!s) return;
@@ -97,7 +108,10 @@ std::unique_ptr<MixerSource> WebStreamOpener::open(
   int id = next_++;
   Stream& s = streams_[id];
   s.on_failure = std::move(on_failure);
-  if (!s.feed->ended()) jr_stream_open(id, url.c_str());
+  char* origin = jr_stream_page_origin();
+  const std::string page_url = stream_url_for_page(url, origin ? origin : "");
+  std::free(origin);
+  if (!s.feed->ended()) jr_stream_open(id, page_url.c_str());
   return std::make_unique<StreamFeedSource>(s.feed, s.alive);
 }
 

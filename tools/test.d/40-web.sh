@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The web app: builds the web preset (emscripten) once and runs the browser end-to-end scripts
+# (tests/e2e/web/*.script) in headless Chromium as a phone against the seeded joke server of the
+# default build. Screenshots stay in build/web/e2e-shots/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$root"
+jobs="${JR_JOBS:-$(nproc)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+# The joke server comes from the native build (tools/test has built it; build it when run alone).
+[ -x build/default/server/joke-server ] || { cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" --target joke-server; }
+rm -rf build/web/e2e-shots
+# Debian's own interpreter: python3-selenium is installed for it, not for another python3 on PATH.
+/usr/bin/python3 tests/e2e/web/run_web_e2e.py --server build/default/server/joke-server \
+  --www build/web/www --out build/web/e2e-shots
