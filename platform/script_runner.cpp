@@ -433,8 +433,11 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         break;
       case ScriptStep::Op::ExpectLink: {
         const auto links = host.opened_links();
+        // A trailing "*" stands for any rest (a port or id the script cannot know).
+        const bool prefix = s.name.back() == '*';
+        const std::string want = prefix ? s.name.substr(0, s.name.size() - 1) : s.name;
         bool found = false;
-        for (const auto& l : links) found = found || l == s.name;
+        for (const auto& l : links) found = found || (prefix ? l.rfind(want, 0) == 0 : l == want);
         if (!found) {
           std::string all;
           for (const auto& l : links) all += (all.empty() ? "" : ", ") + l;

@@ -35,7 +35,7 @@ DesktopAudioOut::~DesktopAudioOut() {
 }
 
 int64_t DesktopAudioOut::frames_played() const {
-  if (!device_) return queued_total_;
+  if (!device_ || clock_ms_) return queued_total_;
   int64_t queued = SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float));
   return std::max<int64_t>(0, queued_total_ - queued);
 }
@@ -45,13 +45,20 @@ void DesktopAudioOut::pause(bool on) {
 }
 
 void DesktopAudioOut::service(Mixer& mixer) {
-  if (!device_) {
+  if (!device_ || clock_ms_) {
     // Without a device the sound is consumed as it is made, so the app's clock-driven
     // features (positions, ends of sounds) still move.
-    auto now = std::chrono::steady_clock::now();
-    if (queued_total_ == 0) started_ = now;
-    auto heard =
-        static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
+    double seconds = 0;
+    if (clock_ms_) {
+      const double now_ms = clock_ms_();
+      if (queued_total_ == 0) clock_started_ms_ = now_ms;
+      seconds = (now_ms - clock_started_ms_) / 1000;
+    } else {
+      auto now = std::chrono::steady_clock::now();
+      if (queued_total_ == 0) started_ = now;
+      seconds = std::chrono::duration<double>(now - started_).count();
+    }
+    auto heard = static_cast<int64_t>(seconds * kSampleRate);
     while (queued_total_ < heard + block_frames_) {
       mixer.render(buffer_.data(), block_frames_);
       queued_total_ += block_frames_;

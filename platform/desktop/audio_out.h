@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -29,6 +30,9 @@ class DesktopAudioOut : public AudioOut {
   int underruns() const { return underruns_; }
   // Pauses/resumes the device (the app keeps playing in the background, so only tests use it).
   void pause(bool on);
+  // Runs on a clock of the app's own (ms; a simulated one for --virtual-time): the sound is
+  // consumed as that clock moves, without the device.
+  void use_clock(std::function<double()> now_ms) { clock_ms_ = std::move(now_ms); }
 
  private:
   SDL_AudioDeviceID device_ = 0;
@@ -38,6 +42,8 @@ class DesktopAudioOut : public AudioOut {
   bool dry_ = false;
   std::vector<float> buffer_;
   std::chrono::steady_clock::time_point started_{};
+  std::function<double()> clock_ms_;
+  double clock_started_ms_ = 0;
 };
 
 }  // namespace jr::platform::desktop

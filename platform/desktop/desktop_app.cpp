@@ -30,6 +30,8 @@ const char* const kUsage =
     "  --software          use SDL's software renderer\n"
     "  --record-links      print links instead of opening them in the browser\n"
     "  --exit-after-first-frame  end once the first frame is on screen (start-up benchmark)\n"
+    "  --virtual-time      the app's clock is simulated: waits and timers take no real time\n"
+    "                      (the clock holds while a request is in flight); for headless runs\n"
     "  LINK                a link to open (the launch's invoke argument)\n"
     "keys: arrows swipe, Enter ends a field, F9 makes the next advert fail to load\n"
     "script steps: tap|press|lift|focus NAME, tap-at X Y, swipe left|right|up|down,\n"
@@ -82,6 +84,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.record_links = true;
     else if (a == "--exit-after-first-frame")
       o.exit_after_first_frame = true;
+    else if (a == "--virtual-time")
+      o.virtual_time = true;
     else if (a == "--help" || a == "-h") {
       if (error) *error = kUsage;
       return std::nullopt;
@@ -178,6 +182,7 @@ DesktopApp::~DesktopApp() {
 }
 
 double DesktopApp::now_ms() const {
+  if (opt_.virtual_time) return virtual_now_;
   return static_cast<double>(SDL_GetTicks64() - start_ticks_);
 }
 
@@ -271,6 +276,12 @@ bool DesktopApp::start() {
   audio_ = std::make_unique<DesktopAudioOut>();
   mic_ = std::make_unique<DesktopMicrophone>();
   if (opt_.headless) mic_->use_device(false);
+  if (opt_.virtual_time) {
+    // Sound is consumed and takes are captured at the pace of the simulated clock.
+    audio_->use_clock([this] { return now_ms(); });
+    mic_->use_device(false);
+    mic_->use_clock([this] { return now_ms(); });
+  }
   device_.set_record_links(opt_.record_links || opt_.headless);
   if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
   const char* fb_user = std::getenv("JOKERADIO_FB_USER");
@@ -378,6 +389,22 @@ bool DesktopApp::turn() {
   }
   if (!script_ && opt_.headless && now_ms() >= opt_.headless_run_ms) quit_ = true;
 
+  if (opt_.virtual_time && frames_presented_ > 0) {
+    // Only the first frame and screenshots are drawn; the clock moves on to what comes next.
+    if (http_->in_flight() > 0) {
+      http_->wait(5);  // the network answers in real time while the clock holds
+    } else {
+      double next = scheduler_.next_due_ms();
+      if (script_ && !script_ended_) {
+        const double due = script_->next_due_ms(now_ms());
+        if (due >= 0) next = std::min(next, due);
+      } else if (!script_ && opt_.headless) {
+        next = std::min(next, opt_.headless_run_ms);
+      }
+      virtual_now_ = std::max(virtual_now_, next);
+    }
+    return !quit_;
+  }
   draw_frame();
   renderer_->present();
   if (frames_presented_++ == 0) {

@@ -49,6 +49,10 @@ struct Options {
   bool software_renderer = false;
   bool launch_invoke = true;            // send the launch's invoke event (tests may hold it back)
   bool exit_after_first_frame = false;  // benchmarks: end once the first frame is presented
+  // The app's clock is simulated: each turn it jumps to the next timer, frame or script wait
+  // (holding still while a request is in flight), sound and the microphone follow it, and only
+  // the first frame and screenshots are drawn.
+  bool virtual_time = false;
 };
 
 // Parses the command line; nullopt with error (or usage) on a bad one.
@@ -117,6 +121,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   SDL_Renderer* sdl_renderer_ = nullptr;
   bool vsync_ = false;
   uint64_t start_ticks_ = 0;
+  double virtual_now_ = 0;
   std::unique_ptr<Stage> stage_;
   Scheduler scheduler_;
   std::unique_ptr<Tweens> tweens_;

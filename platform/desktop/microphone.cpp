@@ -62,6 +62,7 @@ void DesktopMicrophone::start(std::function<void(const float* samples, int count
   permission_ = MicPermission::Granted;
   pending_.clear();
   started_ = std::chrono::steady_clock::now();
+  if (clock_ms_) clock_started_ms_ = clock_ms_();
   paced_frames_ = 0;
   if (use_device_ && !device_) {
     if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -131,9 +132,11 @@ void DesktopMicrophone::service() {
       pending_.insert(pending_.end(), tmp, tmp + got / sizeof(float));
     }
   } else {
-    auto now = std::chrono::steady_clock::now();
-    auto due =
-        static_cast<int64_t>(std::chrono::duration<double>(now - started_).count() * kSampleRate);
+    const double seconds =
+        clock_ms_
+            ? (clock_ms_() - clock_started_ms_) / 1000
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    auto due = static_cast<int64_t>(seconds * kSampleRate);
     if (due > paced_frames_) {
       pending_.insert(pending_.end(), static_cast<size_t>(due - paced_frames_), 0.0f);
       paced_frames_ = due;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class DesktopMicrophone : public Microphone {
   void feed_samples(std::vector<float> samples);
   // No device: blocks of silence at the pace of real time (headless runs).
   void use_device(bool on) { use_device_ = on; }
+  // Without a device, blocks come at the pace of this clock (ms) instead of real time.
+  void use_clock(std::function<double()> now_ms) { clock_ms_ = std::move(now_ms); }
   bool loopback() const { return loopback_; }
   double gain() const { return gain_; }
 
@@ -69,6 +72,8 @@ class DesktopMicrophone : public Microphone {
   std::deque<float> fed_;
   std::vector<float> pending_;  // captured samples not yet a whole block
   std::chrono::steady_clock::time_point started_{};
+  std::function<double()> clock_ms_;
+  double clock_started_ms_ = 0;
   int64_t paced_frames_ = 0;
   uint64_t run_ = 0;  // counts starts, so a restart inside a handler is seen  // frames delivered
                       // since start when no device is used

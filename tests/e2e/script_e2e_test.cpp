@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct Run {
   const char* script;  // relative to tests/e2e/
   const char* app;     // the build setting
   std::vector<std::string> shots;
-  const char* shots_dir = "shots";  // where the script writes them, relative to its folder
+  const char* shots_dir = "shots";      // where the script writes them, relative to its folder
+  const char* options = "";             // more options of jokeradio
+  std::vector<std::string> dumps = {};  // stage dumps the script writes, checked for the joke view
 };
 
 void run_script(const Run& run) {
@@ -33,12 +36,11 @@ void run_script(const Run& run) {
     voice.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * 300 * i / 44100) *
                                          (0.5 + 0.5 * std::sin(i / 3000.0))));
   jr::test::write_wav(dir + "/voice.wav", voice, 44100, 1);
-  std::string cmd = "cd '" + dir +
-                    "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN
-                    "' --headless --config '" +
-                    server.config_path + "' --data '" + server.data_dir("app") +
-                    "' --script '" JR_SOURCE_DIR "/tests/e2e/" + run.script + "' > '" + dir +
-                    "/out.txt' 2>&1";
+  std::string cmd =
+      "cd '" + dir +
+      "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN "' --headless " +
+      run.options + " --config '" + server.config_path + "' --data '" + server.data_dir("app") +
+      "' --script '" JR_SOURCE_DIR "/tests/e2e/" + run.script + "' > '" + dir + "/out.txt' 2>&1";
   int status = std::system(cmd.c_str());
   std::string out;
   {
@@ -57,6 +59,20 @@ void run_script(const Run& run) {
                           ec);
   }
   ASSERT_EQ(status, 0) << out;
+  for (const auto& dump : run.dumps) {
+    std::ifstream in(dir + "/" + run.shots_dir + "/" + dump + ".json");
+    ASSERT_TRUE(in) << dump;
+    const auto doc = nlohmann::json::parse(in);
+    bool title = false;
+    for (const auto& c : doc.at("controls")) {
+      for (const char* field : {"name", "x", "y", "width", "height", "scale_x", "scale_y", "alpha",
+                                "visible", "text", "colour", "font_size", "order", "takes_touches"})
+        ASSERT_TRUE(c.contains(field)) << dump << ": " << field;
+      title = title || (c["name"] == "text_banc_title" && c["visible"] == true &&
+                        !c["text"].get<std::string>().empty());
+    }
+    EXPECT_TRUE(title) << dump << ": the joke's title is drawn";
+  }
   for (const auto& shot : run.shots) {
     std::string path = dir + "/" + run.shots_dir + "/" + shot + ".png";
     SDL_Surface* s = IMG_Load(path.c_str());
@@ -81,6 +97,11 @@ TEST(ScriptEndToEnd, TheHeadlessDemoOfToolsRun) {
        "KZ",
        {"1-home", "2-joke", "3-playing", "4-next-joke", "5-record-panel", "6-advert", "7-menu"},
        "run/screenshots"});
+}
+
+// The driver's checks of drawn state, links and saved values, on the simulated clock.
+TEST(ScriptEndToEnd, TheDriverSeesWhatAPersonSeesOnTheSimulatedClock) {
+  run_script({"driver.script", "KZ", {}, "shots", "--virtual-time", {"joke"}});
 }
 
 TEST(ScriptEndToEnd, RecordATakeFromAWavAndPreviewIt) {

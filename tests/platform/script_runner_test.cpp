@@ -238,6 +238,7 @@ TEST(ScriptRunner, ChecksLinksThePersistedStoreAndDumpsTheStage) {
   auto steps = parse_script(
       "expect-link https://example.org/a\n"
       "expect-link https://example.org/b\n"
+      "expect-link https://example.org/*\n"
       "expect-store installation 77\n"
       "expect-store en_store:heard 1,2\n"
       "expect-store en_store:voted 3\n"
