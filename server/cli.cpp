@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "server/editions.h"
+#include "server/graph_standin.h"
 #include "server/http_server.h"
 #include "server/open_storage.h"
 #include "server/seeder.h"
@@ -29,7 +31,8 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--web-app DIR] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
-    "                   [--tellers N] [--tone] [--seed N]\n"
+    "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
+    "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
     "                       | strong ID | mild ID\n"
     "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
@@ -94,7 +97,8 @@ bool write_file(const std::string& path, const std::string& text) {
 int serve(const Args& a) {
   ServeOptions o;
   int64_t port = 8080, tls_port = 8443, threads = 32, campaign = o.settings.ads.campaign,
-          ref = o.settings.ads.counter_ref, set = o.settings.ads.counter_set, threshold = o.settings.report_threshold;
+          ref = o.settings.ads.counter_ref, set = o.settings.ads.counter_set,
+          threshold = o.settings.reports.hide_threshold;
   if (!int_opt(a, "--port", port) || !int_opt(a, "--tls-port", tls_port) || !int_opt(a, "--threads", threads) ||
       !int_opt(a, "--ad-campaign", campaign) || !int_opt(a, "--ad-counter-ref", ref) ||
       !int_opt(a, "--ad-counter-set", set) || !int_opt(a, "--report-threshold", threshold))
@@ -116,7 +120,7 @@ int serve(const Args& a) {
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);
   o.settings.ads = {campaign, ref, set};
-  o.settings.report_threshold = threshold;
+  o.settings.reports.hide_threshold = threshold;
   o.log_requests = !a.options.count("--quiet");
   if (o.cert_file.empty() != o.key_file.empty()) {
     std::cerr << "joke-server: --cert and --key go together\n";
@@ -167,9 +171,27 @@ int seed(const Args& a) {
   o.use_espeak = !a.options.count("--tone");
   std::string editions = opt(a, "--editions", "");
   if (!editions.empty()) o.editions = split_fields(editions, ',');
+  // Test users can log in to the Graph stand-in, with the one secret given in the environment
+  // (never on the command line, where every process of the machine can read it).
+  std::vector<std::string> test_users;
+  std::string users = opt(a, "--test-users", "");
+  if (!users.empty()) test_users = split_fields(users, ',');
+  const char* secret_env = std::getenv("JOKE_TEST_USER_SECRET");
+  std::string secret = secret_env ? secret_env : "";
+  if (!test_users.empty() && secret.size() < kMinTestUserSecret) {
+    std::cerr << "joke-server: --test-users needs JOKE_TEST_USER_SECRET of at least " << kMinTestUserSecret
+              << " characters\n";
+    return 2;
+  }
   auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
   Storage& storage = *owned;
   MediaStore media(opt(a, "--media", "media"));
+  for (const auto& name : test_users) {
+    GraphUser u = make_graph_user(name, "unspecified", "");
+    if (u.name.empty()) continue;
+    storage.add_test_user(u, test_user_secret_hash(secret));
+  }
+  if (!test_users.empty()) std::cerr << "joke-server: " << test_users.size() << " local test users can log in\n";
   SeedReport r = seed_editions(storage, media, o);
   std::cerr << "joke-server: seeded " << r.jokes << " jokes by " << r.tellers << " tellers"
             << (r.spoken ? " (spoken by espeak-ng)" : " (generated tones)") << "\n";
@@ -206,7 +228,7 @@ int moderate(const Args& a) {
   }
   bool ok = false;
   if (action == "approve") {
-    ok = media.publish(e->path, *id) && storage.set_status(*id, JokeStatus::published);
+    ok = media.publish(e->path, *id) && storage.approve(*id);
   } else if (action == "reject") {
     ok = storage.set_status(*id, JokeStatus::rejected);
     media.remove(e->path, *id);

@@ -24,7 +24,7 @@ const Edition* find_edition(std::string_view code);
 bool is_edition_path(std::string_view path);
 
 // Why an upload was refused; each has a text in every language.
-enum class UploadRefusal { bad_body, bad_audio, bad_length, no_title, bad_fields, server_error };
+enum class UploadRefusal { bad_body, bad_audio, bad_length, no_title, bad_fields, server_error, quota };
 
 std::string refusal_text(UploadRefusal why, std::string_view language);
 std::string approval_text(std::string_view language);

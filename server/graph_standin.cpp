@@ -39,14 +39,17 @@ GraphUser make_graph_user(const std::string& name, const std::string& gender, co
   return u;
 }
 
-GraphReply graph_local_login(Storage& storage, const std::string& name, const std::string& gender,
-                             const std::string& email) {
-  GraphUser wanted = make_graph_user(name, gender, email);
-  if (wanted.name.empty()) return {400, nlohmann::json{{"error", {{"message", "name is required"}}}}.dump()};
-  GraphUser u = storage.create_or_get_user(wanted);
+std::string test_user_secret_hash(const std::string& secret) {
+  return token_hash("local test user:" + secret);
+}
+
+GraphReply graph_local_login(Storage& storage, const std::string& name, const std::string& secret) {
+  if (secret.size() < kMinTestUserSecret) return oauth_error("A local test user logs in with its secret.");
+  auto u = storage.test_user(clean_field(name, 60), test_user_secret_hash(secret));
+  if (!u) return oauth_error("No local test user has that name and secret.");
   std::string token = random_token();
-  storage.add_token(token_hash(token), u.id);
-  nlohmann::json j = {{"access_token", token}, {"user_id", u.id}, {"name", u.name}};
+  storage.add_token(token_hash(token), u->id);
+  nlohmann::json j = {{"access_token", token}, {"user_id", u->id}, {"name", u->name}};
   return {200, j.dump()};
 }
 

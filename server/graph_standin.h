@@ -1,4 +1,4 @@
-// The Graph stand-in: local test users get a token from POST /graph/local/login, and the
+// The Graph stand-in: local test users get a token from POST /graph/local/login with their secret, and the
 // profile query /graph/v2.11/me answers with the user's id, name, first and last name, e-mail and gender.
 #pragma once
 
@@ -13,9 +13,14 @@ struct GraphReply {
   std::string body;  // JSON
 };
 
-// Creates the user on first use (matched by name) and grants a fresh token each call.
-GraphReply graph_local_login(Storage& storage, const std::string& name, const std::string& gender,
-                             const std::string& email);
+// Grants a fresh token to a local test user (made at seed time with a secret, see the README)
+// whose name and secret match; never creates a user and never answers to a name alone.
+GraphReply graph_local_login(Storage& storage, const std::string& name, const std::string& secret);
+// The stored form of a test user's secret.
+std::string test_user_secret_hash(const std::string& secret);
+// Shortest secret accepted for test users.
+inline constexpr size_t kMinTestUserSecret = 16;
+
 // The token of an "Authorization: Bearer <token>" header, "" for any other value.
 std::string bearer_token(const std::string& authorization);
 // `fields` is the comma-separated list of the query; empty means all. "id" is always present.

@@ -144,13 +144,14 @@ struct JokeServer::Impl {
     std::string params = req.get_param_value("params");
     reply(res, [&] {
       if (params.rfind("trimite", 0) == 0 && (params.size() == 7 || params[7] == '|'))
-        return uploads.handle(params, req.body);
+        return uploads.handle(params, req.body, req.remote_addr);
       RequestForm form{params,
                        req.get_param_value("fb_response"),
                        req.get_param_value("main_session_id"),
                        req.get_param_value("platform"),
                        req.get_param_value("version"),
-                       req.get_param_value("country")};
+                       req.get_param_value("country"),
+                       req.remote_addr};
       return protocol.handle(form);
     });
   }
@@ -208,8 +209,7 @@ struct JokeServer::Impl {
 
     s.Post("/graph/local/login", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
-        GraphReply g = graph_local_login(storage, req.get_param_value("name"), req.get_param_value("gender"),
-                                         req.get_param_value("email"));
+        GraphReply g = graph_local_login(storage, req.get_param_value("name"), req.get_param_value("secret"));
         res.status = g.status;
         return g.body;
       });
@@ -252,7 +252,8 @@ struct JokeServer::Impl {
   void secure_routes(httplib::Server& s) {
     s.Post(R"(/en\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
-        return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id"));
+        return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id"),
+                                      req.remote_addr);
       });
     });
   }
@@ -335,8 +336,8 @@ MediaStore& JokeServer::media() {
 }
 
 std::unique_ptr<JokeServer> start_for_test(const std::string& db_path, const std::string& media_dir,
-                                           const std::string& cert_file, const std::string& key_file,
-                                           bool log_requests) {
+                                           const std::string& cert_file, const std::string& key_file, bool log_requests,
+                                           ServerSettings settings) {
   ServeOptions o;
   o.port = 0;
   o.tls_port = 0;
@@ -346,6 +347,7 @@ std::unique_ptr<JokeServer> start_for_test(const std::string& db_path, const std
   o.key_file = key_file;
   o.threads = 8;
   o.log_requests = log_requests;
+  o.settings = std::move(settings);
   auto s = std::make_unique<JokeServer>(std::move(o));
   s->start();
   return s;

@@ -51,6 +51,6 @@ class JokeServer {
 // already started. With a certificate and key it also serves the secure endpoint.
 std::unique_ptr<JokeServer> start_for_test(const std::string& db_path, const std::string& media_dir,
                                            const std::string& cert_file = "", const std::string& key_file = "",
-                                           bool log_requests = false);
+                                           bool log_requests = false, ServerSettings settings = {});
 
 }  // namespace jr::server

@@ -77,4 +77,15 @@ std::optional<std::string> MediaStore::read_published(std::string_view edition_p
   return data;
 }
 
+uint64_t MediaStore::held_bytes() const {
+  std::error_code ec;
+  uint64_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(held_path(0).parent_path(), ec))
+    if (entry.is_regular_file(ec)) {
+      uint64_t n = entry.file_size(ec);
+      if (!ec) total += n;
+    }
+  return total;
+}
+
 }  // namespace jr::server

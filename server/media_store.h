@@ -25,6 +25,8 @@ class MediaStore {
   std::optional<std::string> read_published(std::string_view edition_path, int64_t id) const;
   std::filesystem::path published_path(std::string_view edition_path, int64_t id) const;
   std::filesystem::path held_path(int64_t id) const;
+  // Bytes of all held files (pending and hidden jokes) together.
+  uint64_t held_bytes() const;
 
  private:
   std::filesystem::path root_;

@@ -45,6 +45,18 @@ CREATE TABLE edition_versions(edition TEXT PRIMARY KEY, version BIGINT NOT NULL)
 CREATE TABLE counters(name TEXT PRIMARY KEY, value BIGINT NOT NULL);
 INSERT INTO counters(name, value) VALUES('graph_user', 100001000000000);
 )sql",
+      // 2: as SQLite's third: last-seen times, approved jokes, test users, events by age.
+      R"sql(
+ALTER TABLE installations ADD COLUMN last_seen BIGINT NOT NULL DEFAULT 0;
+UPDATE installations SET last_seen = created;
+ALTER TABLE sessions ADD COLUMN last_seen BIGINT NOT NULL DEFAULT 0;
+UPDATE sessions SET last_seen = created;
+CREATE INDEX sessions_last_seen ON sessions(last_seen);
+CREATE INDEX installations_last_seen ON installations(last_seen);
+ALTER TABLE jokes ADD COLUMN reviewed INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE test_users(user_id TEXT PRIMARY KEY REFERENCES users(id), secret_hash TEXT NOT NULL);
+CREATE INDEX events_created ON events(created);
+)sql",
   };
   return m;
 }

@@ -3,6 +3,7 @@
 #include "server/protocol.h"
 
 #include <cmath>
+#include <ctime>
 #include <set>
 
 #include "server/identity.h"
@@ -36,7 +37,48 @@ std::optional<int64_t> read_installation(const std::string& text) {
 }
 
 Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
-    : storage_(storage), media_(media), settings_(std::move(settings)) {}
+    : storage_(storage),
+      media_(media),
+      settings_(std::move(settings)),
+      guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
+      new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
+      reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
+      reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
+
+int64_t Protocol::now() const {
+  return settings_.clock ? settings_.clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+std::optional<Installation> Protocol::known_installation(std::optional<int64_t> claimed, const std::string& peer) {
+  if (!claimed) return std::nullopt;
+  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  auto found = storage_.installation(*claimed);
+  if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
+  guesses_.allow(peer, now());
+  return std::nullopt;
+}
+
+std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
+  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  auto found = storage_.session(id);
+  if (found && still_alive(found->last_seen, settings_.identity.session_expiry_s, now())) return found;
+  guesses_.allow(peer, now());
+  return std::nullopt;
+}
+
+void Protocol::seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session) {
+  int64_t t = now();
+  const IdentityRules& r = settings_.identity;
+  bool session_due = session && needs_touch(session->last_seen, r, t);
+  if (needs_touch(installation_last_seen, r, t) || session_due)
+    storage_.touch(installation, session ? session->id : 0, t);
+}
+
+void Protocol::purge_now_and_then(int64_t t) {
+  int64_t due = next_purge_.load();
+  if (t < due || !next_purge_.compare_exchange_strong(due, t + 3600)) return;
+  storage_.purge(retention_at(settings_.identity, t));
+}
 
 std::shared_ptr<const SharedListParts> Protocol::shared_parts(const Edition& edition) {
   const std::string code(edition.code);
@@ -71,37 +113,50 @@ std::string Protocol::list_reply(const std::string& name, int64_t session, int64
   return format_list_reply(name, session, *shared_parts(edition), t);
 }
 
+std::string Protocol::welcome(const RequestForm& form) {
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  if (known) return format_welcome(storage_.counts_per_edition(), known->id);
+  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
+}
+
+std::string Protocol::access(const RequestForm& form, const Edition& edition) {
+  const std::string code(edition.code);
+  // A number the server did not issue (or that expired) is never taken on: the request is
+  // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
+  if (auto known = known_installation(read_installation(form.main_session_id), form.peer)) {
+    auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
+    int64_t number = session ? session->id : storage_.new_session(known->id, code);
+    seen(known->id, known->last_seen, session);
+    return list_reply("access", number, known->id, edition);
+  }
+  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  int64_t fresh = storage_.new_installation_with_session(code);
+  return list_reply("access", fresh, fresh, edition);
+}
+
 std::string Protocol::handle(const RequestForm& form) {
+  purge_now_and_then(now());
   auto f = split_fields(form.params);
   const std::string& name = f[0];
   const Edition* edition = find_edition(form.country);
-  auto claimed_installation = read_installation(form.main_session_id);
-  int64_t installation = claimed_installation.value_or(0);
   const std::string edition_code = edition ? std::string(edition->code) : "NA";
 
-  if (name == "welcome") {
-    return format_welcome(storage_.counts_per_edition(), storage_.ensure_installation(claimed_installation));
-  }
+  if (name == "welcome") return welcome(form);
   if (name == "access") {
     if (!edition) return error_reply("unknown_edition");
-    int64_t session;
-    if (claimed_installation) {
-      installation = storage_.ensure_installation(claimed_installation);
-      session = storage_.new_session(installation, edition_code);
-    } else {
-      session = installation = storage_.new_installation_with_session(edition_code);
-    }
-    storage_.record_event("access", installation, edition_code, f.size() > 1 ? clean_field(f[1], 8) : "");
-    return list_reply("access", session, installation, *edition);
+    return access(form, *edition);
   }
   if (name == "search") {
     if (!edition) return error_reply("unknown_edition");
     if (f.size() < 2) return error_reply("malformed_search");
     return search(*edition, f);
   }
-  if (name == "check_vote") return check_vote(form, f, installation);
+  if (name == "check_vote") return check_vote(form, f);
   if (name == "click_play") {
     if (f.size() < 2) return error_reply("malformed_click_play");
+    auto known = known_installation(read_installation(form.main_session_id), form.peer);
+    int64_t installation = known ? known->id : 0;
     if (f[1] == "0") {
       storage_.record_event("radio_play", installation, edition_code, "");
       return "ok";
@@ -114,14 +169,11 @@ std::string Protocol::handle(const RequestForm& form) {
   if (name == "click_report") {
     auto joke = f.size() >= 2 ? parse_id(f[1]) : std::nullopt;
     if (!joke) return error_reply("malformed_click_report");
-    auto r = storage_.report(*joke, installation, settings_.report_threshold);
-    if (r.now_hidden) {
-      if (auto j = storage_.joke(*joke))
-        if (const Edition* e = find_edition(j->edition)) media_.hold(e->path, *joke);
-    }
-    return "ok";
+    return report(form, *joke);
   }
   if (event_commands().count(name)) {
+    auto known = known_installation(read_installation(form.main_session_id), form.peer);
+    int64_t installation = known ? known->id : 0;
     // Only the command's own fields are kept: never the identity string.
     std::string detail;
     if (name != "login") {
@@ -131,10 +183,28 @@ std::string Protocol::handle(const RequestForm& form) {
       }
     }
     storage_.record_event(name, installation, edition_code, detail);
-    if (name == "logout" && installation > 0) storage_.unverify_installation(installation);
+    // The installation number is what proves the sessions are this app's to unbind.
+    if (name == "logout" && known) storage_.unverify_installation(known->id);
     return "ok";
   }
   return error_reply("unknown_command");
+}
+
+// The reply is "ok" whatever happens: the app shows nothing for it, and a refused reporter
+// learns nothing about the rules it missed.
+std::string Protocol::report(const RequestForm& form, int64_t joke) {
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  const ReportRules& rules = settings_.reports;
+  bool heard = known && storage_.has_played(known->id, joke);
+  if (report_verdict(known, heard, rules, now()) != ReportVerdict::may_report) return "ok";
+  if (!reports_by_installation_.allow(std::to_string(known->id), now())) return "ok";
+  if (!reports_by_address_.allow(form.peer, now())) return "ok";
+  auto r = storage_.report(joke, known->id, rules.hide_threshold);
+  if (r.now_hidden) {
+    if (auto j = storage_.joke(joke))
+      if (const Edition* e = find_edition(j->edition)) media_.hold(e->path, joke);
+  }
+  return "ok";
 }
 
 std::string Protocol::search(const Edition& edition, const std::vector<std::string>& f) {
@@ -153,7 +223,7 @@ std::string Protocol::search(const Edition& edition, const std::vector<std::stri
   return format_search_reply("N", storage_.search_text(code, text));
 }
 
-std::string Protocol::check_vote(const RequestForm& form, const std::vector<std::string>& f, int64_t installation) {
+std::string Protocol::check_vote(const RequestForm& form, const std::vector<std::string>& f) {
   if (f.size() != 4 || (f[1] != "PLUS" && f[1] != "MINUS")) return error_reply("malformed_check_vote");
   auto joke = parse_id(f[2]);
   auto session_id = parse_id(f[3]);
@@ -161,11 +231,14 @@ std::string Protocol::check_vote(const RequestForm& form, const std::vector<std:
   bool plus = f[1] == "PLUS";
   // The user id in an ordinary request is only a claim; the session must have been verified for it.
   ClaimedIdentity who = parse_identity(form.fb_response);
-  auto session = storage_.session(*session_id);
-  if (who.kind != ClaimedIdentity::Kind::user || !session || session->verified_user.empty() ||
-      session->verified_user != who.user_id)
-    return "secure_failed";
-  switch (storage_.cast_vote(*joke, who.user_id, installation ? installation : session->installation, plus)) {
+  if (who.kind != ClaimedIdentity::Kind::user) return "secure_failed";
+  auto session = live_session(*session_id, form.peer);
+  if (!session || session->verified_user.empty() || session->verified_user != who.user_id) return "secure_failed";
+  // A known installation must be the session's own; an app whose number expired keeps sending
+  // it, so an unknown one defers to the session.
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  if (known && known->id != session->installation) return "secure_failed";
+  switch (storage_.cast_vote(*joke, who.user_id, session->installation, plus)) {
     case VoteResult::counted:
       return format_check_vote(plus, true);
     case VoteResult::already_voted:
@@ -176,13 +249,20 @@ std::string Protocol::check_vote(const RequestForm& form, const std::vector<std:
   return error_reply("no_such_joke");
 }
 
-std::string Protocol::handle_secure(const std::string& fb_response, const std::string& session_text) {
+std::string Protocol::handle_secure(const std::string& fb_response, const std::string& session_text,
+                                    const std::string& peer) {
   SecureCredentials c = parse_secure(fb_response);
   auto session_id = parse_id(session_text);
   if (!c.well_formed || !session_id) return "secure_failed";
   auto owner = storage_.user_for_token(token_hash(c.token));
   if (!owner || *owner != c.user_id) return "secure_failed";
-  if (!storage_.verify_session(*session_id, c.user_id)) return "secure_failed";
+  auto session = live_session(*session_id, peer);
+  if (!session) return "secure_failed";
+  // A session bound to someone else is not taken over: its own installation logs out first.
+  if (!storage_.verify_session(session->id, c.user_id)) {
+    guesses_.allow(peer, now());
+    return "secure_failed";
+  }
   return "secure_completed";
 }
 

@@ -2,16 +2,20 @@
 // Also the secure request, which binds a session to the user whose token it proves.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "server/editions.h"
+#include "server/identity_rules.h"
 #include "server/joke_list_reply.h"
 #include "server/media_store.h"
+#include "server/rate_limit.h"
 #include "server/storage.h"
 
 namespace jr::server {
@@ -21,12 +25,16 @@ struct ServerSettings {
   std::string message_kind = "none";
   std::string message_text;
   AdvertSettings ads;
-  int64_t report_threshold = 5;  // distinct installations reporting a joke before it is hidden
   size_t max_tellers = 200;
+  IdentityRules identity;
+  ReportRules reports;
+  UploadQuotas uploads;
+  std::function<int64_t()> clock;  // Unix seconds; empty: the system clock (tests move it)
 };
 
 struct RequestForm {
   std::string params, fb_response, main_session_id, platform, version, country;
+  std::string peer;  // the client's address, for the limits kept per address
 };
 
 class Protocol {
@@ -36,8 +44,21 @@ class Protocol {
   // A normal request. Malformed commands get a reply whose field 0 is "error".
   std::string handle(const RequestForm& form);
   // The secure request: "secure_completed" when the token belongs to the user id and the
-  // session exists, which then counts as verified for that user; else "secure_failed".
-  std::string handle_secure(const std::string& fb_response, const std::string& session_id);
+  // session is alive and not bound to another user; it then counts as verified for that user.
+  // Else "secure_failed". Unknown session numbers count as guesses of the peer's address.
+  std::string handle_secure(const std::string& fb_response, const std::string& session_id,
+                            const std::string& peer = "");
+
+  // Unix seconds by the settings' clock.
+  int64_t now() const;
+  // The installation a request names, when the server issued it and it is alive. A number it
+  // does not know counts as a guess of the peer; past the guess limit nothing is looked up.
+  std::optional<Installation> known_installation(std::optional<int64_t> claimed, const std::string& peer);
+  // The session of that number when it is alive; unknown numbers count as guesses too.
+  std::optional<Session> live_session(int64_t id, const std::string& peer);
+  // Writes last-seen times when they are a touch interval old; apart from that (and the hourly
+  // removal of what expired) a read writes nothing.
+  void seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session);
 
   // The joke-list reply ("access" or "trimite") of an edition for one installation.
   std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition);
@@ -48,7 +69,11 @@ class Protocol {
 
  private:
   std::string search(const Edition& edition, const std::vector<std::string>& f);
-  std::string check_vote(const RequestForm& form, const std::vector<std::string>& f, int64_t installation);
+  std::string access(const RequestForm& form, const Edition& edition);
+  std::string welcome(const RequestForm& form);
+  std::string check_vote(const RequestForm& form, const std::vector<std::string>& f);
+  std::string report(const RequestForm& form, int64_t joke);
+  void purge_now_and_then(int64_t now);
 
   std::shared_ptr<const SharedListParts> shared_parts(const Edition& edition);
 
@@ -65,6 +90,11 @@ class Protocol {
   };
   std::mutex cache_mutex_;
   std::map<std::string, CachedParts> cache_;
+
+  RateLimiter guesses_;            // unknown numbers per address
+  RateLimiter new_installations_;  // per address
+  RateLimiter reports_by_installation_, reports_by_address_;
+  std::atomic<int64_t> next_purge_{0};
 };
 
 // The installation number as the app sends it: a decimal number, or "NaN" before it has one.

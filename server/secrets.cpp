@@ -39,6 +39,14 @@ int64_t random_session_number() {
   return 100'000'000 + static_cast<int64_t>(v % (2'147'483'647ull - 100'000'000ull));
 }
 
+int64_t random_installation_number() {
+  unsigned char b[8];
+  fill(b, sizeof b);
+  uint64_t v = 0;
+  for (unsigned char c : b) v = (v << 8) | c;
+  return 100'000'000'000'000 + static_cast<int64_t>(v % 900'000'000'000'000ull);
+}
+
 std::string token_hash(std::string_view token) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;

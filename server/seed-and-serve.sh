@@ -9,8 +9,15 @@ bin="${1:-$root/build/default/server/joke-server}"
 [ -x "$bin" ] || { echo "seed-and-serve.sh: build joke-server first" >&2; exit 2; }
 data="$root/run/server"
 mkdir -p "$data"
+# The local test user "Local Joker" logs in to the Graph stand-in with a secret made here once,
+# kept only in run/server/test-user-secret (tools/run hands it to the app in its environment).
+secret_file="$data/test-user-secret"
+if [ ! -s "$secret_file" ]; then
+  (umask 077 && head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$secret_file")
+fi
 if [ ! -s "$data/jokes.sqlite" ]; then
-  "$bin" seed --db "$data/jokes.sqlite" --media "$data/media" --per-edition "${PER_EDITION:-4}"
+  JOKE_TEST_USER_SECRET="$(cat "$secret_file")" "$bin" seed --db "$data/jokes.sqlite" --media "$data/media" \
+    --per-edition "${PER_EDITION:-4}" --test-users "Local Joker"
 fi
 tls=()
 if [ -s "$root/run/tls/server.pem" ] && [ -s "$root/run/tls/server.key" ]; then

@@ -125,16 +125,20 @@ SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& m
 
 SqlStorage::~SqlStorage() = default;
 
-int64_t SqlStorage::ensure_installation(std::optional<int64_t> claimed) {
+std::optional<Installation> SqlStorage::installation(int64_t id) {
   auto l = lease();
-  if (claimed && *claimed > 0) {
-    Query(*l, "INSERT INTO installations(id, created) VALUES(?, ?) ON CONFLICT DO NOTHING").bind(*claimed, now()).run();
-    return *claimed;
-  }
+  Query q(*l, "SELECT id, created, last_seen FROM installations WHERE id = ?");
+  q.bind(id);
+  if (!q.row()) return std::nullopt;
+  return Installation{q.i64(0), q.i64(1), q.i64(2)};
+}
+
+int64_t SqlStorage::new_installation() {
+  auto l = lease();
   for (;;) {
-    int64_t id = random_session_number();
-    Query q(*l, "INSERT INTO installations(id, created) VALUES(?, ?) ON CONFLICT DO NOTHING");
-    q.bind(id, now()).run();
+    int64_t id = random_installation_number();
+    Query q(*l, "INSERT INTO installations(id, created, last_seen) VALUES(?, ?, ?) ON CONFLICT DO NOTHING");
+    q.bind(id, now(), now()).run();
     if (q.changes() == 1) return id;
   }
 }
@@ -143,8 +147,10 @@ int64_t SqlStorage::new_session(int64_t installation, const std::string& edition
   auto l = lease();
   for (;;) {
     int64_t id = random_session_number();
-    Query q(*l, "INSERT INTO sessions(id, installation, edition, created) VALUES(?, ?, ?, ?) ON CONFLICT DO NOTHING");
-    q.bind(id, installation, edition, now()).run();
+    Query q(*l,
+            "INSERT INTO sessions(id, installation, edition, created, last_seen) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+    q.bind(id, installation, edition, now(), now()).run();
     if (q.changes() == 1) return id;
   }
 }
@@ -154,11 +160,13 @@ int64_t SqlStorage::new_installation_with_session(const std::string& edition) {
   for (;;) {
     int64_t id = random_session_number();
     Transaction t(*l);
-    Query a(*l, "INSERT INTO installations(id, created) VALUES(?, ?) ON CONFLICT DO NOTHING");
-    a.bind(id, now()).run();
+    Query a(*l, "INSERT INTO installations(id, created, last_seen) VALUES(?, ?, ?) ON CONFLICT DO NOTHING");
+    a.bind(id, now(), now()).run();
     if (a.changes() != 1) continue;
-    Query b(*l, "INSERT INTO sessions(id, installation, edition, created) VALUES(?, ?, ?, ?) ON CONFLICT DO NOTHING");
-    b.bind(id, id, edition, now()).run();
+    Query b(*l,
+            "INSERT INTO sessions(id, installation, edition, created, last_seen) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+    b.bind(id, id, edition, now(), now()).run();
     if (b.changes() != 1) continue;
     t.commit();
     return id;
@@ -167,16 +175,36 @@ int64_t SqlStorage::new_installation_with_session(const std::string& edition) {
 
 std::optional<Session> SqlStorage::session(int64_t id) {
   auto l = lease();
-  Query q(*l, "SELECT id, installation, edition, COALESCE(verified_user, '') FROM sessions WHERE id = ?");
+  Query q(*l, "SELECT id, installation, edition, COALESCE(verified_user, ''), last_seen FROM sessions WHERE id = ?");
   q.bind(id);
   if (!q.row()) return std::nullopt;
-  return Session{q.i64(0), q.i64(1), q.text(2), q.text(3)};
+  return Session{q.i64(0), q.i64(1), q.text(2), q.text(3), q.i64(4)};
+}
+
+std::optional<Session> SqlStorage::current_session(int64_t installation, int64_t alive_since) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT id, installation, edition, COALESCE(verified_user, ''), last_seen FROM sessions "
+          "WHERE installation = ? AND last_seen >= ? ORDER BY last_seen DESC, id LIMIT 1");
+  q.bind(installation, alive_since);
+  if (!q.row()) return std::nullopt;
+  Session s{q.i64(0), q.i64(1), q.text(2), q.text(3), q.i64(4)};
+  q.run();
+  return s;
+}
+
+void SqlStorage::touch(int64_t installation, int64_t session, int64_t at) {
+  auto l = lease();
+  Transaction t(*l);
+  Query(*l, "UPDATE installations SET last_seen = ? WHERE id = ?").bind(at, installation).run();
+  if (session != 0) Query(*l, "UPDATE sessions SET last_seen = ? WHERE id = ?").bind(at, session).run();
+  t.commit();
 }
 
 bool SqlStorage::verify_session(int64_t id, const std::string& user_id) {
   auto l = lease();
-  Query q(*l, "UPDATE sessions SET verified_user = ? WHERE id = ?");
-  q.bind(user_id, id).run();
+  Query q(*l, "UPDATE sessions SET verified_user = ? WHERE id = ? AND (verified_user IS NULL OR verified_user = ?)");
+  q.bind(user_id, id, user_id).run();
   return q.changes() == 1;
 }
 
@@ -185,6 +213,33 @@ void SqlStorage::unverify_installation(int64_t installation) {
   Query(*l, "UPDATE sessions SET verified_user = NULL WHERE installation = ? AND verified_user IS NOT NULL")
       .bind(installation)
       .run();
+}
+
+PurgeCounts SqlStorage::purge(const Retention& r) {
+  auto l = lease();
+  Transaction t(*l);
+  PurgeCounts n;
+  {
+    Query q(*l, "DELETE FROM sessions WHERE last_seen < ?");
+    q.bind(r.sessions_before).run();
+    n.sessions = q.changes();
+  }
+  // An installation's heard marks go with it; its votes and reports stay counted on the jokes.
+  Query(*l, "DELETE FROM plays WHERE installation IN (SELECT id FROM installations WHERE last_seen < ?)")
+      .bind(r.installations_before)
+      .run();
+  {
+    Query q(*l, "DELETE FROM installations WHERE last_seen < ?");
+    q.bind(r.installations_before).run();
+    n.installations = q.changes();
+  }
+  {
+    Query q(*l, "DELETE FROM events WHERE created < ?");
+    q.bind(r.events_before).run();
+    n.events = q.changes();
+  }
+  t.commit();
+  return n;
 }
 
 GraphUser SqlStorage::create_or_get_user(const GraphUser& wanted) {
@@ -352,6 +407,45 @@ bool SqlStorage::set_status(int64_t id, JokeStatus status) {
   return true;
 }
 
+GraphUser SqlStorage::add_test_user(const GraphUser& wanted, const std::string& secret_hash) {
+  GraphUser u = create_or_get_user(wanted);
+  auto l = lease();
+  Query(*l,
+        "INSERT INTO test_users(user_id, secret_hash) VALUES(?, ?) "
+        "ON CONFLICT(user_id) DO UPDATE SET secret_hash = excluded.secret_hash")
+      .bind(u.id, secret_hash)
+      .run();
+  return u;
+}
+
+std::optional<GraphUser> SqlStorage::test_user(const std::string& name, const std::string& secret_hash) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT u.id, u.name, u.first_name, u.last_name, u.email, u.gender FROM users u "
+          "JOIN test_users t ON t.user_id = u.id WHERE u.name = ? AND t.secret_hash = ?");
+  q.bind(name, secret_hash);
+  if (!q.row()) return std::nullopt;
+  GraphUser u{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
+  q.run();
+  return u;
+}
+
+bool SqlStorage::approve(int64_t id) {
+  if (!set_status(id, JokeStatus::published)) return false;
+  auto l = lease();
+  Query(*l, "UPDATE jokes SET reviewed = 1 WHERE id = ?").bind(id).run();
+  return true;
+}
+
+bool SqlStorage::has_played(int64_t installation, int64_t joke) {
+  auto l = lease();
+  Query q(*l, "SELECT 1 FROM plays WHERE installation = ? AND joke = ?");
+  q.bind(installation, joke);
+  bool found = q.row();
+  q.run();
+  return found;
+}
+
 bool SqlStorage::set_strong(int64_t id, bool strong) {
   auto l = lease();
   Transaction t(*l);
@@ -428,7 +522,9 @@ ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide
   ins.bind(joke, installation).run();
   if (ins.changes() != 1) return r;
   Query(*l, "UPDATE jokes SET reports = reports + 1 WHERE id = ?").bind(joke).run();
-  Query hide(*l, "UPDATE jokes SET status = 'hidden' WHERE id = ? AND reports >= ? AND status = 'published'");
+  Query hide(*l,
+             "UPDATE jokes SET status = 'hidden' WHERE id = ? AND reports >= ? AND status = 'published' "
+             "AND reviewed = 0");
   hide.bind(joke, hide_threshold).run();
   r.counted = true;
   r.now_hidden = hide.changes() == 1;

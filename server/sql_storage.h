@@ -23,17 +23,23 @@ class SqlStorage : public Storage {
   SqlStorage(const SqlStorage&) = delete;
   SqlStorage& operator=(const SqlStorage&) = delete;
 
-  int64_t ensure_installation(std::optional<int64_t> claimed) override;
+  std::optional<Installation> installation(int64_t id) override;
+  int64_t new_installation() override;
   int64_t new_session(int64_t installation, const std::string& edition) override;
   int64_t new_installation_with_session(const std::string& edition) override;
   std::optional<Session> session(int64_t id) override;
+  std::optional<Session> current_session(int64_t installation, int64_t alive_since) override;
+  void touch(int64_t installation, int64_t session, int64_t now) override;
   bool verify_session(int64_t id, const std::string& user_id) override;
   void unverify_installation(int64_t installation) override;
+  PurgeCounts purge(const Retention& r) override;
 
   GraphUser create_or_get_user(const GraphUser& wanted) override;
   std::optional<GraphUser> user(const std::string& id) override;
   void add_token(const std::string& token_hash, const std::string& user_id) override;
   std::optional<std::string> user_for_token(const std::string& token_hash) override;
+  GraphUser add_test_user(const GraphUser& wanted, const std::string& secret_hash) override;
+  std::optional<GraphUser> test_user(const std::string& name, const std::string& secret_hash) override;
 
   int64_t add_joke(const NewJoke& joke) override;
   std::optional<JokeRecord> joke(int64_t id) override;
@@ -46,11 +52,13 @@ class SqlStorage : public Storage {
   std::vector<JokeRecord> by_status(JokeStatus status) override;
   bool set_status(int64_t id, JokeStatus status) override;
   bool set_strong(int64_t id, bool strong) override;
+  bool approve(int64_t id) override;
 
   std::vector<int64_t> heard_ids(int64_t installation, const std::string& edition) override;
   std::vector<int64_t> voted_ids(int64_t installation, const std::string& edition) override;
   bool record_play(int64_t joke, int64_t installation) override;
   VoteResult cast_vote(int64_t joke, const std::string& user_id, int64_t installation, bool plus) override;
+  bool has_played(int64_t installation, int64_t joke) override;
   ReportResult report(int64_t joke, int64_t installation, int64_t hide_threshold) override;
   void record_event(const std::string& kind, int64_t installation, const std::string& edition,
                     const std::string& detail) override;

@@ -45,6 +45,19 @@ CREATE TABLE counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT INTO counters(name, value)
   SELECT 'graph_user', MAX(100001000000000, COALESCE(MAX(CAST(id AS INTEGER)), 0)) FROM users;
 )sql",
+      // 3: last-seen times for expiry after disuse, jokes a moderator approved (immune to
+      // report-hiding), local test users with their login secret's hash, events by age.
+      R"sql(
+ALTER TABLE installations ADD COLUMN last_seen INTEGER NOT NULL DEFAULT 0;
+UPDATE installations SET last_seen = created;
+ALTER TABLE sessions ADD COLUMN last_seen INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET last_seen = created;
+CREATE INDEX sessions_last_seen ON sessions(last_seen);
+CREATE INDEX installations_last_seen ON installations(last_seen);
+ALTER TABLE jokes ADD COLUMN reviewed INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE test_users(user_id TEXT PRIMARY KEY REFERENCES users(id), secret_hash TEXT NOT NULL);
+CREATE INDEX events_created ON events(created);
+)sql",
   };
   return m;
 }

@@ -54,6 +54,21 @@ struct Session {
   int64_t installation = 0;
   std::string edition;
   std::string verified_user;  // empty until the secure request confirmed a user
+  int64_t last_seen = 0;      // Unix seconds, written at most once per touch interval
+};
+
+struct Installation {
+  int64_t id = 0;
+  int64_t created = 0;
+  int64_t last_seen = 0;
+};
+
+// Rows last seen (events: made) before these Unix times are removed; 0 keeps them all.
+struct Retention {
+  int64_t sessions_before = 0, installations_before = 0, events_before = 0;
+};
+struct PurgeCounts {
+  int64_t sessions = 0, installations = 0, events = 0;
 };
 
 struct GraphUser {
@@ -71,22 +86,37 @@ class Storage {
  public:
   virtual ~Storage() = default;
 
-  // Installations and sessions. Numbers are drawn at random so they cannot be guessed.
-  // A claimed installation number that the server has not seen is adopted as it is.
-  virtual int64_t ensure_installation(std::optional<int64_t> claimed) = 0;
+  // Installations and sessions. Numbers are drawn by the server at random; a number it did not
+  // issue is never taken on. Nothing here is written by a read: the callers decide when a
+  // last-seen time is old enough to be written again.
+  virtual std::optional<Installation> installation(int64_t id) = 0;
+  // For the welcome reply: a number of 14..15 decimal digits (the app reads it as a double).
+  virtual int64_t new_installation() = 0;
   virtual int64_t new_session(int64_t installation, const std::string& edition) = 0;
-  // The installation becomes its own first session's number when it had none (the access reply
-  // hands out one number that a fresh app keeps as both).
+  // For an access without a (known) installation: the new installation is also its first
+  // session's number, as a fresh app keeps field 1 of the access reply as both.
   virtual int64_t new_installation_with_session(const std::string& edition) = 0;
   virtual std::optional<Session> session(int64_t id) = 0;
+  // The installation's most recently seen session that was seen at or after alive_since.
+  virtual std::optional<Session> current_session(int64_t installation, int64_t alive_since) = 0;
+  // Sets last_seen of the installation and, when not 0, of the session.
+  virtual void touch(int64_t installation, int64_t session, int64_t now) = 0;
+  // Binds the session to the user. A session bound to another user stays as it is (false):
+  // only the logout of its own installation unbinds it.
   virtual bool verify_session(int64_t id, const std::string& user_id) = 0;
   virtual void unverify_installation(int64_t installation) = 0;
+  // Removes expired sessions, installations (with their heard marks) and old events.
+  virtual PurgeCounts purge(const Retention& r) = 0;
 
-  // Local Graph users and tokens (tokens are stored as hashes).
+  // Local Graph users and tokens (tokens and login secrets are stored as hashes).
   virtual GraphUser create_or_get_user(const GraphUser& wanted) = 0;  // matched by name
   virtual std::optional<GraphUser> user(const std::string& id) = 0;
   virtual void add_token(const std::string& token_hash, const std::string& user_id) = 0;
   virtual std::optional<std::string> user_for_token(const std::string& token_hash) = 0;
+  // A local test user who may log in with a secret (created or found by name; the hash replaced).
+  virtual GraphUser add_test_user(const GraphUser& wanted, const std::string& secret_hash) = 0;
+  // The test user of that name whose secret has that hash.
+  virtual std::optional<GraphUser> test_user(const std::string& name, const std::string& secret_hash) = 0;
 
   // Jokes.
   virtual int64_t add_joke(const NewJoke& joke) = 0;  // published jokes get the next rank
@@ -101,12 +131,17 @@ class Storage {
   // Moves a joke to a status; publishing gives it the next rank of its edition.
   virtual bool set_status(int64_t id, JokeStatus status) = 0;
   virtual bool set_strong(int64_t id, bool strong) = 0;
+  // A moderator's approval: published (keeping its rank when it had one) and from then on
+  // immune to hiding by reports.
+  virtual bool approve(int64_t id) = 0;
 
   // What an installation did in an edition.
   virtual std::vector<int64_t> heard_ids(int64_t installation, const std::string& edition) = 0;
   virtual std::vector<int64_t> voted_ids(int64_t installation, const std::string& edition) = 0;
   virtual bool record_play(int64_t joke, int64_t installation) = 0;  // false: no such joke
   virtual VoteResult cast_vote(int64_t joke, const std::string& user_id, int64_t installation, bool plus) = 0;
+  virtual bool has_played(int64_t installation, int64_t joke) = 0;
+  // One report per installation and joke; a joke a moderator approved is never hidden by them.
   virtual ReportResult report(int64_t joke, int64_t installation, int64_t hide_threshold) = 0;
   virtual void record_event(const std::string& kind, int64_t installation, const std::string& edition,
                             const std::string& detail) = 0;

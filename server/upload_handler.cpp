@@ -15,9 +15,13 @@
 namespace jr::server {
 
 UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Protocol& protocol)
-    : storage_(storage), media_(media), protocol_(protocol) {}
+    : storage_(storage),
+      media_(media),
+      protocol_(protocol),
+      by_installation_(protocol.settings().uploads.per_installation_per_hour, 3600),
+      by_address_(protocol.settings().uploads.per_address_per_hour, 3600) {}
 
-std::string UploadHandler::handle(std::string_view command, std::string_view body) {
+std::string UploadHandler::handle(std::string_view command, std::string_view body, const std::string& peer) {
   auto parsed = parse_upload_fields(command);
   if (auto* err = std::get_if<UploadFieldError>(&parsed)) {
     return format_trimite_failed(refusal_text(err->why, err->edition ? err->edition->language : "en"));
@@ -25,6 +29,25 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   const UploadFields& u = std::get<UploadFields>(parsed);
   const Edition& edition = *u.edition;
   auto refuse = [&](UploadRefusal why) { return format_trimite_failed(refusal_text(why, edition.language)); };
+
+  // Who is uploading decides, before the body is touched, whether the upload is published at
+  // once or held for moderation under the quotas.
+  ClaimedIdentity who = parse_identity(u.identity);
+  auto session = protocol_.live_session(u.session, peer);
+  bool verified = who.kind == ClaimedIdentity::Kind::user && session && !session->verified_user.empty() &&
+                  session->verified_user == who.user_id;
+  auto known =
+      protocol_.known_installation(u.installation > 0 ? std::optional<int64_t>(u.installation) : std::nullopt, peer);
+  int64_t installation = verified ? session->installation : known ? known->id : 0;
+  if (!verified) {
+    const UploadQuotas& q = protocol_.settings().uploads;
+    if (media_.held_bytes() >= q.max_pending_bytes) return refuse(UploadRefusal::quota);
+    int64_t t = protocol_.now();
+    if (!by_address_.under_limit(peer, t) || !by_installation_.under_limit(std::to_string(installation), t))
+      return refuse(UploadRefusal::quota);
+    by_address_.allow(peer, t);
+    by_installation_.allow(std::to_string(installation), t);
+  }
 
   InflateResult wav_file = inflate_capped(body, kInflateCap);
   if (wav_file.status != InflateStatus::ok) return refuse(UploadRefusal::bad_body);
@@ -35,13 +58,6 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
     return refuse(UploadRefusal::bad_length);
   auto seconds = static_cast<int64_t>((samples + 44099) / 44100);
   if (std::llabs(seconds - u.length_s) > 1) return refuse(UploadRefusal::bad_fields);
-
-  ClaimedIdentity who = parse_identity(u.identity);
-  bool verified = false;
-  if (who.kind == ClaimedIdentity::Kind::user) {
-    auto session = storage_.session(u.session);
-    verified = session && !session->verified_user.empty() && session->verified_user == who.user_id;
-  }
 
   std::vector<int16_t> pcm(samples);
   for (size_t i = 0; i < samples; ++i) pcm[i] = wav_sample(wav, i);
@@ -69,7 +85,7 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   j.platform = u.platform;
   j.length_s = seconds;
   j.loudness = u.activity;
-  j.installation = u.installation;
+  j.installation = installation;
   int64_t id = storage_.add_joke(j);
   if (!media_.put(edition.path, id, *mp3, verified)) {
     storage_.delete_joke(id);
@@ -77,7 +93,7 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   }
   if (!verified) return format_trimite_approval(u.session, approval_text(edition.language));
   storage_.set_status(id, JokeStatus::published);
-  return protocol_.list_reply("trimite", u.session, u.installation, edition);
+  return protocol_.list_reply("trimite", u.session, installation, edition);
 }
 
 }  // namespace jr::server

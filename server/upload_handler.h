@@ -8,6 +8,7 @@
 
 #include "server/media_store.h"
 #include "server/protocol.h"
+#include "server/rate_limit.h"
 #include "server/storage.h"
 
 namespace jr::server {
@@ -15,12 +16,15 @@ namespace jr::server {
 class UploadHandler {
  public:
   UploadHandler(Storage& storage, MediaStore& media, Protocol& protocol);
-  std::string handle(std::string_view command, std::string_view body);
+  // peer: the client's address. Uploads that would be held for moderation count against the
+  // quotas of their installation and address, and all held files against a total.
+  std::string handle(std::string_view command, std::string_view body, const std::string& peer = "");
 
  private:
   Storage& storage_;
   MediaStore& media_;
   Protocol& protocol_;
+  RateLimiter by_installation_, by_address_;
 };
 
 }  // namespace jr::server

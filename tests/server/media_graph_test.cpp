@@ -45,7 +45,9 @@ TEST_F(ServerMedia, AnonymousAndProfilePicturesAreJpegs) {
 }
 
 TEST_F(ServerMedia, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
-  auto login = http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}, {"gender", "female"}});
+  add_test_user("Mara Ionescu");
+  auto login =
+      http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}, {"secret", kTestUserSecret}});
   ASSERT_TRUE(login);
   ASSERT_EQ(login->status, 200);
   auto grant = nlohmann::json::parse(login->body);
@@ -64,9 +66,15 @@ TEST_F(ServerMedia, GraphLoginGrantsATokenThatTheProfileQueryAccepts) {
   EXPECT_EQ(p.at("gender"), "female");
   EXPECT_EQ(p.at("email"), "mara.ionescu@example.test");
 
+  // The token also works in a header, the way the app sends it.
+  httplib::Headers bearer = {{"Authorization", "Bearer " + token}};
+  auto by_header = http_->Get("/graph/v2.11/me?fields=name", bearer);
+  ASSERT_TRUE(by_header);
+  EXPECT_EQ(by_header->status, 200);
+
   // The same name is the same user, with a new token; both tokens work.
-  auto again =
-      nlohmann::json::parse(http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}})->body);
+  auto again = nlohmann::json::parse(
+      http_->Post("/graph/local/login", httplib::Params{{"name", "Mara Ionescu"}, {"secret", kTestUserSecret}})->body);
   EXPECT_EQ(again.at("user_id"), user);
   EXPECT_NE(again.at("access_token"), token);
 

@@ -60,10 +60,12 @@ TEST_F(ServerProtocol, AccessReplyLaysOutJokesTrailerTellersAndAdverts) {
   EXPECT_EQ(r.campaign, "1");
   EXPECT_EQ(r.counter_ref, "4");
   EXPECT_EQ(r.counter_set, "6");
-  // A fresh installation keeps the first session number; later accesses get new sessions.
+  // A fresh installation keeps the first session number, and later accesses of the same
+  // installation go on in that session (an access writes no new one).
+  EXPECT_EQ(inst, session);
   std::string inst2, session2;
   access("EN", inst2, session2, inst);
-  EXPECT_NE(session2, session);
+  EXPECT_EQ(session2, session);
 }
 
 TEST_F(ServerProtocol, PlaysAreCountedAndListedAsHeardForThatInstallation) {
@@ -212,11 +214,16 @@ TEST_F(ServerProtocol, ReportsHideAJokeAndItsAudioAtTheThreshold) {
   add_joke("EN", "Nice joke");
   std::string path = "/en/data/" + std::to_string(j) + ".mp3";
   ASSERT_EQ(http_->Get(path.c_str())->status, 200);
-  for (int i = 0; i < 5; ++i) {
-    std::string inst, session;
+  // Reporters with some history: installations a day old that heard the joke.
+  std::vector<std::string> reporters(5);
+  for (auto& inst : reporters) {
+    std::string session;
     access("EN", inst, session);
-    EXPECT_EQ(command("click_report|" + std::to_string(j) + "|", kNoLogin, inst), "ok");
+    EXPECT_EQ(command("click_play|" + std::to_string(j) + "|", kNoLogin, inst), "ok");
   }
+  advance(2 * 86400);
+  for (const auto& reporter : reporters)
+    EXPECT_EQ(command("click_report|" + std::to_string(j) + "|", kNoLogin, reporter), "ok");
   std::string inst, session;
   ListReply r = access("EN", inst, session);
   ASSERT_EQ(r.jokes.size(), 1u);

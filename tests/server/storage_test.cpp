@@ -304,7 +304,9 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE edition_versions; DROP TABLE counters; PRAGMA user_version=1;"
+      "DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users; DROP INDEX events_created;"
+      "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
+      "ALTER TABLE installations DROP COLUMN last_seen; ALTER TABLE jokes DROP COLUMN reviewed; PRAGMA user_version=1;"
       "INSERT INTO users VALUES('100001000000007', 'Old Timer', 'Old', 'Timer', '', 'male', 0);";
   ASSERT_EQ(sqlite3_exec(raw, back, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(raw);

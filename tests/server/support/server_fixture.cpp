@@ -2,10 +2,12 @@
 // so tests never share state and run in any order.
 #include "support/server_fixture.h"
 
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "server/editions.h"
+#include "server/graph_standin.h"
 #include "server/text_fields.h"
 #include "support/takes.h"
 #include "support/test_tls.h"
@@ -66,8 +68,18 @@ void ServerFixture::SetUp() {
   write_self_signed(dir_, cert_, key_);
   std::string db = database();
   if (HasFatalFailure() || IsSkipped()) return;
-  server_ = start_for_test(db, dir_ + "/media", cert_, key_);
+  server_ = start_for_test(db, dir_ + "/media", cert_, key_, false, settings());
   talk_to(*server_);
+}
+
+ServerSettings ServerFixture::settings() {
+  ServerSettings s;
+  s.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + clock_offset_.load(); };
+  return s;
+}
+
+GraphUser ServerFixture::add_test_user(const std::string& name) {
+  return server_->storage().add_test_user(make_graph_user(name, "female", ""), test_user_secret_hash(kTestUserSecret));
 }
 
 std::string ServerFixture::database() {
@@ -124,7 +136,8 @@ std::string ServerFixture::secure(const std::string& fb_response, const std::str
 
 TestUser ServerFixture::verified_user(const std::string& name, const std::string& country) {
   TestUser u;
-  auto res = http_->Post("/graph/local/login", httplib::Params{{"name", name}});
+  add_test_user(name);
+  auto res = http_->Post("/graph/local/login", httplib::Params{{"name", name}, {"secret", kTestUserSecret}});
   if (!res || res->status != 200) {
     ADD_FAILURE() << "graph login failed";
     return u;

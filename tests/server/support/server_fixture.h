@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace jr::server::test {
 
 inline constexpr const char* kNoLogin = "0|0|0|0|0|0|0|0";
+inline constexpr const char* kTestUserSecret = "a-secret-made-for-these-tests";
 
 // A joke-list reply ("access" or "trimite") read back by its layout.
 struct ListReply {
@@ -66,6 +68,13 @@ class ServerFixture : public ::testing::Test {
   int64_t add_joke(const std::string& edition, const std::string& title, const std::string& teller_name = "Ana Pop",
                    const std::string& teller_id = "100001000000999", int64_t plus = 0, int64_t minus = 0);
 
+  // The settings the server starts with: the defaults on a clock that advance() moves.
+  virtual ServerSettings settings();
+  void advance(int64_t seconds) { clock_offset_ += seconds; }
+  // A local test user made the way seeding makes one, with kTestUserSecret.
+  GraphUser add_test_user(const std::string& name);
+
+  std::atomic<int64_t> clock_offset_{0};
   std::string dir_;
   std::string cert_, key_;
   std::unique_ptr<JokeServer> server_;
