@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "server/pg_connection.h"
 #include "server/text_fields.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
@@ -224,6 +225,26 @@ TEST_F(ClusterTest, TheRadioPlaysFromIcecastThroughNginx) {
   auto status = client(env("JR_ICECAST_URL"))->Get("/status-json.xsl");
   ASSERT_TRUE(status);
   EXPECT_NE(status->body.find("/live.mp3"), std::string::npos);
+}
+
+TEST_F(ClusterTest, TheReplicaStreamsThePrimarysWrites) {
+  setenv("PGPASSFILE", env("JR_PGPASSFILE").c_str(), 1);
+  PgConnection primary(env("JR_DB_URI")), replica(env("JR_REPLICA_URI"));
+  auto one = [](SqlConnection& c, const char* sql) {
+    Query q(c, sql);
+    return q.row() ? q.text(0) : std::string();
+  };
+  EXPECT_EQ(one(replica, "SELECT pg_is_in_recovery()"), "t");
+  EXPECT_EQ(one(primary, "SELECT pg_is_in_recovery()"), "f");
+  TestUser u = verified_user("Rita Replica");
+  auto res = upload(*front(), u, "Seen on the replica");
+  ASSERT_TRUE(res);
+  std::string on_primary = one(primary, "SELECT COUNT(*) FROM jokes"), on_replica;
+  for (int i = 0; i < 200 && on_replica != on_primary; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    on_replica = one(replica, "SELECT COUNT(*) FROM jokes");
+  }
+  EXPECT_EQ(on_replica, on_primary);
 }
 
 // Last: it kills the first joke-server.
