@@ -29,7 +29,7 @@ void grentu::onPlayLiveReleased() {
 void grentu::voice_startDragging() {
   hide("button_slider");
   show("button_slider_click");
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   // The dragged knob follows the pointer's x within slider_boundsRect (y fixed there).
   const Rect b = slider_boundsRect;
   drag_move = [this, b](double x, double) {

@@ -1,6 +1,7 @@
 // Recording a take: the microphone permission, the start and stop of a take with their screen
 // changes, each captured block appended with its loudness measured, the timer text, the level bar.
 #include "app/audio/activity.h"
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/protocol/commands.h"
 
@@ -8,7 +9,6 @@ namespace jr::app {
 
 namespace {
 const char* const kRecordButton[] = {"button_record", "text_button_record", "button_record_click"};
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000;
 constexpr double kMicGain = 50;
 constexpr int kSilenceTimeoutMs = 2000;  // moot: silence level 0 suppresses nothing
 }  // namespace
@@ -83,7 +83,7 @@ void grentu::process_recording() {
     // 12.
     P.scheduler.reset(timer_backgr);
     // 13.
-    flag_vertical_stop = 0;
+    hold_vertical_moves();
     // 14.
     banc_recorded = 1;
     set_msg("text_button_record", editions::Msg::Stop);

@@ -19,7 +19,7 @@ void grentu::player_startDragging() {
   detach_progress();
   // A seek during the fade takes over from it: the release starts the voice itself.
   P.scheduler.reset(timer_backgr);
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   flag_play_call_php = 1;
   flag_footer = 1;
   auto& knob = c("player_actual");

@@ -17,6 +17,11 @@ void grentu::forget_kept_take() {
   if (P.takes) P.takes->discard();
 }
 
+void grentu::take_sent() {
+  banc_recorded = 0;
+  forget_kept_take();
+}
+
 void grentu::offer_kept_take() {
   if (!P.takes || kept_take_offered) return;
   kept_take_offered = true;

@@ -2,19 +2,24 @@
 // three snapshots of the shown list (_temp unfiltered, _ear without the heard jokes, _score
 // with the best only); turning a filter off restores the other filter's snapshot.
 #include "app/browse/list_filters.h"
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
 
-namespace {
-constexpr uint32_t kLabelOn = 0xFFFFFF;
-constexpr uint32_t kLabelOff = 0xCCCCCC;
-}  // namespace
-
 void grentu::flash_grey_cover() {
   show("grey_cover");
   P.scheduler.after(200, lifetime.guard([this] { hide("grey_cover"); }));
+}
+
+void grentu::filters_off() {
+  ear = "off";
+  score = "off";
+  show("button_ear");
+  show("button_score");
+  hide("button_ear_click");
+  hide("button_score_click");
 }
 
 void grentu::set_filter_look(bool ear_filter, bool on) {
@@ -24,7 +29,7 @@ void grentu::set_filter_look(bool ear_filter, bool on) {
   if (menu_open()) {
     c(idle + "_menu").visible = !on;
     c(idle + "_click_menu").visible = on;
-    c(ear_filter ? "text_ear_menu" : "text_score_menu").text_color = on ? kLabelOn : kLabelOff;
+    c(ear_filter ? "text_ear_menu" : "text_score_menu").text_color = on ? kWhite : kLabelOff;
   }
 }
 

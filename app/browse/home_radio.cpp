@@ -1,5 +1,6 @@
 // The home screen (position 0) built over the joke view and taken down again, and the live
 // radio of the Romanian editions, which stops whenever all sound stops.
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 #include "app/protocol/commands.h"
@@ -7,7 +8,6 @@
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kLeaderboardTitle = "container_main_users_title";
 const char* const kRowBlocks[] = {"container_main_user_picture_", "container_main_separator_",
                                   "container_main_author_", "container_main_user_score_"};

@@ -1,12 +1,12 @@
 // updateBanc: brings the joke view into line with the position banc_temp_id, in a fixed order
 // (counter, sound and player reset, fields, screen by position, go-to label, votes).
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kReportGrey = 0x999999;
 constexpr double kSeekStartX = 33;
 }  // namespace
 

@@ -159,7 +159,7 @@ double leaderboard_step(int tellers) {
 
 void grentu::users_startDragging() {
   if (usersTween != 0) P.tweens.stop(usersTween);
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   hide("button_users_drag");
   show("button_users_drag_click");
   c("button_users_drag_click").x = P.stage.width() - 60;

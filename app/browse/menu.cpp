@@ -3,17 +3,13 @@
 #include <string_view>
 
 #include "app/browse/menu_layout.h"
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kRed = 0xFF0000;
-constexpr uint32_t kInfoBlue = 0x0088B6;
-constexpr uint32_t kMenuYellow = 0xFFE362;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kFilterOff = 0xCCCCCC;
 
 using Action = void (*)(grentu&);
 struct Entry {
@@ -97,7 +93,7 @@ void grentu::showMenu() {
     const bool off = state == "off" || home;
     c(idle).visible = off;
     c(pressed).visible = !off;
-    c(label).text_color = off ? kFilterOff : kWhite;
+    c(label).text_color = off ? kLabelOff : kWhite;
   };
   filter_entry(ear, "button_ear_menu", "button_ear_click_menu", "text_ear_menu");
   filter_entry(score, "button_score_menu", "button_score_click_menu", "text_score_menu");

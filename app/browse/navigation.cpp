@@ -42,6 +42,10 @@ void grentu::allow_vertical_moves() {
   if (!nowRecording) flag_vertical_stop = 1;
 }
 
+void grentu::hold_vertical_moves() {
+  flag_vertical_stop = 0;
+}
+
 void grentu::slide_joke_view(int direction) {
   const double speed = tween_speed;
   const double out = direction * kSlideDistance;

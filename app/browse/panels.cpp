@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "app/browse/panel_table.h"
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kRed = 0xFF0000;
-constexpr uint32_t kInfoBlue = 0x0088B6;
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 const char* const kVoteControls[] = {"button_vote_minus", "button_vote_plus", "text_vote_minus",
                                      "text_vote_plus"};

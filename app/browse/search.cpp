@@ -1,13 +1,10 @@
 // Searching by text or teller, and the search reply that replaces the list.
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
-
-namespace {
-constexpr uint32_t kListenOneGrey = 0x444444;
-}  // namespace
 
 void grentu::clear_search() {
   const std::string held = c("text_search").text;
@@ -25,11 +22,11 @@ void grentu::onAuthorClick(const std::string& who) {
   hideRadio();
   auto& cover = c("grey_cover");
   cover.has_tint = true;
-  cover.tint = 0xFFFFFF;
+  cover.tint = kWhite;
   cover.alpha = 1;
   cover.visible = true;
   set_text("text_button_listen_one", "");
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   search_cover_up = 1;
 }
 
@@ -53,13 +50,8 @@ void grentu::handle_search() {
   }
   const std::string query = c("text_search").text;
   if (t > 0) {
-    // 2.1 The reply's list; the next play press downloads the new first joke.
-    take_list_ends(t, 1);
-    total_bancuri = t;
-    loaded = 0;
-    // 2.2 The first joke.
-    load_current_from_reply(1);
-    fill_joke_list_from_reply(t);
+    // 2.1, 2.2 The reply's list, at its first joke.
+    show_list_from_reply(t, 1);
     // 2.3 Message.
     if (query.empty()) {
       set_msg("info", Msg::AllJokesAreNowListed);
@@ -74,13 +66,8 @@ void grentu::handle_search() {
     // 2.5 Arrows.
     show("button_sageata_left");
     c("button_sageata_right").visible = t >= 2;
-    // 2.6 Filters off.
-    show("button_ear");
-    show("button_score");
-    hide("button_ear_click");
-    hide("button_score_click");
-    ear = "off";
-    score = "off";
+    // 2.6
+    filters_off();
   } else {
     // 3. Nothing found: the list stays.
     if (auto m = editions::no_joke_with(country, query)) set_info(*m);

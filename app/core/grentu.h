@@ -14,6 +14,7 @@
 #include "app/browse/browse_state.h"
 #include "app/core/core_state.h"
 #include "app/protocol/channel_state.h"
+#include "app/publish/publish_state.h"
 #include "app/social/social_state.h"
 #include "editions/catalogue.h"
 #include "platform/input.h"
@@ -50,6 +51,8 @@ class grentu : public platform::InputHandler,
   void add_to_id_set(const std::string& key, const std::string& id);          // adds and saves
 
   // ---- Request channel (app/protocol/call_php.cpp)
+  std::string request_url() const;    // req.php under the EN edition's address
+  std::string installation_number();  // the stored main_session_id as sent; "NaN" while absent
   void call_php();
   void send_command(const std::string& command);  // params = command; call_php()
   void send_secure();                             // request_type = "SECURE"; call_php()
@@ -75,8 +78,15 @@ class grentu : public platform::InputHandler,
   // and t), and joke p as the current one (banc_temp_id, banc_rank, banc_id).
   void take_list_ends(int t, int p);
   void fill_joke_list_from_reply(int t);
+  // The reply's t jokes become the list, joke p the current one (none when t is 0).
+  void show_list_from_reply(int t, int p);
   void apply_edition_counts(const std::string& field);
   void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp
+
+  // ---- The edition's texts (app/editions/messages.cpp)
+  // Writes a fixed catalogue row into a control when the edition has a text for it.
+  void set_msg(const std::string& name, editions::Msg m);
+  std::string msg(editions::Msg m) const;  // "" when the edition has no text
 
   // ---- Editions (app/editions/country_settings.cpp)
   void doubleInvokeFix();                        // the edition choice 100 ms after the first invoke
@@ -97,16 +107,6 @@ class grentu : public platform::InputHandler,
   // in `played`, at 0.3 when it is also in `voted`.
   void apply_vote_controls(const std::string& id, bool may_show);
 
-  // ---- Navigation, panels, menu (app/browse/navigation.cpp, panels.cpp, menu.cpp)
-  void onSwipe(platform::Swipe s);
-  void moveLeft();
-  void moveRight();
-  // A step of the listener's browsing (swipes and arrows, +1 forward, -1 back), passing over
-  // the jokes they reported (app/browse/report_skip.cpp's rule); a list landing on a reported
-  // joke passes on to the next one the same way.
-  void browse_step(int step);
-  void pass_over_reported();
-
   // ---- Listening without the network (app/browse/offline.cpp): heard jokes' files kept on the
   // device, the last joke list kept per edition and opened when the access request fails, and
   // a new access from the home screen every 30 s until the server answers again.
@@ -117,11 +117,23 @@ class grentu : public platform::InputHandler,
   bool open_offline();    // the access failed: opens the kept list, false when there is none
   void note_offline_joke();
   void try_online_again();
+
+  // ---- Navigation, panels, menu (app/browse/navigation.cpp, panels.cpp, menu.cpp)
+  void onSwipe(platform::Swipe s);
+  void moveLeft();
+  void moveRight();
+  // A step of the listener's browsing (swipes and arrows, +1 forward, -1 back), passing over
+  // the jokes they reported (app/browse/report_skip.cpp's rule); a list landing on a reported
+  // joke passes on to the next one the same way.
+  void browse_step(int step);
+  void pass_over_reported();
+
   void moveUp();
   void moveDown();
   // flag_vertical_stop = 1, except while a take records: only the take's own stop gives the
   // vertical moves back then, so nothing closes the panel over a running microphone.
   void allow_vertical_moves();
+  void hold_vertical_moves();  // flag_vertical_stop = 0: the panel stays as it is
   void init_postions();
   void MenuHandle(const std::string& control);
   void showMenu();
@@ -166,6 +178,7 @@ class grentu : public platform::InputHandler,
   // Helpers of the filters and the search (app/browse/filters.cpp, search.cpp).
   bool menu_open();         // app/browse/menu.cpp: the menu's state is its backdrop's visibility
   void flash_grey_cover();  // shows grey_cover for 200 ms
+  void filters_off();       // both filters off, their buttons idle: a new list is shown unfiltered
   void set_filter_look(bool ear_filter, bool on);
   void take_filter_snapshots();
   void recount();  // position 1, first and last rank, the count of the shown list
@@ -222,6 +235,7 @@ class grentu : public platform::InputHandler,
   // run brings back a take an earlier run kept.
   void keep_take_title();
   void forget_kept_take();
+  void take_sent();  // the take is on the server: no accepted take, none kept
   void offer_kept_take();
 
   // ---- Preview (app/audio/preview.cpp)
@@ -283,6 +297,7 @@ class grentu : public platform::InputHandler,
   void setup_ads();  // the edition's units, then load
   void reload_ads();
   void start_admob_ad(const std::string& type);
+  void block_adverts();      // no advert until the reset timer (flag_admob = 1)
   void on_ad_reset_timer();  // 20 s after an advert was due
   void onAdLoaded(platform::AdKind kind);
   void onAdOpened(platform::AdKind kind);
@@ -312,9 +327,6 @@ class grentu : public platform::InputHandler,
   void show(const std::string& name) { c(name).visible = true; }
   void hide(const std::string& name) { c(name).visible = false; }
   void set_text(const std::string& name, const std::string& text) { c(name).text = text; }
-  // Writes a fixed catalogue row into a control when the edition has a text for it.
-  void set_msg(const std::string& name, editions::Msg m);
-  std::string msg(editions::Msg m) const;  // "" when the edition has no text
   void set_info(const std::string& text) { set_text("info", text); }
 
   // Handlers the wiring table attaches; features may add their own (e.g. drag handlers).

@@ -44,7 +44,7 @@ void grentu::open_welcome_list(bool from_menu) {
   for (auto code : editions_table::kWelcomeCodes)
     show(std::string(editions_table::find(code)->count_control));
   flag_delay_welcome = 0;
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   if (from_menu) {
     set_info("");
     flag_access = 1;
@@ -61,7 +61,7 @@ void grentu::countrySettings() {
   // 2. Leave the home screen; all sound stops.
   hideRadio();
   // 3.
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   set_info("");
   // 4. The edition's settings.
   if (const auto* e = editions_table::find(country)) {
@@ -104,13 +104,8 @@ void grentu::countrySettings() {
     store.set("sort_option", std::string("asc"));
     set_msg("text_sort", editions::Msg::GoToLast);
   }
-  // 6. Filters off.
-  ear = "off";
-  show("button_ear");
-  hide("button_ear_click");
-  score = "off";
-  show("button_score");
-  hide("button_score_click");
+  // 6.
+  filters_off();
   // 7. The joke id a link carries.
   if (!editions_table::has_any_scheme(invokeArg)) {
     if (!store.has("banc_id_actual")) banc_invoke_id = 0;

@@ -2,6 +2,7 @@
 // search and upload replies.
 #include <cmath>
 
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
 #include "app/editions/edition_table.h"
@@ -10,8 +11,6 @@
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kInfoBlue = 0x0088B6;
-constexpr uint32_t kRed = 0xFF0000;
 
 // Every element of a comma list but the last (what follows the final comma).
 std::vector<std::string> comma_ids(const std::string& field) {
@@ -42,6 +41,16 @@ void grentu::take_list_ends(int t, int p) {
   banc_temp_id = p;
   banc_rank = read_real(rank_part(current));
   banc_id = read_real(id_part(current));
+}
+
+void grentu::show_list_from_reply(int t, int p) {
+  total_bancuri = t;
+  if (t >= 1) {
+    take_list_ends(t, p);
+    loaded = 0;  // the next play press downloads the new current joke
+    load_current_from_reply(p);
+  }
+  fill_joke_list_from_reply(t);
 }
 
 void grentu::fill_joke_list_from_reply(int t) {

@@ -8,23 +8,24 @@
 
 namespace jr::app {
 
-namespace {
-// The installation number as sent: the stored text read as a number, "NaN" while absent.
-std::string session_field(platform::Store& main) {
-  auto v = main.get("main_session_id");
+std::string grentu::request_url() const {
+  return P.config.edition("EN").web + "req.php";
+}
+
+std::string grentu::installation_number() {
+  auto v = main_stored_data().get("main_session_id");
   if (!v) return "NaN";
   if (auto* d = std::get_if<double>(&*v)) return number_text(*d);
   return number_text(read_real(std::get<std::string>(*v)));
 }
-}  // namespace
 
 void grentu::call_php() {
   platform::HttpRequest req;
   req.method = platform::HttpMethod::PostForm;
-  req.url = P.config.edition("EN").web + "req.php";
+  req.url = request_url();
   req.form = {{"params", params},
               {"fb_response", fb_response},
-              {"main_session_id", session_field(main_stored_data())},
+              {"main_session_id", installation_number()},
               {"platform", platform},
               {"version", version},
               {"country", country}};

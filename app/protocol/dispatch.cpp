@@ -58,13 +58,4 @@ void grentu::handle_error_reply() {
   allow_vertical_moves();
 }
 
-std::string grentu::msg(editions::Msg m) const {
-  auto t = editions::text(m, country);
-  return t ? std::string(*t) : std::string();
-}
-
-void grentu::set_msg(const std::string& name, editions::Msg m) {
-  if (auto t = editions::text(m, country)) set_text(name, std::string(*t));
-}
-
 }  // namespace jr::app

@@ -2,6 +2,7 @@
 // two probe uploads, the countdown while the body uploads, and the server's three answers.
 #include <cmath>
 
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/editions/edition_table.h"
 #include "app/protocol/commands.h"
@@ -12,9 +13,6 @@
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kInfoBlue = 0x0088B6;
-constexpr uint32_t kRed = 0xFF0000;
-constexpr uint32_t kListenOneGrey = 0x444444;
 constexpr double kProbeIdleMs = 300000;
 constexpr double kUploadIdleMs = 200000;
 constexpr const char* kBinaryType = "application/octet-stream";
@@ -32,13 +30,6 @@ int64_t elapsed_ms(double since, double now) {
   return std::llround(now - since);
 }
 
-// The installation number as a number, "NaN" while the app-wide store has none.
-std::string installation_number(platform::Store& main) {
-  auto v = main.get("main_session_id");
-  if (!v) return "NaN";
-  if (auto* d = std::get_if<double>(&*v)) return number_text(*d);
-  return number_text(read_real(std::get<std::string>(*v)));
-}
 }  // namespace
 
 void grentu::start_upload() {
@@ -51,7 +42,7 @@ void grentu::DeployBanc() {
   upload_running = 1;
   const int run = ++upload_run;
   // 1.
-  flag_vertical_stop = 0;
+  hold_vertical_moves();
   show("button_trimite");
   show("text_button_trimite");
   show("txt_banc_id");
@@ -78,7 +69,7 @@ void grentu::DeployBanc() {
 void grentu::send_plain_check(int run, int which) {
   platform::HttpRequest req;
   req.method = platform::HttpMethod::Get;
-  req.url = P.config.edition("EN").web + "req.php";
+  req.url = request_url();
   const double t0 = P.scheduler.now_ms();
   platform::HttpHandlers h;
   h.on_complete = lifetime.guard([this, run, which, t0](const platform::HttpResponse&) {
@@ -99,7 +90,7 @@ void grentu::send_plain_check(int run, int which) {
 void grentu::send_probe_upload(int run, int which) {
   platform::HttpRequest req;
   req.method = platform::HttpMethod::PostBinary;
-  req.url = P.config.edition("EN").web + "req.php";
+  req.url = request_url();
   req.content_type = kBinaryType;
   const auto n = static_cast<size_t>(publish::probe_bytes(speed_check.body_bytes));
   req.body.assign(upload_body.begin(), upload_body.begin() + static_cast<std::ptrdiff_t>(n));
@@ -141,7 +132,7 @@ std::string grentu::trimite_command() {
   f.country = country;
   f.activity_avg = activity_avg;
   f.platform = platform;
-  f.main_session_id = installation_number(main_stored_data());
+  f.main_session_id = installation_number();
   f.fb_response = fb_response;
   return cmd::trimite(f);
 }
@@ -152,8 +143,7 @@ void grentu::send_upload(int run) {
   P.scheduler.start(timer_speed_check);
   platform::HttpRequest req;
   req.method = platform::HttpMethod::PostBinary;
-  req.url = P.config.edition("EN").web +
-            "req.php?params=" + platform::url_encode_component(trimite_command());
+  req.url = request_url() + "?params=" + platform::url_encode_component(trimite_command());
   req.content_type = kBinaryType;
   req.body = std::move(upload_body);
   upload_body = {};
@@ -213,31 +203,18 @@ void grentu::hide_splash_screens() {
 
 void grentu::handle_trimite() {
   ReplyReader rd(params_received);
-  // The joke list goes, both filters go off.
-  jokes.reset();
-  ear = "off";
-  score = "off";
-  show("button_ear");
-  show("button_score");
-  hide("button_ear_click");
-  hide("button_score_click");
+  // The new list replaces the old, both filters go off.
+  filters_off();
   flag_anonym = 0;
   // The new list, shown at its last joke T: the new one.
   session_id = rd.int_at(1);
   const int t = rd.int_at(2);
-  total_bancuri = t;
-  if (t >= 1) {
-    take_list_ends(t, t);
-    loaded = 0;
-    load_current_from_reply(t);
-  }
-  fill_joke_list_from_reply(t);
+  show_list_from_reply(t, t);
   hide_splash_screens();
-  banc_recorded = 0;
-  forget_kept_take();
+  take_sent();
   set_text("text_input_title", "");
   c("info").y = 81;
-  flag_admob = 1;
+  block_adverts();
   if (flag_login == 1) send_secure();
   build_leaderboard_from_reply(t, false);
   hideRadio();
@@ -265,8 +242,7 @@ void grentu::handle_trimite_approval() {
   c("info").text_color = kRed;
   c("info").y = 81;
   hide_splash_screens();
-  banc_recorded = 0;
-  forget_kept_take();
+  take_sent();
   set_text("text_input_title", "");
   if (flag_login == 1) send_secure();
   upload_reply_done = 1;

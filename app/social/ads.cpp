@@ -67,7 +67,7 @@ void grentu::start_admob_ad(const std::string& type) {
           {admob_campaign, flag_admob, admob_counter, admob_counter_ref, flag_admob_move_down}))
     return;
   // 3.
-  flag_admob = 1;
+  block_adverts();
   admob_ad_type = type;
   admob_counter_ref = admob_counter_set;
   // 4. Leaving the app while the advert is on screen is no exit; with none ready nothing
@@ -77,6 +77,10 @@ void grentu::start_admob_ad(const std::string& type) {
   // 5. The block and the count's reset stand whether or not an advert showed.
   P.scheduler.reset(ad_link->reset_timer);
   P.scheduler.start(ad_link->reset_timer);
+}
+
+void grentu::block_adverts() {
+  flag_admob = 1;
 }
 
 void grentu::on_ad_reset_timer() {

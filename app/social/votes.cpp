@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/browse/vote_count.h"
+#include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/core/id_set.h"
 #include "app/protocol/commands.h"
@@ -12,7 +13,6 @@
 namespace jr::app {
 
 namespace {
-constexpr uint32_t kReportOrange = 0xFF6701;
 constexpr double kVotedAlpha = 0.3;
 
 struct VoteSide {

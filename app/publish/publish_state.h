@@ -1,0 +1,29 @@
+// State of publishing: one publish's number and progress, the compressed take until the upload
+// takes it, and the countdown's measures.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/publish/upload_estimate.h"
+#include "platform/scheduler.h"
+
+namespace jr::app {
+
+struct PublishState {
+  int banc_id_trimite = 0;
+  int flag_anonym = 0;
+  int flag_adwatch = 0;
+
+  // One publish (DeployBanc): its number, so that answers of an earlier publish's requests
+  // change nothing; 1 from the start until its answer or failure, when a second start waits.
+  int upload_run = 0;
+  int upload_running = 0;
+  std::vector<uint8_t> upload_body;        // the compressed WAV until the upload request takes it
+  publish::SpeedCheck speed_check;         // G1, G2, T1, T2 and W
+  int64_t speed_check_step = 1;            // k of the countdown
+  int upload_reply_done = 0;               // the upload reply's handling ran to its end
+  platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
+};
+
+}  // namespace jr::app
