@@ -167,6 +167,62 @@ TEST_P(Store, SessionsAreRandomAndVerifiedOnlyWhenAsked) {
   EXPECT_FALSE(db_->verify_session(12345, "100"));
 }
 
+TEST_P(Store, ABoundSessionIsNotRebindableAndExpiredRowsArePurged) {
+  int64_t inst = db_->new_installation_with_session("EN");
+  EXPECT_TRUE(db_->verify_session(inst, "100"));
+  EXPECT_TRUE(db_->verify_session(inst, "100"));   // its own user again
+  EXPECT_FALSE(db_->verify_session(inst, "200"));  // never someone else
+  EXPECT_EQ(db_->session(inst)->verified_user, "100");
+  db_->unverify_installation(inst);
+  EXPECT_TRUE(db_->verify_session(inst, "200"));
+
+  // The current session is the most recently seen live one.
+  int64_t later = db_->new_session(inst, "EN");
+  auto seen = db_->session(later)->last_seen;
+  db_->touch(inst, later, seen + 50);
+  EXPECT_EQ(db_->current_session(inst, 0)->id, later);
+  EXPECT_EQ(db_->installation(inst)->last_seen, seen + 50);
+  EXPECT_FALSE(db_->current_session(inst, seen + 51).has_value());
+
+  int64_t welcome = db_->new_installation();
+  EXPECT_GE(welcome, 100'000'000'000'000);
+  EXPECT_LT(welcome, 1'000'000'000'000'000);
+  int64_t j = add("EN", "Heard");
+  db_->record_play(j, inst);
+  EXPECT_TRUE(db_->has_played(inst, j));
+  EXPECT_FALSE(db_->has_played(welcome, j));
+  db_->record_event("exit", inst, "EN", "");
+  // Everything seen before the cut-off goes; the welcome installation was seen after it.
+  int64_t cut = seen + 10;
+  db_->touch(welcome, 0, seen + 100);
+  PurgeCounts n = db_->purge(Retention{cut + 100, cut, cut + 1000000000});
+  EXPECT_EQ(n.sessions, 2);
+  EXPECT_EQ(n.installations, 0);  // inst was touched at seen + 50
+  EXPECT_EQ(n.events, 1);
+  n = db_->purge(Retention{0, seen + 60, 0});
+  EXPECT_EQ(n.installations, 1);
+  EXPECT_FALSE(db_->installation(inst).has_value());
+  EXPECT_FALSE(db_->has_played(inst, j));
+  EXPECT_TRUE(db_->installation(welcome).has_value());
+}
+
+TEST_P(Store, TestUsersAreFoundByNameAndSecretOnlyAndApprovalOutlastsReports) {
+  GraphUser t = db_->add_test_user(GraphUser{"", "Tia Test", "Tia", "Test", "", ""}, "hash-1");
+  db_->create_or_get_user(GraphUser{"", "Tom Teller", "Tom", "Teller", "", ""});
+  EXPECT_EQ(db_->test_user("Tia Test", "hash-1")->id, t.id);
+  EXPECT_FALSE(db_->test_user("Tia Test", "hash-2").has_value());
+  EXPECT_FALSE(db_->test_user("Tom Teller", "hash-1").has_value());
+  EXPECT_EQ(db_->add_test_user(GraphUser{"", "Tia Test", "", "", "", ""}, "hash-2").id, t.id);
+  EXPECT_TRUE(db_->test_user("Tia Test", "hash-2").has_value());
+
+  int64_t j = add("EN", "Borderline");
+  for (int64_t i = 1; i <= 2; ++i) db_->report(j, i, 2);
+  ASSERT_EQ(db_->joke(j)->status, JokeStatus::hidden);
+  EXPECT_TRUE(db_->approve(j));
+  for (int64_t i = 3; i <= 6; ++i) EXPECT_FALSE(db_->report(j, i, 2).now_hidden);
+  EXPECT_EQ(db_->joke(j)->status, JokeStatus::published);
+}
+
 TEST_P(Store, EveryWriteThatChangesAnEditionsReplyMovesItsVersionOnly) {
   int64_t j = add("EN", "Counted");
   int64_t held = add("EN", "Held", "Anonym", JokeStatus::pending);
