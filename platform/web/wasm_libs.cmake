@@ -36,3 +36,10 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # The app catches exceptions (a broken layout, a bad reply field): keep C++ exceptions working.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# MinSizeRel compiles for size but links at full speed: emcc's link-time -Os (binaryen's shrink
+# level) halves the speed of the sound loops, for a few KB.
+set(CMAKE_C_FLAGS_MINSIZEREL "-DNDEBUG")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-DNDEBUG")
+add_compile_options($<$<CONFIG:MinSizeRel>:-Os>)
+add_link_options($<$<CONFIG:MinSizeRel>:-O3>)
