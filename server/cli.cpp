@@ -29,7 +29,7 @@ const char* kUsage =
     "                    [--media media/] [--host 127.0.0.1] [--radio-url URL] [--port-file FILE]\n"
     "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
-    "                    [--threads N] [--web-app DIR] [--quiet]\n"
+    "                    [--threads N] [--web-app DIR] [--trusted-proxy ADDR,...] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
@@ -116,6 +116,8 @@ int serve(const Args& a) {
   o.db_path = opt(a, "--db", "jokes.sqlite");
   o.media_dir = opt(a, "--media", "media");
   o.radio_url = opt(a, "--radio-url", "");
+  if (std::string fronts = opt(a, "--trusted-proxy", ""); !fronts.empty())
+    o.trusted_proxies = split_fields(fronts, ',');
   o.web_app_dir = opt(a, "--web-app", "");
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/client_address.h"
 #include "server/editions.h"
 #include "server/file_cache.h"
 #include "server/graph_standin.h"
@@ -144,16 +145,20 @@ struct JokeServer::Impl {
     std::string params = req.get_param_value("params");
     reply(res, [&] {
       if (params.rfind("trimite", 0) == 0 && (params.size() == 7 || params[7] == '|'))
-        return uploads.handle(params, req.body, req.remote_addr);
+        return uploads.handle(params, req.body, peer(req));
       RequestForm form{params,
                        req.get_param_value("fb_response"),
                        req.get_param_value("main_session_id"),
                        req.get_param_value("platform"),
                        req.get_param_value("version"),
                        req.get_param_value("country"),
-                       req.remote_addr};
+                       peer(req)};
       return protocol.handle(form);
     });
+  }
+
+  std::string peer(const httplib::Request& req) const {
+    return client_address(req.remote_addr, req.get_header_value("X-Forwarded-For"), options.trusted_proxies);
   }
 
   void radio_stream(httplib::Response& res) {
@@ -252,8 +257,7 @@ struct JokeServer::Impl {
   void secure_routes(httplib::Server& s) {
     s.Post(R"(/en\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       reply(res, [&] {
-        return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id"),
-                                      req.remote_addr);
+        return protocol.handle_secure(req.get_param_value("fb_response"), req.get_param_value("session_id"), peer(req));
       });
     });
   }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/media_store.h"
 #include "server/protocol.h"
@@ -20,6 +21,8 @@ struct ServeOptions {
   std::string media_dir = "media";
   std::string radio_url;    // the stream address sent in the access reply; empty: this server's /radio/live.mp3
   std::string web_app_dir;  // the web app's folder served at /app/; empty: no /app/
+  // Fronts (nginx) whose X-Forwarded-For names the client; empty: the connection's address.
+  std::vector<std::string> trusted_proxies;
   ServerSettings settings;
   int threads = 32;
   bool log_requests = true;

@@ -73,9 +73,10 @@ class ClusterTest : public ::testing::Test {
     }
     char tmpl[] = "/tmp/jr-cluster-test-XXXXXX";
     g_cluster->dir = mkdtemp(tmpl);
-    std::string cmd = std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' --detach --servers 2 --per-edition 6" +
-                      " --build '" + JR_BUILD_DIR + "' --dir '" + g_cluster->dir + "' >'" + g_cluster->dir +
-                      "/start.log' 2>&1";
+    std::string cmd =
+        std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' --detach --servers 2 --per-edition 6" +
+        " --test-users 'Nina Nginx,Paul Publisher,Rita Replica,Load User 0,Load User 1,Load User 2,Load User 3'" +
+        " --build '" + JR_BUILD_DIR + "' --dir '" + g_cluster->dir + "' >'" + g_cluster->dir + "/start.log' 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       std::ifstream log(g_cluster->dir + "/start.log");
       g_cluster->failure = "deploy/local-cluster failed: " + std::string(std::istreambuf_iterator<char>(log), {});
@@ -131,7 +132,10 @@ class ClusterTest : public ::testing::Test {
   static TestUser verified_user(const std::string& name) {
     TestUser u;
     auto c = front();
-    auto res = c->Post("/graph/local/login", httplib::Params{{"name", name}});
+    std::ifstream f(env("JR_TEST_USER_SECRET_FILE"));
+    std::string secret;
+    std::getline(f, secret);
+    auto res = c->Post("/graph/local/login", httplib::Params{{"name", name}, {"secret", secret}});
     if (!res || res->status != 200) {
       ADD_FAILURE() << "graph login through nginx failed";
       return u;

@@ -1,0 +1,15 @@
+// The address a request came from. Behind a front (nginx in a cluster) every connection comes
+// from the front, which names the client in X-Forwarded-For; the per-address limits need the
+// client's address. The header is believed only from a front the server was told to trust
+// (--trusted-proxy), and only its last entry: the one that front added itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace jr::server {
+
+std::string client_address(const std::string& peer, const std::string& forwarded_for,
+                           const std::vector<std::string>& trusted_proxies);
+
+}  // namespace jr::server
