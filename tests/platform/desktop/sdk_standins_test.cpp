@@ -231,9 +231,21 @@ TEST(SecretStoreChoice, WithoutASecretServiceSecretsStayInMemory) {
   EXPECT_TRUE(none->save("k", "v"));
   EXPECT_EQ(none->load("k"), "v");
 
-  // A session bus of our own with no Secret Service on it: libsecret's error, then memory.
-  if (FILE* p =
-          popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r")) {
+  // A session bus of our own with no Secret Service on it: libsecret's error, then memory. Its
+  // configuration names no service folders, so that no keyring installed on the machine is
+  // started on demand.
+  const std::string conf = std::filesystem::temp_directory_path() / "jr-test-bus.conf";
+  if (FILE* f = std::fopen(conf.c_str(), "w")) {
+    std::fputs(
+        "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n",
+        f);
+    std::fclose(f);
+  }
+  const std::string start =
+      "dbus-daemon --config-file=" + conf + " --fork --print-address=1 --print-pid=1 2>/dev/null";
+  if (FILE* p = popen(start.c_str(), "r")) {
     char address[512] = {0}, pid[32] = {0};
     const bool started = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
     pclose(p);
