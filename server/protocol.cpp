@@ -41,6 +41,7 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       media_(media),
       settings_(std::move(settings)),
       guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
+      guessed_(1, 3600),
       new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
       reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
@@ -54,15 +55,20 @@ std::optional<Installation> Protocol::known_installation(std::optional<int64_t> 
   if (!guesses_.under_limit(peer, now())) return std::nullopt;
   auto found = storage_.installation(*claimed);
   if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
-  guesses_.allow(peer, now());
+  count_guess(peer, "i" + std::to_string(*claimed));
   return std::nullopt;
+}
+
+void Protocol::count_guess(const std::string& peer, const std::string& number) {
+  // An app whose number expired sends it again and again: one number counts once an hour.
+  if (guessed_.allow(peer + "/" + number, now())) guesses_.allow(peer, now());
 }
 
 std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
   if (!guesses_.under_limit(peer, now())) return std::nullopt;
   auto found = storage_.session(id);
   if (found && still_alive(found->last_seen, settings_.identity.session_expiry_s, now())) return found;
-  guesses_.allow(peer, now());
+  count_guess(peer, "s" + std::to_string(id));
   return std::nullopt;
 }
 
@@ -260,7 +266,7 @@ std::string Protocol::handle_secure(const std::string& fb_response, const std::s
   if (!session) return "secure_failed";
   // A session bound to someone else is not taken over: its own installation logs out first.
   if (!storage_.verify_session(session->id, c.user_id)) {
-    guesses_.allow(peer, now());
+    count_guess(peer, "b" + std::to_string(session->id));
     return "secure_failed";
   }
   return "secure_completed";

@@ -74,6 +74,7 @@ class Protocol {
   std::string check_vote(const RequestForm& form, const std::vector<std::string>& f);
   std::string report(const RequestForm& form, int64_t joke);
   void purge_now_and_then(int64_t now);
+  void count_guess(const std::string& peer, const std::string& number);
 
   std::shared_ptr<const SharedListParts> shared_parts(const Edition& edition);
 
@@ -91,7 +92,8 @@ class Protocol {
   std::mutex cache_mutex_;
   std::map<std::string, CachedParts> cache_;
 
-  RateLimiter guesses_;            // unknown numbers per address
+  RateLimiter guesses_;            // distinct unknown numbers per address
+  RateLimiter guessed_;            // address and number already counted this hour
   RateLimiter new_installations_;  // per address
   RateLimiter reports_by_installation_, reports_by_address_;
   std::atomic<int64_t> next_purge_{0};

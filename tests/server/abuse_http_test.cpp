@@ -100,7 +100,10 @@ TEST_F(ServerAbuse, GuessingInstallationNumbersStopsFindingAnyAtTheLimit) {
   std::string owner, session;
   access("EN", owner, session);
   command("click_play|" + std::to_string(j) + "|", kNoLogin, owner);
-  for (int i = 0; i < 30; ++i) command("access|ORG|en_US", kNoLogin, std::to_string(900000000 + i));
+  // One stale number sent again and again is one guess, not many.
+  for (int i = 0; i < 40; ++i) command("exit", kNoLogin, "900000000");
+  EXPECT_EQ(parse_list_reply(command("access|ORG|en_US", kNoLogin, owner)).heard, std::to_string(j) + ",");
+  for (int i = 1; i < 30; ++i) command("access|ORG|en_US", kNoLogin, std::to_string(900000000 + i));
   // Past the guesses of this address, not even a right number is looked up.
   EXPECT_EQ(parse_list_reply(command("access|ORG|en_US", kNoLogin, owner)).heard, "");
   advance(3600);

@@ -1,0 +1,52 @@
+// The identity rules by tables: expiry after disuse, when last-seen times are written, and who
+// may report a joke.
+#include "server/identity_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace jr::server {
+namespace {
+
+TEST(IdentityRules, ExpiryAndTouchFollowTheTimesOfDisuse) {
+  IdentityRules r;
+  const int64_t day = 86400, t = 1'800'000'000;
+  struct Case {
+    int64_t last_seen;
+    bool session_alive, installation_alive, touch;
+  } cases[] = {
+      {t, true, true, false},
+      {t - day + 1, true, true, false},  // seen within the day: nothing is written
+      {t - day, true, true, true},
+      {t - 30 * day + 1, true, true, true},
+      {t - 30 * day, false, true, true},
+      {t - 400 * day, false, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(still_alive(c.last_seen, r.session_expiry_s, t), c.session_alive) << t - c.last_seen;
+    EXPECT_EQ(still_alive(c.last_seen, r.installation_expiry_s, t), c.installation_alive) << t - c.last_seen;
+    EXPECT_EQ(needs_touch(c.last_seen, r, t), c.touch) << t - c.last_seen;
+  }
+  Retention cut = retention_at(r, t);
+  EXPECT_EQ(cut.sessions_before, t - 30 * day);
+  EXPECT_EQ(cut.installations_before, t - 400 * day);
+  EXPECT_EQ(cut.events_before, t - 90 * day);
+}
+
+TEST(IdentityRules, OnlyADayOldInstallationThatHeardTheJokeMayReport) {
+  ReportRules r;
+  const int64_t t = 1'800'000'000;
+  struct Case {
+    std::optional<Installation> installation;
+    bool heard;
+    ReportVerdict verdict;
+  } cases[] = {
+      {std::nullopt, true, ReportVerdict::unknown_installation},
+      {Installation{7, t - 3600, t}, true, ReportVerdict::too_new},
+      {Installation{7, t - 86400, t}, false, ReportVerdict::not_heard},
+      {Installation{7, t - 86400, t}, true, ReportVerdict::may_report},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report_verdict(c.installation, c.heard, r, t), c.verdict);
+}
+
+}  // namespace
+}  // namespace jr::server
