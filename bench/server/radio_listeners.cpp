@@ -1,6 +1,7 @@
 // radio_listeners: how many live-radio listeners a stream server holds at full rate. Opens N
 // connections to an MP3 stream at once (non-blocking, one epoll loop, loopback only), reads
-// for a while, and prints how many were served at least 90% of the bit rate's share.
+// for a while, and prints how many were served at least 90% of the bit rate over the run's
+// second half (after the connections and the burst on connect are done).
 //   radio_listeners HOST PORT PATH LISTENERS SECONDS [KBPS]
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,6 +24,7 @@ struct Listener {
   int fd = -1;
   bool sent = false;
   uint64_t bytes = 0;
+  uint64_t at_half = 0;  // bytes when the second half began
 };
 
 }  // namespace
@@ -69,9 +71,15 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::seconds(seconds);
+  const auto half = start + std::chrono::milliseconds(seconds * 500);
+  bool half_taken = false;
   std::vector<epoll_event> events(1024);
   char buf[16384];
   while (std::chrono::steady_clock::now() < end) {
+    if (!half_taken && std::chrono::steady_clock::now() >= half) {
+      for (auto& l : ls) l.at_half = l.bytes;
+      half_taken = true;
+    }
     int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
     for (int k = 0; k < n; ++k) {
       Listener& l = ls[events[static_cast<size_t>(k)].data.u64];
@@ -98,7 +106,7 @@ int main(int argc, char** argv) {
     }
   }
   const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - half).count();
   const double due = elapsed * kbps * 1000.0 / 8.0;
   size_t full = 0, alive = 0;
   std::vector<uint64_t> bytes;
@@ -107,13 +115,13 @@ int main(int argc, char** argv) {
       ++alive;
       close(l.fd);
     }
-    bytes.push_back(l.bytes);
-    if (static_cast<double>(l.bytes) >= 0.9 * due) ++full;
+    bytes.push_back(l.bytes - l.at_half);
+    if (static_cast<double>(l.bytes - l.at_half) >= 0.9 * due) ++full;
   }
   std::sort(bytes.begin(), bytes.end());
   std::printf(
       "listeners asked %zu, opened %zu, still connected %zu, at full rate %zu (>= 90%% of %d "
-      "kbit/s over %.1f s); "
+      "kbit/s over the last %.1f s); "
       "median %.1f kbit/s\n",
       count, opened, alive, full, kbps, elapsed,
       static_cast<double>(bytes[bytes.size() / 2]) * 8.0 / 1000.0 / elapsed);
