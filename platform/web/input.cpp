@@ -106,15 +106,19 @@ EMSCRIPTEN_KEEPALIVE void jr_web_text(const char* utf8) {
 EMSCRIPTEN_KEEPALIVE void jr_web_key(int code) {
   if (g_input) g_input->on_key(code);
 }
+EMSCRIPTEN_KEEPALIVE void jr_web_navkey(int code, int shift, double t_ms) {
+  if (g_input) g_input->on_nav_key(code, shift != 0, t_ms);
+}
 EMSCRIPTEN_KEEPALIVE void jr_web_visibility(int visible) {
   if (g_input) g_input->on_visibility(visible != 0);
 }
 }
 
-WebInput::WebInput(PointerRules& rules, InputHandler& app,
+WebInput::WebInput(Stage& stage, PointerRules& rules, InputHandler& app,
                    std::function<const Viewport&()> viewport, std::function<void()> on_gesture,
                    std::function<void()> on_shown)
     : rules_(rules),
+      keys_(stage, rules),
       app_(&app),
       viewport_(std::move(viewport)),
       on_gesture_(std::move(on_gesture)),
@@ -169,6 +173,29 @@ void WebInput::on_key(int code) {
     default:
       rules_.key(code);
       break;
+  }
+}
+
+void WebInput::on_nav_key(int code, bool shift, double t_ms) {
+  switch (code) {
+    case 9:
+      return keys_.on_key(NavKey::Tab, shift, t_ms);
+    case 13:
+      return keys_.on_key(NavKey::Enter, shift, t_ms);
+    case 32:
+      return keys_.on_key(NavKey::Space, shift, t_ms);
+    case 8:
+      return keys_.on_key(NavKey::Backspace, shift, t_ms);
+    case 37:
+      return keys_.on_key(NavKey::Left, shift, t_ms);
+    case 38:
+      return keys_.on_key(NavKey::Up, shift, t_ms);
+    case 39:
+      return keys_.on_key(NavKey::Right, shift, t_ms);
+    case 40:
+      return keys_.on_key(NavKey::Down, shift, t_ms);
+    default:
+      return;
   }
 }
 

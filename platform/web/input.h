@@ -1,12 +1,13 @@
 // Turns the page's raw input (pointer events of touch and mouse on the canvas, the on-screen
-// keyboard through a hidden text field, arrow keys, the page hidden and shown) into calls of the
-// shared pointer rules (platform/pointer_rules.h) in stage coordinates.
+// keyboard through a hidden text field, a hardware keyboard, the page hidden and shown) into
+// calls of the shared pointer rules (platform/pointer_rules.h) and keyboard focus.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/input.h"
+#include "platform/keyboard_focus.h"
 #include "platform/pointer_rules.h"
 #include "platform/viewport.h"
 
@@ -17,8 +18,9 @@ class WebInput {
   // viewport: where the stage is on the canvas (canvas pixels); the page reports CSS pixels
   // and the device pixel ratio. on_gesture runs on each touch first (the sound context may
   // only start inside a user gesture); on_shown when the page is visible again.
-  WebInput(PointerRules& rules, InputHandler& app, std::function<const Viewport&()> viewport,
-           std::function<void()> on_gesture, std::function<void()> on_shown);
+  WebInput(Stage& stage, PointerRules& rules, InputHandler& app,
+           std::function<const Viewport&()> viewport, std::function<void()> on_gesture,
+           std::function<void()> on_shown);
   ~WebInput();
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
@@ -28,11 +30,15 @@ class WebInput {
   // From the page's script: kind 0 down, 1 move, 2 up, 3 cancel; x, y in canvas pixels.
   void on_pointer(int kind, double x, double y, double t_ms);
   void on_text(const std::string& utf8);
-  void on_key(int code);  // 13 Enter, 8 backspace, 37..40 arrows
+  void on_key(int code);  // from the on-screen keyboard: 13 Enter, 8 backspace
+  // A hardware keyboard outside a text field (DOM key codes): Tab, Enter, Space, Backspace and
+  // the arrows through the shared keyboard focus (platform/keyboard_focus.h).
+  void on_nav_key(int code, bool shift, double t_ms);
   void on_visibility(bool visible);
 
  private:
   PointerRules& rules_;
+  KeyboardFocus keys_;
   InputHandler* app_;
   std::function<const Viewport&()> viewport_;
   std::function<void()> on_gesture_, on_shown_;

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "platform/text_wrap.h"
 
 namespace jr::platform::web {
 namespace {
@@ -179,60 +182,37 @@ EM_JS(void, jr_canvas_shape,
         ctx.globalAlpha = 1;
       });
 
-// Text as the desktop lays it out: lines broken at "\n" and, with a wrap width, greedily at
-// spaces (a word longer than the width keeps its own line); the block as wide as its widest
-// line, its lines aligned inside it, the block aligned in the box; top of the box plus the
-// gutter, or centred vertically (buttons). A caret after the last line when caret is set.
-EM_JS(void, jr_canvas_text,
-      (const char* text_ptr, double bx, double by, double bw, double bh, int color, int display,
-       int bold, double px, int align, double wrap_px, int center_v, double alpha, double sx,
-       double sy, double gutter, int caret, double caret_w),
+// The CSS font of a text control: the same families as the desktop (served as web fonts).
+// Its advance of one code point and its metrics (ascent, line skip) for the shared wrapping.
+EM_JS(double, jr_canvas_advance, (const char* font, int cp), {
+  var ctx = Module.jrCanvas.ctx;
+  ctx.font = UTF8ToString(font);
+  return ctx.measureText(String.fromCodePoint(cp)).width;
+});
+
+EM_JS(double, jr_canvas_font_metric, (const char* font, int which), {
+  var ctx = Module.jrCanvas.ctx;
+  ctx.font = UTF8ToString(font);
+  var m = ctx.measureText("Mg");
+  var px = parseFloat(ctx.font) || 14;
+  var ascent = m.fontBoundingBoxAscent || px * 0.93;
+  var descent = m.fontBoundingBoxDescent || px * 0.24;
+  return which == 0 ? ascent : Math.ceil(ascent + descent);
+});
+
+EM_JS(int, jr_canvas_fonts_ready, (), { return Module.jrCanvas.fontsReady ? 1 : 0; });
+
+// Draws laid-out lines ("\n"-joined, their widths in widths): the block `block_w` wide, its
+// lines aligned inside it, the block aligned in the box; top of the box plus the gutter, or
+// centred vertically (buttons). A caret after the last line when caret is set.
+EM_JS(void, jr_canvas_lines,
+      (const char* font_ptr, const char* text_ptr, const double* widths, int count, double block_w,
+       double ascent, double skip, double bx, double by, double bw, double bh, int color, int align,
+       int center_v, double alpha, double sx, double sy, double gutter, int caret, double caret_w),
       {
-        var c = Module.jrCanvas;
-        var ctx = c.ctx;
-        var text = UTF8ToString(text_ptr);
-        var font = (bold && !display ? "bold " : "") + px + "px " +
-                   (display ? "'JR Display', 'JR Sans', sans-serif" : "'JR Sans', sans-serif");
-        var key = font + "|" + wrap_px + "|" + text;
-        var L = c.layouts.get(key);
-        if (!L) {
-          ctx.font = font;
-          var m = ctx.measureText("Mg");
-          var ascent = m.fontBoundingBoxAscent || px * 0.93;
-          var descent = m.fontBoundingBoxDescent || px * 0.24;
-          var lines = [];
-          var paragraphs = text.split("\n");
-          for (var i = 0; i < paragraphs.length; ++i) {
-            var para = paragraphs[i];
-            if (wrap_px <= 0) {
-              lines.push(para);
-              continue;
-            }
-            var words = para.split(" ");
-            var line = "";
-            for (var j = 0; j < words.length; ++j) {
-              var trial = line.length ? line + " " + words[j] : words[j];
-              if (line.length && ctx.measureText(trial).width > wrap_px) {
-                lines.push(line);
-                line = words[j];
-              } else {
-                line = trial;
-              }
-            }
-            lines.push(line);
-          }
-          var widths = lines.map(function(l) { return ctx.measureText(l).width; });
-          L = {
-            lines : lines,
-            widths : widths,
-            width : Math.max.apply(null, widths.concat([0])),
-            ascent : ascent,
-            skip : Math.ceil(ascent + descent)
-          };
-          if (c.layouts.size > 2000) c.layouts.clear();
-          c.layouts.set(key, L);
-        }
-        var W = L.width * sx, H = L.lines.length * L.skip * sy;
+        var ctx = Module.jrCanvas.ctx;
+        var lines = count ? UTF8ToString(text_ptr).split("\n") : [];
+        var W = block_w * sx, H = count * skip * sy;
         var x = bx;
         if (bw > 0) {
           if (align == 1)
@@ -241,35 +221,48 @@ EM_JS(void, jr_canvas_text,
             x = bx + bw - W;
         }
         var y = center_v && bh > 0 ? by + (bh - H) / 2 : by + gutter;
+        var colour = "#" + (color | 0x1000000).toString(16).slice(1);
         ctx.save();
-        ctx.font = font;
+        ctx.font = UTF8ToString(font_ptr);
         ctx.globalAlpha = Math.max(0, Math.min(1, alpha));
-        ctx.fillStyle = "#" + (color | 0x1000000).toString(16).slice(1);
+        ctx.fillStyle = colour;
         ctx.textBaseline = "alphabetic";
         ctx.translate(x, y);
         ctx.scale(sx, sy);
-        for (var k = 0; k < L.lines.length; ++k) {
-          var lx = align == 1   ? (L.width - L.widths[k]) / 2
-                   : align == 2 ? L.width - L.widths[k]
-                                : 0;
-          ctx.fillText(L.lines[k], lx, k * L.skip + L.ascent);
+        for (var k = 0; k < count; ++k) {
+          var lw = HEAPF64[(widths >> 3) + k];
+          var lx = align == 1 ? (block_w - lw) / 2 : align == 2 ? block_w - lw : 0;
+          ctx.fillText(lines[k], lx, k * skip + ascent);
         }
         ctx.restore();
         if (caret) {
-          var last = L.lines.length ? L.widths[L.widths.length - 1] : 0;
-          if (!text.length) last = 0;
+          var last = count ? HEAPF64[(widths >> 3) + count - 1] : 0;
           var cx = bx + last + 1;
           if (align == 1)
             cx = bx + (bw + last) / 2 + 1;
           else if (align == 2)
             cx = bx + bw - 1;
-          var cy = by + gutter + (L.lines.length ? L.lines.length - 1 : 0) * L.skip;
+          var cy = by + gutter + (count ? count - 1 : 0) * skip;
           ctx.globalAlpha = Math.max(0, Math.min(1, alpha));
-          ctx.fillStyle = "#" + (color | 0x1000000).toString(16).slice(1);
-          ctx.fillRect(cx, cy, caret_w, L.skip);
+          ctx.fillStyle = colour;
+          ctx.fillRect(cx, cy, caret_w, skip);
           ctx.globalAlpha = 1;
         }
       });
+
+// The keyboard's focus ring: amber outside the control's box, a dark edge inside it.
+EM_JS(void, jr_canvas_ring, (double x, double y, double w, double h, double t), {
+  var ctx = Module.jrCanvas.ctx;
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = "#FFB000";
+  ctx.fillRect(x - t, y - t, w + 2 * t, t);
+  ctx.fillRect(x - t, y + h, w + 2 * t, t);
+  ctx.fillRect(x - t, y, t, h);
+  ctx.fillRect(x + w, y, t, h);
+  ctx.strokeStyle = "#1D3557";
+  ctx.lineWidth = 1;
+  ctx.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+});
 
 EM_JS(void, jr_canvas_set_scale, (double s), { Module.jrCanvas.scale = s; });
 
@@ -292,6 +285,57 @@ int WebRenderer::picture_id(const Control& c) {
   jr_canvas_picture_bytes(d.id, c.image_data->data(), static_cast<int>(c.image_data->size()));
   data_pictures_[owner] = d;
   return d.id;
+}
+
+double WebRenderer::advance(const std::string& font, char32_t cp) {
+  auto& known = advances_[font];
+  if (auto it = known.find(cp); it != known.end()) return it->second;
+  const double a = jr_canvas_advance(font.c_str(), static_cast<int>(cp));
+  known.emplace(cp, a);
+  return a;
+}
+
+const WebRenderer::TextLayout& WebRenderer::layout(const Control& c) {
+  const double s = view_.scale;
+  const int px = static_cast<int>(std::lround(c.font_size * s));
+  const bool display = c.font == "display";
+  const int wrap_px = c.wrap && c.width > 0 ? static_cast<int>(std::lround(c.width * s)) : 0;
+  std::string font = std::string(c.bold && !display ? "bold " : "") + std::to_string(px) + "px " +
+                     (display ? "'JR Display', 'JR Sans', sans-serif" : "'JR Sans', sans-serif");
+  std::string key = font + '\x1f' + std::to_string(wrap_px) + '\x1f' +
+                    std::to_string(static_cast<int>(c.align)) + '\x1f' + c.text;
+  TextLayout& L = texts_[c.name];
+  if (L.key == key) return L;
+  L = TextLayout{};
+  L.key = std::move(key);
+  L.font = font;
+  L.ascent = jr_canvas_font_metric(font.c_str(), 0);
+  L.skip = std::max(1.0, jr_canvas_font_metric(font.c_str(), 1));
+  // The desktop's wrapping (platform/text_wrap.h) with the browser's advances of the same font.
+  WrapLimits limits;
+  limits.width = wrap_px;
+  limits.max_lines = static_cast<size_t>(std::max(1.0, area_h_) / L.skip + 2);
+  limits.clip_width = 2.0 * std::max(1.0, area_w_);
+  const auto lines =
+      wrap_lines(c.text, limits, [this, &font](char32_t cp) { return advance(font, cp); });
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k) L.joined += '\n';
+    L.joined += c.text.substr(lines[k].begin, lines[k].end - lines[k].begin);
+    L.widths.push_back(lines[k].width);
+    L.block_width = std::max(L.block_width, lines[k].width);
+  }
+  if (wrap_px > 0 && L.block_width < wrap_px && c.align != Align::Left && lines.size() > 1)
+    L.block_width = wrap_px;
+  return L;
+}
+
+void WebRenderer::draw_focus_ring(const Stage& stage) {
+  const Control* c = stage.find(stage.focus_ring());
+  if (!c || !c->visible) return;
+  const double s = view_.scale;
+  jr_canvas_ring(view_.offset_x + c->x * s, view_.offset_y + c->y * s,
+                 c->width * std::fabs(c->scale_x) * s, c->height * std::fabs(c->scale_y) * s,
+                 std::max(2.0, 2 * s));
 }
 
 void WebRenderer::draw_control(const Control& c, bool focused) {
@@ -321,12 +365,12 @@ void WebRenderer::draw_control(const Control& c, bool focused) {
   };
   auto text = [&](bool center_v, bool caret) {
     if (c.text.empty() && !caret) return;
-    const double sx = std::fabs(c.scale_x), sy = std::fabs(c.scale_y);
-    const double px = std::lround(c.font_size * s);
-    const double wrap = c.wrap && c.width > 0 ? std::lround(c.width * s) : 0;
-    jr_canvas_text(c.text.c_str(), x, y, w, h, static_cast<int>(c.text_color), c.font == "display",
-                   c.bold, px, static_cast<int>(c.align), wrap, center_v, c.alpha, sx, sy,
-                   2 * s * sy, caret, std::max(1.0, s));
+    const TextLayout& L = layout(c);
+    jr_canvas_lines(L.font.c_str(), L.joined.c_str(), L.widths.data(),
+                    static_cast<int>(L.widths.size()), L.block_width, L.ascent, L.skip, x, y, w, h,
+                    static_cast<int>(c.text_color), static_cast<int>(c.align), center_v, c.alpha,
+                    std::fabs(c.scale_x), std::fabs(c.scale_y), 2 * s * std::fabs(c.scale_y), caret,
+                    std::max(1.0, s));
   };
   switch (c.kind) {
     case ControlKind::Picture:
@@ -353,6 +397,8 @@ void WebRenderer::draw_control(const Control& c, bool focused) {
 void WebRenderer::draw(const Stage& stage, const std::string& focused) {
   ++frame_;
   if (frame_ % 600 == 0) {
+    for (auto it = texts_.begin(); it != texts_.end();)  // layouts of removed controls
+      it = stage.has(it->first) ? std::next(it) : texts_.erase(it);
     // Pictures whose bytes the app has let go of are not drawn again: let the page drop them.
     for (auto it = data_pictures_.begin(); it != data_pictures_.end();) {
       if (it->second.data.expired()) {
@@ -366,17 +412,26 @@ void WebRenderer::draw(const Stage& stage, const std::string& focused) {
   int w = jr_canvas_begin();
   int h = jr_canvas_height();
   dpr_ = jr_canvas_dpr();
+  const Viewport before = view_;
   view_ = fit_stage(w, h, stage.width(), stage.height());
+  if (view_.scale != before.scale) texts_.clear();  // laid out for one scale
   jr_canvas_set_scale(view_.scale);
   area_x_ = view_.x();
   area_y_ = view_.y();
   area_w_ = std::lround(stage.width() * view_.scale);
   area_h_ = std::lround(stage.height() * view_.scale);
   jr_canvas_frame(area_x_, area_y_, area_w_, area_h_, static_cast<int>(stage.background()));
+  const bool fonts_ready = jr_canvas_fonts_ready() != 0;
+  if (fonts_ready != fonts_were_ready_) {  // measured with a stand-in font until now
+    texts_.clear();
+    advances_.clear();
+    fonts_were_ready_ = fonts_ready;
+  }
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
     draw_control(c, !focused.empty() && c.name == focused);
   }
+  draw_focus_ring(stage);
   jr_canvas_end();
 }
 

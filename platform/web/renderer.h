@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/stage.h"
@@ -31,8 +32,17 @@ class WebRenderer {
   static bool needs_redraw();
 
  private:
+  // A text control laid out: its lines ("\n"-joined) and their widths, in canvas pixels.
+  struct TextLayout {
+    std::string key, font, joined;
+    std::vector<double> widths;
+    double block_width = 0, ascent = 0, skip = 1;
+  };
   void draw_control(const Control& c, bool focused);
+  void draw_focus_ring(const Stage& stage);
   int picture_id(const Control& c);
+  const TextLayout& layout(const Control& c);
+  double advance(const std::string& font, char32_t cp);
 
   Viewport view_;
   double dpr_ = 1;
@@ -45,6 +55,9 @@ class WebRenderer {
   std::map<const void*, DataPicture> data_pictures_;
   int next_picture_ = 1;
   uint64_t frame_ = 0;
+  std::map<std::string, TextLayout> texts_;                               // by control name
+  std::map<std::string, std::unordered_map<char32_t, double>> advances_;  // by CSS font
+  bool fonts_were_ready_ = false;
 };
 
 }  // namespace jr::platform::web

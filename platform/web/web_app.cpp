@@ -149,7 +149,7 @@ bool WebApp::start() {
   pointer_->add_overlay(ads_.get());
   pointer_->add_overlay(facebook_.get());
   input_ = std::make_unique<WebInput>(
-      *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
+      *stage_, *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
       [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
 
   if (!opt_.script_name.empty()) {
