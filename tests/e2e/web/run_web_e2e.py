@@ -124,6 +124,46 @@ def run_one(base, name, app, out, work, voice, timeout_s):
         d.quit()
 
 
+def run_offline(base, out, work, voice):
+    """The app shell from the service worker: loaded once online, the page opens again with the
+    network gone, draws the app and says it is offline."""
+    d = phone(work, voice)
+    lines = []
+    try:
+        d.get(f"{base}/app/?app=KZ")
+        for _ in range(100):
+            if d.execute_script("return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"):
+                break
+            time.sleep(0.1)
+        else:
+            lines.append("the service worker never took the page")
+        # The worker caches the whole shell while it installs; give it a moment to finish.
+        time.sleep(1.0)
+        d.execute_cdp_cmd("Network.enable", {})
+        d.execute_cdp_cmd("Network.emulateNetworkConditions",
+                          {"offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
+        d.get(f"{base}/app/?app=KZ")
+        drawn = False
+        for _ in range(100):
+            if d.execute_script("return !!window.jrFirstFrameMs"):
+                drawn = True
+                break
+            time.sleep(0.1)
+        if not drawn:
+            lines.append("offline, the app was not drawn from the service worker's cache")
+        time.sleep(1.0)
+        notice = d.execute_script(
+            "var n = document.getElementById('notice'); return n && n.style.display != 'none' ? n.textContent : ''")
+        if "offline" not in (notice or ""):
+            lines.append(f"offline, the page does not say so (notice: {notice!r})")
+        folder = os.path.join(out, "offline")
+        os.makedirs(folder, exist_ok=True)
+        d.save_screenshot(os.path.join(folder, "page.png"))
+    finally:
+        d.quit()
+    return len(lines), lines
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--server", required=True)
@@ -132,7 +172,8 @@ def main():
     p.add_argument("--timeout", type=float, default=120)
     p.add_argument("names", nargs="*")
     a = p.parse_args()
-    names = a.names or sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
+    names = [n for n in a.names if n != "offline"] if a.names else sorted(
+        f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
     voice = os.path.join(work, "voice.wav")
@@ -153,6 +194,13 @@ def main():
                 passed += 1
             else:
                 failed += 1
+        if not a.names or "offline" in a.names:
+            t0 = time.time()
+            failures, lines = run_offline(f"http://127.0.0.1:{port}", a.out, work, voice)
+            for line in lines:
+                print(f"  offline: {line}")
+            print(f"web e2e offline (service worker): {'ok' if not failures else 'failed'}, {time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
     finally:
         server.terminate()
         server.wait(10)
