@@ -81,6 +81,12 @@ wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 wrk.body = "params=access%7CORG%7Cen_US&fb_response=0%7C0%7C0%7C0%7C0%7C0%7C0%7C0&main_session_id=123456789&platform=ANDROID&version=A_34&country=EN"
 LUA
 
+# A returning phone's installation: a number the server did not issue would be answered as a new
+# installation on every request (and is limited per address), which is not what phones do.
+inst="$(curl -s -d 'params=welcome%7C&main_session_id=NaN&platform=ANDROID&version=A_34&country=NA' \
+  "http://127.0.0.1:$port/en/req.php" | cut -d'|' -f3)"
+sed -i "s/main_session_id=123456789/main_session_id=$inst/" "$work/access.lua"
+
 id="$(ls "$work/media/en/data" | sed -n '500p' | sed 's/\.mp3$//')"
 size="$(stat -c %s "$work/media/en/data/$id.mp3")"
 reply_bytes="?"
