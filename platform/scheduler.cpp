@@ -75,6 +75,14 @@ FrameId Scheduler::on_frame(std::function<void()> fn) {
 
 void Scheduler::remove_frame(FrameId id) {
   std::erase_if(frames_, [id](const auto& f) { return f.first == id; });
+  std::erase(idle_frames_, id);
+}
+
+void Scheduler::set_frame_active(FrameId id, bool active) {
+  const bool known =
+      std::any_of(frames_.begin(), frames_.end(), [id](const auto& f) { return f.first == id; });
+  std::erase(idle_frames_, id);
+  if (known && !active) idle_frames_.push_back(id);
 }
 
 void Scheduler::fire(TimerId id) {
@@ -152,7 +160,8 @@ void Scheduler::advance_to(double t_ms) {
 }
 
 double Scheduler::next_due_ms() const {
-  double due = next_frame_due();
+  double due = frames_.size() > idle_frames_.size() ? next_frame_due()
+                                                    : std::numeric_limits<double>::infinity();
   for (const auto& [id, t] : timers_) {
     if (t->running) due = std::min(due, t->next_due);
   }

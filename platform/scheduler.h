@@ -45,6 +45,10 @@ class Scheduler {
   // Per-frame callbacks, called once per frame period in the order they were added.
   FrameId on_frame(std::function<void()> fn);
   void remove_frame(FrameId id);
+  // A frame callback with nothing to do (tweens with none running) is marked idle: it is still
+  // called at every frame that runs, but it does not make the clock's owner wake up for frames
+  // (next_due_ms). Callbacks start active; unknown ids are ignored.
+  void set_frame_active(FrameId id, bool active);
 
   // Moves the clock to t (never backwards), running every timer tick and frame that falls due
   // on the way, in time order (a frame and a tick due at the same instant: the tick first;
@@ -56,7 +60,8 @@ class Scheduler {
   void advance_to(double t_ms);
   void advance(double dt_ms) { advance_to(now_ + dt_ms); }
 
-  // Time of the next due event (tick or frame), for the desktop loop's wait.
+  // Time of the next due event, for a frame loop's sleep: the next running timer's tick, or the
+  // next frame when an active frame callback wants it; infinity when nothing is due.
   double next_due_ms() const;
 
  private:
@@ -83,6 +88,7 @@ class Scheduler {
   uint64_t seq_ = 0;
   std::map<TimerId, std::shared_ptr<Timer>> timers_;
   std::vector<std::pair<FrameId, std::shared_ptr<std::function<void()>>>> frames_;
+  std::vector<FrameId> idle_frames_;  // frame callbacks marked idle
 };
 
 }  // namespace jr::platform

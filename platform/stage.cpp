@@ -191,6 +191,7 @@ Control& Stage::add(Control c) {
     throw std::runtime_error("stage: a control named \"" + c.name + "\" exists already");
   }
   c.runtime = true;
+  structure_changed_ = true;
   auto at = top_for(c);
   Control& added = **order_.insert(at, std::make_unique<Control>(std::move(c)));
   by_name_.emplace(added.name, &added);
@@ -202,6 +203,7 @@ bool Stage::remove(std::string_view name) {
   if (it == by_name_.end()) return false;
   Control* c = it->second;
   by_name_.erase(it);
+  structure_changed_ = true;
   order_.erase(std::find_if(order_.begin(), order_.end(),
                             [c](const std::unique_ptr<Control>& p) { return p.get() == c; }));
   return true;
@@ -213,6 +215,7 @@ void Stage::raise_to_top(std::string_view name) {
   auto it = std::find_if(order_.begin(), order_.end(),
                          [c](const std::unique_ptr<Control>& p) { return p.get() == c; });
   auto top = top_for(*c);
+  if (top > it + 1) structure_changed_ = true;
   if (top > it) std::rotate(it, it + 1, top);
 }
 
@@ -228,6 +231,60 @@ Control* Stage::hit_test(double x, double y) {
     if (c.visible && c.takes_touches && c.contains(x, y)) return &c;
   }
   return nullptr;
+}
+
+bool Stage::Drawn::same_as(const Control& c) const {
+  return control == &c && kind == c.kind && x == c.x && y == c.y && width == c.width &&
+         height == c.height && scale_x == c.scale_x && scale_y == c.scale_y && alpha == c.alpha &&
+         corner_radius == c.corner_radius && font_size == c.font_size && visible == c.visible &&
+         has_tint == c.has_tint && bold == c.bold && wrap == c.wrap && align == c.align &&
+         fill == c.fill && tint == c.tint && text_color == c.text_color &&
+         image_data == static_cast<const void*>(c.image_data.get()) && image == c.image &&
+         text == c.text && font == c.font;
+}
+
+void Stage::Drawn::take(const Control& c) {
+  control = &c;
+  kind = c.kind;
+  x = c.x;
+  y = c.y;
+  width = c.width;
+  height = c.height;
+  scale_x = c.scale_x;
+  scale_y = c.scale_y;
+  alpha = c.alpha;
+  corner_radius = c.corner_radius;
+  font_size = c.font_size;
+  visible = c.visible;
+  has_tint = c.has_tint;
+  bold = c.bold;
+  wrap = c.wrap;
+  align = c.align;
+  fill = c.fill;
+  tint = c.tint;
+  text_color = c.text_color;
+  image_data = c.image_data.get();
+  image = c.image;
+  text = c.text;
+  font = c.font;
+}
+
+uint64_t Stage::drawn_generation() {
+  bool changed = structure_changed_ || generation_ == 0 || drawn_.size() != order_.size() ||
+                 focus_ring_ != drawn_focus_ring_;
+  drawn_focus_ring_ = focus_ring_;
+  structure_changed_ = false;
+  drawn_.resize(order_.size());
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const Control& c = *order_[i];
+    // A hidden control draws nothing, whatever else changes in it while it stays hidden.
+    const bool still_hidden = drawn_[i].control == &c && !drawn_[i].visible && !c.visible;
+    if (still_hidden || drawn_[i].same_as(c)) continue;
+    drawn_[i].take(c);
+    changed = true;
+  }
+  if (changed) ++generation_;
+  return generation_;
 }
 
 void Stage::reindex() {

@@ -2,6 +2,7 @@
 // Loaded from assets/layout.json; the app adds and removes run-time controls on top.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,14 @@ class Stage {
   const std::string& focus_ring() const { return focus_ring_; }
   void set_focus_ring(std::string name) { focus_ring_ = std::move(name); }
 
+  // A number that moves on whenever what the stage shows has changed since the last call: a
+  // control's drawn state (box, scale, alpha, visibility, picture, colours, text and its style),
+  // a control added or removed, a change of stacking order. Controls are plain data that the
+  // app writes directly, so each call compares them with the state seen by the call before (a
+  // few microseconds for the whole layout). A frame loop calls it once per turn and draws only
+  // when the number differs from the one it last drew; the first call always moves it.
+  uint64_t drawn_generation();
+
  private:
   // Lets find() look a string_view up without building a std::string.
   struct NameHash {
@@ -67,10 +76,28 @@ class Stage {
   // Where a control joins the top: the end, or the first overlay control for one that is none.
   std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
   std::string focus_ring_;
+  // What the renderer reads of one control, as the last drawn_generation() saw it.
+  struct Drawn {
+    const Control* control = nullptr;
+    ControlKind kind = ControlKind::Picture;
+    double x = 0, y = 0, width = 0, height = 0, scale_x = 1, scale_y = 1, alpha = 1;
+    double corner_radius = 0, font_size = 0;
+    bool visible = true, has_tint = false, bold = false, wrap = true;
+    Align align = Align::Left;
+    uint32_t fill = 0, tint = 0, text_color = 0;
+    const void* image_data = nullptr;
+    std::string image, text, font;
+    bool same_as(const Control& c) const;
+    void take(const Control& c);
+  };
   double width_ = 320, height_ = 480;
   uint32_t background_ = 0xFFFFFF;
   std::vector<std::unique_ptr<Control>> order_;
   std::unordered_map<std::string, Control*, NameHash, std::equal_to<>> by_name_;
+  std::vector<Drawn> drawn_;
+  bool structure_changed_ = true;
+  std::string drawn_focus_ring_;  // added, removed or restacked since the last look
+  uint64_t generation_ = 0;
 };
 
 }  // namespace jr::platform

@@ -40,6 +40,7 @@ void write(Control& c, Property p, double v) {
 
 Tweens::Tweens(Scheduler& scheduler, Stage& stage) : scheduler_(scheduler), stage_(stage) {
   frame_id_ = scheduler_.on_frame([this] { frame(); });
+  scheduler_.set_frame_active(frame_id_, false);
 }
 
 Tweens::~Tweens() {
@@ -54,11 +55,13 @@ TweenId Tweens::start(const std::string& control, Property p, double from, doubl
   const TweenId id = next_id_++;
   tweens_.emplace(id, Tween{control, p, from, to, scheduler_.now_ms(),
                             std::max(duration_s, 0.0) * 1000.0, e, std::move(on_finish)});
+  scheduler_.set_frame_active(frame_id_, true);
   return id;
 }
 
 void Tweens::stop(TweenId id) {
   tweens_.erase(id);
+  scheduler_.set_frame_active(frame_id_, !tweens_.empty());
 }
 
 bool Tweens::running(TweenId id) const {
@@ -96,6 +99,7 @@ void Tweens::frame() {
       write(*c, tw.prop, tw.from + (tw.to - tw.from) * ease(tw.ease, elapsed / tw.duration_ms));
     }
   }
+  scheduler_.set_frame_active(frame_id_, !tweens_.empty());
 }
 
 }  // namespace jr::platform

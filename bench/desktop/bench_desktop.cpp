@@ -31,13 +31,14 @@ std::unique_ptr<DesktopApp> app_on_home(const std::string& data) {
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   Options o;
   o.headless = true;
+  o.headless_run_ms = 1e9;  // the benchmark ends the run
   o.config_path = server().config_path;
   o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
   o.data_dir = server().data_dir(data);
   auto app = std::make_unique<DesktopApp>(o, jr::app::controller_factory());
   if (!app->start()) return nullptr;
   for (int i = 0; i < 3000; ++i) {
-    app->turn();
+    app->turn(app->now_ms() + 20);
     const auto* listen = app->stage_ref().find("button_listen_one");
     if (listen && listen->visible && app->now_ms() > 1500) break;
   }
@@ -47,7 +48,7 @@ std::unique_ptr<DesktopApp> app_on_home(const std::string& data) {
 bool wait_visible(DesktopApp& app, const char* name, double ms) {
   double until = app.now_ms() + ms;
   while (app.now_ms() < until) {
-    app.turn();
+    app.turn(until);
     const auto* c = app.stage_ref().find(name);
     if (c && c->visible) return true;
   }
@@ -97,7 +98,7 @@ void frame_bench(benchmark::State& state, bool joke_view) {
       state.SkipWithError("no joke view");
       return;
     }
-    for (int i = 0; i < 30; ++i) app->turn();  // the slide-in finishes
+    for (int i = 0; i < 30; ++i) app->turn(app->now_ms() + 20);  // the slide-in finishes
   }
   for (auto _ : state) {
     app->draw_frame();
@@ -127,10 +128,11 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
     jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_play", app->now_ms());
     int start_underruns = app->audio().underruns();
     int64_t start_frames = app->audio().frames_queued_total();
+    const int start_presented = app->frames_presented();
     double until = app->now_ms() + seconds * 1000;
     int frames = 0;
     while (app->now_ms() < until) {
-      app->turn();  // renders every turn
+      app->turn(app->now_ms() + 50);  // draws what changed; looks at the play button
       ++frames;
       // Keep the sound going: the next joke when this one ends.
       const auto* play = app->stage_ref().find("button_play");
@@ -139,7 +141,8 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
     }
     state.counters["underruns"] = app->audio().underruns() - start_underruns;
     state.counters["seconds"] = seconds;
-    state.counters["frames_rendered"] = frames;
+    state.counters["turns"] = frames;
+    state.counters["frames_presented"] = app->frames_presented() - start_presented;
     state.counters["audio_frames_queued"] =
         static_cast<double>(app->audio().frames_queued_total() - start_frames);
   }

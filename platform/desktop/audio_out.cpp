@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace jr::platform::desktop {
 
@@ -72,6 +73,12 @@ void DesktopAudioOut::service(Mixer& mixer) {
     dry_ = true;
   }
   mixer.played(queued_total_ - queued);
+  if (mixer.active_channels() == 0) {
+    // Silence: the device drains what is queued and then plays zeros of its own, so the loop
+    // may sleep. The mixer's count of frames stays in step with the queued ones.
+    dry_ = true;
+    return;
+  }
   while (queued < ahead_frames_) {
     mixer.render(buffer_.data(), block_frames_);
     if (SDL_QueueAudio(device_, buffer_.data(),
@@ -81,6 +88,14 @@ void DesktopAudioOut::service(Mixer& mixer) {
     queued_total_ += block_frames_;
     dry_ = false;
   }
+}
+
+double DesktopAudioOut::ms_until_service(const Mixer& mixer) const {
+  if (mixer.active_channels() == 0) return std::numeric_limits<double>::infinity();
+  if (!device_) return 1000.0 * block_frames_ / kSampleRate;
+  const int64_t queued = SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float));
+  return std::max<double>(
+      1.0, static_cast<double>(queued - 2 * int64_t{block_frames_}) * 1000.0 / kSampleRate);
 }
 
 }  // namespace jr::platform::desktop

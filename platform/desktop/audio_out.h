@@ -22,7 +22,12 @@ class DesktopAudioOut : public AudioOut {
   DesktopAudioOut& operator=(const DesktopAudioOut&) = delete;
 
   bool open() const { return device_ != 0; }
+  // With no channel playing nothing is mixed or queued: the device plays silence from an empty
+  // queue and that dry spell is not an underrun.
   void service(Mixer& mixer) override;
+  // How long the main loop may sleep before service() must run again so that the queue never
+  // runs dry: until only two device blocks are left; infinity while no channel plays.
+  double ms_until_service(const Mixer& mixer) const;
 
   int64_t frames_queued_total() const { return queued_total_; }
   int64_t frames_played() const;

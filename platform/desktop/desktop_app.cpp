@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -202,6 +203,9 @@ bool DesktopApp::start() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     std::fprintf(stderr, "jokeradio: no sound (%s)\n", SDL_GetError());
   start_ticks_ = SDL_GetTicks64();
+  const char* video = SDL_GetCurrentVideoDriver();
+  waits_on_events_ = video != nullptr && std::string(video) != "offscreen" &&
+                     std::string(video) != "dummy" && std::string(video) != "evdev";
   trace("SDL started");
 
   assets_dir_ = !opt_.assets_dir.empty()          ? opt_.assets_dir
@@ -366,9 +370,10 @@ bool DesktopApp::save_screenshot(const std::string& path) {
   return renderer_->screenshot(path);
 }
 
-bool DesktopApp::turn() {
+bool DesktopApp::turn(double wake_by_ms) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT) redraw_.damage();  // shown, exposed, resized, ...
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F9) {
       // By hand: the next advert fails to load.
       ads_->fail_next_load(3);
@@ -401,27 +406,54 @@ bool DesktopApp::turn() {
       } else if (!script_ && opt_.headless) {
         next = std::min(next, opt_.headless_run_ms);
       }
+      // Nothing due (a script waiting on a condition): one frame period on.
+      if (!std::isfinite(next)) next = now_ms() + scheduler_.frame_period_ms();
       virtual_now_ = std::max(virtual_now_, next);
     }
     return !quit_;
   }
-  draw_frame();
-  renderer_->present();
-  if (frames_presented_++ == 0) {
-    trace("first frame presented");
-    first_frame_ms_ = now_ms();
-    if (opt_.exit_after_first_frame) quit_ = true;
+  // A frame is drawn and presented only when what it shows has changed.
+  if (redraw_.frame_due(*stage_, pointer_->focused())) {
+    draw_frame();
+    renderer_->present();
+    if (frames_presented_++ == 0) {
+      trace("first frame presented");
+      first_frame_ms_ = now_ms();
+      if (opt_.exit_after_first_frame) quit_ = true;
+    }
   }
-  if (!vsync_) {
-    // No vsync to pace the loop: sleep until the next frame or timer, waking for the network.
-    double next = std::min(scheduler_.next_due_ms(), now_ms() + 1000.0 / 60.0);
-    int wait = static_cast<int>(std::max(0.0, next - now_ms()));
-    if (http_->in_flight() > 0)
-      http_->wait(wait);
-    else if (wait > 0)
-      SDL_Delay(static_cast<Uint32>(wait));
-  }
+  if (!quit_) sleep_until_next_event(wake_by_ms);
   return !quit_;
+}
+
+double DesktopApp::next_wake_ms() const {
+  const double now = now_ms();
+  double due = std::min(scheduler_.next_due_ms(), now + audio_->ms_until_service(mixer_));
+  // Transfers and captured sound arrive outside SDL's queue; a script and a headless run's end
+  // go by the clock.
+  if (streams_->open_streams() > 0 || mic_->capturing() || (script_ && !script_ended_))
+    due = std::min(due, now + kPollMs);
+  if (!script_ && opt_.headless) due = std::min(due, opt_.headless_run_ms);
+  return due;
+}
+
+void DesktopApp::sleep_until_next_event(double wake_by_ms) {
+  const double wait_ms = std::min(next_wake_ms(), wake_by_ms) - now_ms();
+  if (wait_ms <= 0) return;
+  // An hour at most: the loop looks around once in a while even with nothing due.
+  const int wait = static_cast<int>(std::ceil(std::min(wait_ms, 3600000.0)));
+  if (http_->in_flight() > 0) {
+    // The network's sockets are not in SDL's queue: wait on them, looking at input often.
+    http_->wait(std::min(wait, static_cast<int>(kPollMs)));
+    return;
+  }
+  if (!waits_on_events_) {
+    // Without a window system (offscreen, dummy) no event can arrive from outside and SDL
+    // would poll every millisecond: sleep instead.
+    SDL_Delay(static_cast<Uint32>(wait));
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, wait);  // leaves the event in the queue for the next turn
 }
 
 int DesktopApp::run() {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/mixer.h"
 #include "platform/platform.h"
 #include "platform/pointer_rules.h"
+#include "platform/redraw_gate.h"
 #include "platform/scheduler.h"
 #include "platform/script_runner.h"
 #include "platform/stage.h"
@@ -69,14 +71,17 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
 
   // Opens everything; false (with a line on stderr) when the app cannot start.
   bool start();
-  // One turn of the main loop: events, network, clock, sound, script, frame. False once the
-  // app should end.
-  bool turn();
+  // One turn of the main loop: events, network, clock, sound, script, then a frame when what
+  // the stage shows has changed, then a sleep until the next input, timer, frame wanted by a
+  // tween or the player, sound block or network news, or until wake_by_ms on the app's clock
+  // (tests and benchmarks that watch the clock). False once the app should end.
+  bool turn(double wake_by_ms = std::numeric_limits<double>::infinity());
   // Runs turns until the end; returns the exit status (1 when a script expectation failed).
   int run();
 
   double now_ms() const;  // the app's clock: ms since start()
   bool first_frame_presented() const { return frames_presented_ > 0; }
+  int frames_presented() const { return frames_presented_; }
   double first_frame_ms() const { return first_frame_ms_; }
   void draw_frame();  // draws the stage now (not presented)
   bool save_screenshot(const std::string& path);
@@ -109,6 +114,10 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   std::vector<std::string> opened_links() override { return device_.opened_links(); }
   std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
   bool write_file(const std::string& path, const std::string& text) override;
+  double next_wake_ms() const;  // on the app's clock
+  void sleep_until_next_event(double wake_by_ms);
+  // How often the loop looks at input while it waits on something outside SDL's queue.
+  static constexpr double kPollMs = 10;
   // Mapper
   double stage_x(double wx) const override { return renderer_->viewport().to_stage_x(wx); }
   double stage_y(double wy) const override { return renderer_->viewport().to_stage_y(wy); }
@@ -120,6 +129,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
   bool vsync_ = false;
+  bool waits_on_events_ = false;  // the video driver can block until an event arrives
   uint64_t start_ticks_ = 0;
   double virtual_now_ = 0;
   std::unique_ptr<Stage> stage_;
@@ -149,6 +159,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   bool quit_ = false;
   bool script_ended_ = false;
   int frames_presented_ = 0;
+  RedrawGate redraw_;
   double first_frame_ms_ = -1;
 };
 

@@ -109,5 +109,43 @@ TEST(HomeScreen, DrawnAfterTheAccessReplyOfARealServer) {
   EXPECT_GE(checked, 5);
 }
 
+// Nothing moves on the home screen once it has settled: the loop presents no frame and sleeps
+// instead of turning every frame period; a change of one text is drawn at the next turn.
+TEST(HomeScreen, AnIdleHomeScreenIsNotDrawnAgainUntilSomethingChanges) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test::E2eServer server("idle");
+  Options o;
+  o.headless = true;
+  o.headless_run_ms = 600000;
+  o.config_path = server.config_path;
+  o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
+  o.data_dir = server.data_dir("idle");
+  DesktopApp app(o);
+  ASSERT_TRUE(app.start());
+  Stage& stage = app.stage_ref();
+  auto turn_until = [&](double until_ms) {
+    int turns = 0;
+    while (app.now_ms() < until_ms) {
+      app.turn(until_ms);
+      ++turns;
+    }
+    return turns;
+  };
+  for (int i = 0; i < 3000 && !stage.get("button_listen_one").visible; ++i)
+    app.turn(app.now_ms() + 20);
+  ASSERT_TRUE(stage.get("button_listen_one").visible);
+  turn_until(app.now_ms() + 2500);  // the splash goes, pictures arrive, slides end
+
+  const int frames = app.frames_presented();
+  const int turns = turn_until(app.now_ms() + 1000);
+  EXPECT_EQ(app.frames_presented(), frames) << "nothing changed, yet frames were presented";
+  EXPECT_LT(turns, 30) << "the loop kept turning without anything due";
+
+  stage.get("text_button_listen_one").text = "changed";
+  app.turn(app.now_ms());
+  EXPECT_EQ(app.frames_presented(), frames + 1);
+}
+
 }  // namespace
 }  // namespace jr::platform::desktop

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,28 @@ TEST(Scheduler, ClockNeverMovesBackwards) {
   TimerId t = s.create_timer(70, 0, [] {});
   s.start(t);
   EXPECT_DOUBLE_EQ(s.next_due_ms(), 570);
+}
+
+TEST(Scheduler, IdleFrameCallbacksRunButDoNotMakeFramesDue) {
+  Scheduler s(100);
+  int calls = 0;
+  FrameId f = s.on_frame([&] { ++calls; });
+  EXPECT_EQ(s.next_due_ms(), 100);
+  s.set_frame_active(f, false);
+  EXPECT_EQ(s.next_due_ms(), std::numeric_limits<double>::infinity());
+  TimerId t = s.create_timer(250, 1, [] {});
+  s.start(t);
+  EXPECT_EQ(s.next_due_ms(), 250);
+  s.advance_to(300);
+  EXPECT_EQ(calls, 3) << "idle callbacks still run at every frame";
+  s.set_frame_active(f, true);
+  EXPECT_EQ(s.next_due_ms(), 400);
+  s.set_frame_active(f, false);
+  s.remove_frame(f);
+  s.on_frame([] {});  // a new callback starts active
+  EXPECT_EQ(s.next_due_ms(), 400);
+  s.set_frame_active(12345, false);  // unknown: ignored
+  EXPECT_EQ(s.next_due_ms(), 400);
 }
 
 // The same script under different splits of the same 1000 ms gives the same events.

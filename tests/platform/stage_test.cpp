@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace jr::platform {
 namespace {
 
@@ -141,6 +144,71 @@ TEST(Stage, HitTestFindsTheTopmostControlThatTakesTouches) {
   stage->raise_to_top("button_play");
   EXPECT_EQ(stage->hit_test(120, 120)->name, "button_play");
   EXPECT_EQ(stage->at(stage->size() - 1).name, "button_play");
+}
+
+Control named(const std::string& name, const std::string& text) {
+  Control c;
+  c.name = name;
+  c.text = text;
+  return c;
+}
+
+// What a frame loop asks before drawing: did anything the renderer reads change since the last
+// look? Each case changes one thing on a freshly looked-at stage.
+TEST(StageDrawnGeneration, MovesOnWhatIsDrawnAndOnlyOnThat) {
+  struct Case {
+    const char* what;
+    std::function<void(Stage&)> change;
+    bool redraw;
+  };
+  const Case cases[] = {
+      {"nothing", [](Stage&) {}, false},
+      {"x", [](Stage& s) { s.get("bar").x += 1; }, true},
+      {"y", [](Stage& s) { s.get("bar").y = 0; }, true},
+      {"scale", [](Stage& s) { s.get("bar").scale_x = 0.5; }, true},
+      {"alpha", [](Stage& s) { s.get("bar").alpha = 1; }, true},
+      {"fill", [](Stage& s) { s.get("bar").fill = 0x123456; }, true},
+      {"hidden", [](Stage& s) { s.get("bar").visible = false; }, true},
+      {"shown", [](Stage& s) { s.get("text_search").visible = true; }, true},
+      {"text", [](Stage& s) { s.get("text_banc_title").text = "Other"; }, true},
+      {"same text again", [](Stage& s) { s.get("text_banc_title").text = "Title"; }, false},
+      {"text colour", [](Stage& s) { s.get("text_banc_title").text_color = 1; }, true},
+      {"font size", [](Stage& s) { s.get("text_banc_title").font_size = 9; }, true},
+      {"picture", [](Stage& s) { s.get("background").image = "pictures/other.svg"; }, true},
+      {"loaded picture",
+       [](Stage& s) {
+         s.get("background").image_data = std::make_shared<const std::vector<uint8_t>>();
+       },
+       true},
+      {"tint", [](Stage& s) { s.get("button_play").tint = 0x00FF00; }, true},
+      {"touch rule only", [](Stage& s) { s.get("button_play").takes_touches = false; }, false},
+      {"hand pointer only", [](Stage& s) { s.get("button_play").hand_pointer = false; }, false},
+      {"a hidden control moves", [](Stage& s) { s.get("text_search").x = 50; }, false},
+      {"a hidden control's text", [](Stage& s) { s.get("text_search").text = "abc"; }, false},
+      {"added", [](Stage& s) { s.add(named("extra", "")); }, true},
+      {"removed", [](Stage& s) { s.remove("bar"); }, true},
+      {"raised", [](Stage& s) { s.raise_to_top("background"); }, true},
+      {"raised while on top", [](Stage& s) { s.raise_to_top("bar"); }, false},
+  };
+  for (const auto& c : cases) {
+    auto stage = Stage::from_layout_json(kLayout);
+    const uint64_t first = stage->drawn_generation();
+    EXPECT_NE(first, 0u) << "the first look always moves it";
+    EXPECT_EQ(stage->drawn_generation(), first) << c.what << ": a second look sees no change";
+    c.change(*stage);
+    const uint64_t after = stage->drawn_generation();
+    EXPECT_EQ(after != first, c.redraw) << c.what;
+    EXPECT_EQ(stage->drawn_generation(), after) << c.what << ": seen once";
+  }
+}
+
+TEST(StageDrawnGeneration, AControlRemovedAndAnotherAddedInOneTurnIsSeen) {
+  auto stage = Stage::from_layout_json(kLayout);
+  stage->add(named("row", "one"));
+  const uint64_t g = stage->drawn_generation();
+  stage->remove("row");
+  stage->add(named("row", "one"));  // may reuse the old one's memory
+  EXPECT_NE(stage->drawn_generation(), g);
 }
 
 }  // namespace

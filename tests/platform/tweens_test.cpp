@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace jr::platform {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(TweensTest, FinishMayStartTheNextTweenAndARemovedControlEndsItsTween) {
   scheduler.advance(2000);
   EXPECT_FALSE(tweens.any_running("knob"));
   EXPECT_EQ(log.size(), 2u);
+}
+
+// A frame loop sleeps through frames with nothing to move: the tweens want frames only while
+// one runs.
+TEST_F(TweensTest, FramesAreWantedOnlyWhileATweenRuns) {
+  EXPECT_EQ(scheduler.next_due_ms(), std::numeric_limits<double>::infinity());
+  TweenId id = tweens.start("panel", Property::Y, 480, 100, 0.25, Ease::StrongOut);
+  EXPECT_EQ(scheduler.next_due_ms(), 100);
+  scheduler.advance_to(300);  // ended at the third frame
+  EXPECT_FALSE(tweens.running(id));
+  EXPECT_EQ(scheduler.next_due_ms(), std::numeric_limits<double>::infinity());
+  id = tweens.start("knob", Property::X, 0, 10, 5, Ease::None);
+  tweens.stop(id);
+  EXPECT_EQ(scheduler.next_due_ms(), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
