@@ -448,9 +448,9 @@ void DesktopApp::sleep_until_next_event(double wake_by_ms) {
     return;
   }
   if (!waits_on_events_) {
-    // Without a window system (offscreen, dummy) no event can arrive from outside and SDL
-    // would poll every millisecond: sleep instead.
-    SDL_Delay(static_cast<Uint32>(wait));
+    // Without a window system (offscreen, dummy) SDL would poll every millisecond; the only
+    // event from outside is the quit that a signal raises, so sleep in slices and look for it.
+    SDL_Delay(static_cast<Uint32>(std::min(wait, kHeadlessSliceMs)));
     return;
   }
   SDL_WaitEventTimeout(nullptr, wait);  // leaves the event in the queue for the next turn

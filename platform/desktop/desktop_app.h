@@ -118,6 +118,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   void sleep_until_next_event(double wake_by_ms);
   // How often the loop looks at input while it waits on something outside SDL's queue.
   static constexpr double kPollMs = 10;
+  static constexpr int kHeadlessSliceMs = 250;
   // Mapper
   double stage_x(double wx) const override { return renderer_->viewport().to_stage_x(wx); }
   double stage_y(double wy) const override { return renderer_->viewport().to_stage_y(wy); }

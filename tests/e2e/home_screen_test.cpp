@@ -121,8 +121,9 @@ TEST(HomeScreen, AnIdleHomeScreenIsNotDrawnAgainUntilSomethingChanges) {
   o.config_path = server.config_path;
   o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
   o.data_dir = server.data_dir("idle");
-  DesktopApp app(o);
+  DesktopApp app(o, app::controller_factory());
   ASSERT_TRUE(app.start());
+  ASSERT_TRUE(app.has_controller());
   Stage& stage = app.stage_ref();
   auto turn_until = [&](double until_ms) {
     int turns = 0;
@@ -134,7 +135,8 @@ TEST(HomeScreen, AnIdleHomeScreenIsNotDrawnAgainUntilSomethingChanges) {
   };
   for (int i = 0; i < 3000 && !stage.get("button_listen_one").visible; ++i)
     app.turn(app.now_ms() + 20);
-  ASSERT_TRUE(stage.get("button_listen_one").visible);
+  ASSERT_TRUE(stage.get("button_listen_one").visible)
+      << "no home screen; info: " << stage.get("info").text << " at " << app.now_ms();
   turn_until(app.now_ms() + 2500);  // the splash goes, pictures arrive, slides end
 
   const int frames = app.frames_presented();
