@@ -431,8 +431,11 @@ double DesktopApp::next_wake_ms() const {
   double due = std::min(scheduler_.next_due_ms(), now + audio_->ms_until_service(mixer_));
   // Transfers and captured sound arrive outside SDL's queue; a script and a headless run's end
   // go by the clock.
-  if (streams_->open_streams() > 0 || mic_->capturing() || (script_ && !script_ended_))
-    due = std::min(due, now + kPollMs);
+  if (streams_->open_streams() > 0 || mic_->capturing()) due = std::min(due, now + kPollMs);
+  if (script_ && !script_ended_) {
+    const double step = script_->next_due_ms(now);  // below 0: it waits on a condition
+    due = std::min(due, step >= 0 ? step : now + kPollMs);
+  }
   if (!script_ && opt_.headless) due = std::min(due, opt_.headless_run_ms);
   return due;
 }
