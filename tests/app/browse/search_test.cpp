@@ -35,8 +35,8 @@ TEST_F(SearchTest, ListenAllFromHomeLandsOnJokeOneLabelledHome) {
 
 TEST_F(SearchTest, TextSearchNamesItsTermAndOneResultHidesTheRightArrow) {
   open_joke("EN", jokes(3), 1);
-  ctl("text_search").text = "bula";
-  app().on_key("text_search", 13);
+  type("text_search", "bula");
+  key("text_search", 13);
   EXPECT_EQ(commands_sent().back(), "search|bula");
   reply(search_reply("N", 1));
   EXPECT_EQ(text("info"), "Only jokes with \"bula\" are listed");
@@ -46,8 +46,8 @@ TEST_F(SearchTest, TextSearchNamesItsTermAndOneResultHidesTheRightArrow) {
 
 TEST_F(SearchTest, NothingFoundKeepsTheList) {
   open_joke("EN", jokes(3), 2);
-  ctl("text_search").text = "zzz";
-  app().on_key("text_search", 13);
+  type("text_search", "zzz");
+  key("text_search", 13);
   reply(search_reply("N", 0));
   EXPECT_EQ(app().total_bancuri, 3);
   EXPECT_EQ(text("info"), "There is no joke with \"zzz\". But you could say one :)");
@@ -56,16 +56,17 @@ TEST_F(SearchTest, NothingFoundKeepsTheList) {
 TEST_F(SearchTest, FocusEmptiesThePlaceholderOrReloadsAfterASearch) {
   launch_into("EN", jokes(3));
   const size_t before = commands_sent().size();
-  app().on_focus_in("text_search");
+  tap("text_search");
   EXPECT_EQ(text("text_search"), "");
   EXPECT_EQ(commands_sent().size(), before) << "the placeholder only empties";
-  ctl("text_search").text = "bula";
-  app().on_focus_in("text_search");
+  type("text_search", "bula");
+  blur();
+  tap("text_search");
   EXPECT_EQ(text("text_search"), "");
   EXPECT_EQ(commands_sent().back(), "search|");
-  app().on_key("text_search", 13);
+  key("text_search", 13);
   EXPECT_EQ(commands_sent().back(), "search|") << "Enter in an empty field asks for all";
-  app().on_key("text_search", 65);
+  type("text_search", "A");
   EXPECT_EQ(commands_sent().size(), before + 2);
 }
 

@@ -144,10 +144,11 @@ TEST_F(PublishTest, PressedImageShowsWhileHeldAndHidesOnLiftOrSlideOff) {
 
 TEST_F(PublishTest, TitleMovesOverTheKeyboardHalfASecondAfterTheFocusAndBackOnBlur) {
   launch();
+  open_panel();
   const double rest = app().init_pos_vert_of("text_input_title");
   set_title("Half typed");
   const double before = ctl("text_input_title").y;
-  app().on_focus_in("text_input_title");
+  tap("text_input_title");
   advance(499);
   EXPECT_EQ(ctl("text_input_title").y, before);
   EXPECT_EQ(text("text_input_title"), "Half typed");
@@ -155,18 +156,19 @@ TEST_F(PublishTest, TitleMovesOverTheKeyboardHalfASecondAfterTheFocusAndBackOnBl
   EXPECT_EQ(ctl("text_input_title").y, rest - 565);
   EXPECT_EQ(text("text_input_title"), "") << "every new focus starts the title afresh";
   set_title("Typed");
-  app().on_focus_out("text_input_title");
+  blur();
   EXPECT_EQ(ctl("text_input_title").y, rest - 395);
   EXPECT_EQ(text("text_input_title"), "Typed");
 }
 
 TEST_F(PublishTest, FocusLostWithinHalfASecondKeepsTheTitleInThePanel) {
   launch();
+  open_panel();
   const double rest = app().init_pos_vert_of("text_input_title");
   set_title("Keep me");
-  app().on_focus_in("text_input_title");
+  tap("text_input_title");
   advance(200);
-  app().on_focus_out("text_input_title");
+  blur();
   advance(1000);
   EXPECT_EQ(ctl("text_input_title").y, rest - 395);
   EXPECT_EQ(text("text_input_title"), "Keep me");
@@ -176,9 +178,10 @@ TEST_F(PublishTest, TitleStaysPutOnIos) {
   sim().store_backend().seed("main_stored_data", "country", "EN");
   make_app("MULTI", "IOS");
   launch();
+  open_panel();
   set_title("Mine");
   const double y = ctl("text_input_title").y;
-  app().on_focus_in("text_input_title");
+  tap("text_input_title");
   advance(600);
   EXPECT_EQ(ctl("text_input_title").y, y);
   EXPECT_EQ(text("text_input_title"), "Mine");

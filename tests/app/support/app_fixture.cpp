@@ -101,6 +101,14 @@ void AppTest::slide_off(const std::string& control) {
   touch_move(ox, oy);
   touch_up(ox, oy);
 }
+void AppTest::type(const std::string& field, const std::string& text) {
+  if (pointer().focused() != field) tap(field);
+  pointer().text_typed(text);
+}
+void AppTest::key(const std::string& field, int code) {
+  if (pointer().focused() != field) tap(field);
+  pointer().key(code);
+}
 void AppTest::swipe(platform::SwipeDirection d) {
   using platform::SwipeDirection;
   const double dx = d == SwipeDirection::Left ? -120 : d == SwipeDirection::Right ? 120 : 0;

@@ -72,6 +72,12 @@ class AppTest : public ::testing::Test {
   void swipe(platform::SwipeDirection d);
   // Down on the control, moved by (dx, dy) in ten steps over ms of the clock, lifted.
   void drag(const std::string& control, double dx, double dy, double ms);
+  // An input field focused by a tap on it (when it has not the focus), then text typed into it
+  // (filtered as by hand) or a key pressed (13 Enter, 8 backspace) through the pointer rules.
+  void type(const std::string& field, const std::string& text);
+  void key(const std::string& field, int code);
+  // The field with the focus loses it (the platform's keyboard goes away).
+  void blur() { pointer().focus(""); }
   // The finger that is down comes up where it is.
   void release() { touch_up(finger_x_, finger_y_); }
   // The finger at stage points, for strokes of the test's own.
