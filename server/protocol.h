@@ -82,8 +82,9 @@ class Protocol {
   MediaStore& media_;
   ServerSettings settings_;
 
-  // Formatted lists per edition, valid while the storage's content version stays and for at most
-  // a short while (changes made by another process, such as moderation, are not counted).
+  // Formatted lists per edition, valid while the edition's content version stays (kept in the
+  // database, so writes by other server processes and by moderation count too) and for at most
+  // a short while.
   struct CachedParts {
     uint64_t version = 0;
     std::chrono::steady_clock::time_point made;
