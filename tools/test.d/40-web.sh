@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web app: builds the web preset (emscripten) once and runs the browser end-to-end scripts
 # (tests/e2e/web/*.script) in headless Chromium as a phone against the seeded joke server of the
-# default build. Screenshots stay in build/web/e2e-shots/.
+# default build, the app shell offline from the service worker, and the same screen on the
+# desktop and the web compared. Screenshots stay in build/web/e2e-shots/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
@@ -13,5 +14,8 @@ cmake --build --preset web -j "$jobs"
 [ -x build/default/server/joke-server ] || { cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" --target joke-server; }
 rm -rf build/web/e2e-shots
 # Debian's own interpreter: python3-selenium is installed for it, not for another python3 on PATH.
+# With the desktop app at hand, the same screen drawn by both renderers is compared too.
+desktop=()
+[ -x build/default/main/jokeradio ] && desktop=(--desktop build/default/main/jokeradio)
 /usr/bin/python3 tests/e2e/web/run_web_e2e.py --server build/default/server/joke-server \
-  --www build/web/www --out build/web/e2e-shots
+  --www build/web/www --out build/web/e2e-shots "${desktop[@]}"

@@ -4,8 +4,11 @@
 # playing a WAV, autoplay allowed) running each script through the page's own script runner
 # (/app/?script=NAME). Every failed step is printed; the screenshots stay in --out.
 #
-#   run_web_e2e.py --server build/default/server/joke-server --www build/web/www --out DIR [NAME...]
+#   run_web_e2e.py --server build/default/server/joke-server --www build/web/www --out DIR
+#                  [--desktop build/default/main/jokeradio] [NAME... | offline | twins]
 #
+# Besides the scripts: "offline" (the app shell from the service worker without the network) and,
+# with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none).
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
@@ -164,15 +167,92 @@ def run_offline(base, out, work, voice):
     return len(lines), lines
 
 
+COMPARE_JS = """
+var done = arguments[arguments.length - 1];
+function load(src) {
+  return new Promise(function (ok, bad) { var i = new Image(); i.onload = function () { ok(i); };
+    i.onerror = bad; i.src = src; });
+}
+Promise.all([load(arguments[0]), load(arguments[1])]).then(function (imgs) {
+  var px = imgs.map(function (img) {
+    var c = document.createElement("canvas"); c.width = 320; c.height = 480;
+    var g = c.getContext("2d"); g.drawImage(img, 0, 0, 320, 480);
+    return g.getImageData(0, 0, 320, 480).data;
+  });
+  var sum = 0, far = 0;
+  for (var k = 0; k < px[0].length; k += 4) {
+    var d = (Math.abs(px[0][k] - px[1][k]) + Math.abs(px[0][k + 1] - px[1][k + 1]) +
+             Math.abs(px[0][k + 2] - px[1][k + 2])) / 3;
+    sum += d;
+    if (d > 64) far++;
+  }
+  done([sum / (320 * 480), far / (320 * 480)]);
+}).catch(function (e) { done([-1, String(e)]); });
+"""
+
+
+def run_twins(base, port, out, work, voice, desktop_bin):
+    """The same screen on the desktop and on the web: the KZ app's first joke, drawn by each
+    renderer from the same server, scaled to the stage's 320 x 480 and compared pixel by pixel."""
+    import json
+    root = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+    script = os.path.join(root, "platform", "web", "scripts", "home.script")
+    cfg = json.load(open(os.path.join(root, "assets", "config.json")))
+    text = json.dumps(cfg).replace("127.0.0.1:8080", f"127.0.0.1:{port}")
+    cfg = json.loads(text)
+    cfg["build"]["app"] = "KZ"
+    cfg["ca_file"] = ""
+    desk = tempfile.mkdtemp(prefix="desktop-", dir=work)
+    with open(os.path.join(desk, "config.json"), "w") as f:
+        json.dump(cfg, f)
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    r = subprocess.run([os.path.abspath(desktop_bin), "--headless", "--config", os.path.join(desk, "config.json"),
+                        "--assets", os.path.join(root, "assets"), "--data", os.path.join(desk, "data"),
+                        "--script", script], cwd=desk, env=env, capture_output=True, text=True, timeout=120)
+    lines = []
+    if r.returncode != 0:
+        lines.append("the desktop run failed: " + (r.stdout + r.stderr)[-400:])
+        return 1, lines, None
+    failures, web_lines, _ = run_one(base, "home", "KZ", out, work, voice, 60)
+    lines += web_lines
+    web_png = os.path.join(out, "home", "joke.png")
+    desk_png = os.path.join(desk, "joke.png")
+    if failures or not os.path.exists(web_png) or not os.path.exists(desk_png):
+        lines.append("no screenshot of one of the twins")
+        return 1, lines, None
+    folder = os.path.join(out, "twins")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(desk_png, os.path.join(folder, "desktop-joke.png"))
+    shutil.copy(web_png, os.path.join(folder, "web-joke.png"))
+    d = phone(work, voice)
+    try:
+        d.get("about:blank")
+        d.set_script_timeout(30)
+        as_url = lambda p: "data:image/png;base64," + base64.b64encode(open(p, "rb").read()).decode()
+        mean, far = d.execute_async_script(COMPARE_JS, as_url(desk_png), as_url(web_png))
+    finally:
+        d.quit()
+    # The renderers differ in antialiasing and glyph hinting only: a wrong position, size, font or
+    # wrap of any control moves far more pixels than these bounds.
+    if mean < 0:
+        lines.append(f"the screenshots cannot be compared: {far}")
+        return 1, lines, None
+    if mean > 6 or far > 0.03:  # measured: 3.6 and 1.4 %
+        lines.append(f"the web and desktop screens differ: mean {mean:.2f} of 255, {far * 100:.2f} % far apart")
+        return 1, lines, (mean, far)
+    return 0, lines, (mean, far)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--server", required=True)
     p.add_argument("--www", required=True)
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=float, default=120)
+    p.add_argument("--desktop", help="the desktop jokeradio, to compare the same screen on both")
     p.add_argument("names", nargs="*")
     a = p.parse_args()
-    names = [n for n in a.names if n != "offline"] if a.names else sorted(
+    names = [n for n in a.names if n not in ("offline", "twins")] if a.names else sorted(
         f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
@@ -194,6 +274,15 @@ def main():
                 passed += 1
             else:
                 failed += 1
+        if a.desktop and (not a.names or "twins" in a.names):
+            t0 = time.time()
+            failures, lines, figures = run_twins(f"http://127.0.0.1:{port}", port, a.out, work, voice, a.desktop)
+            for line in lines:
+                print(f"  twins: {line}")
+            detail = f"mean difference {figures[0]:.2f}/255, {figures[1] * 100:.2f} % of pixels far apart" if figures else ""
+            print(f"web e2e twins (desktop and web, same screen): {'ok' if not failures else 'failed'}, {detail}, "
+                  f"{time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
         if not a.names or "offline" in a.names:
             t0 = time.time()
             failures, lines = run_offline(f"http://127.0.0.1:{port}", a.out, work, voice)
