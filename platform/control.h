@@ -47,6 +47,7 @@ struct Control {
   // A control with neither is not one a person operates: the keyboard focus passes it by.
   std::string accessible_name;
   std::string label_control;
+  bool announce = false;  // a screen reader reads each new text of it out (the message line)
 
   bool runtime = false;  // added by the app at run time (not from the layout)
   // A stand-in's dialog or advert: it stays above every other control, whatever is added or

@@ -151,6 +151,7 @@ void grentu::set_edition_labels() {
   c("text_like_page_menu").y = like_y;
   set_msg("text_like_page_menu", Msg::LikeGrentuOnFb);
   // What the keyboard focus and a screen reader call each control, in this edition's language.
+  if (auto* line = P.stage.find("info")) line->announce = true;
   if (auto names = editions::accessible_names(country)) {
     for (const auto& n : *names) {
       if (auto* ctl = P.stage.find(n.control)) {

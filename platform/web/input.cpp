@@ -72,12 +72,16 @@ EM_JS(void, jr_input_attach, (), {
   window.addEventListener(
       "keydown", function(e) {
         var focused = document.activeElement == keys;
+        // A button of the screen readers' mirror clicks itself on Enter and Space.
+        var mirror = document.activeElement && document.activeElement.closest &&
+                     document.activeElement.closest("#a11y");
         if (e.key == "Enter" && focused) {
           e.preventDefault();
           _jr_web_key(13);
-        } else if (!focused && e.keyCode >= 37 && e.keyCode <= 40) {
+        } else if (e.keyCode == 9 || (!focused && e.keyCode >= 37 && e.keyCode <= 40) ||
+                   (!focused && !mirror && (e.keyCode == 13 || e.keyCode == 32))) {
           e.preventDefault();
-          _jr_web_key(e.keyCode);
+          _jr_web_navkey(e.keyCode, e.shiftKey ? 1 : 0, e.timeStamp || performance.now());
         }
       });
   document.addEventListener(

@@ -208,6 +208,8 @@ void WebApp::feed_sound() {
 void WebApp::draw() {
   double t0 = emscripten_get_now();
   renderer_.draw(*stage_, pointer_->focused());
+  if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
+  mirror_->update(now_ms());
   double ms = emscripten_get_now() - t0;
   if (frames_drawn_++ == 0) jr_page_first_frame(ms);
   jr_page_frame_time(ms);

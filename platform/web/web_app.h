@@ -19,6 +19,7 @@
 #include "platform/stage.h"
 #include "platform/store.h"
 #include "platform/tweens.h"
+#include "platform/web/a11y_mirror.h"
 #include "platform/web/audio_out.h"
 #include "platform/web/device.h"
 #include "platform/web/http_client.h"
@@ -92,6 +93,7 @@ class WebApp : private ScriptHost {
   std::unique_ptr<InputHandler> idle_handler_;
   std::unique_ptr<PointerRules> pointer_;
   std::unique_ptr<WebInput> input_;
+  std::unique_ptr<A11yMirror> mirror_;  // made with the first frame
   WebRenderer renderer_;
   std::unique_ptr<ScriptRunner> script_;
   bool script_ended_ = false;

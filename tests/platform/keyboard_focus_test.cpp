@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/accessibility_mirror.h"
 #include "tests/platform/recording_handler.h"
 
 namespace jr::platform {
@@ -103,6 +104,26 @@ TEST_F(KeyboardFocusTest, ANameComesFromTheLabelWhileItHasText) {
   stage->get("label").text = "";
   EXPECT_EQ(accessible_name_of(*stage, c), "name of bottom_right");
   EXPECT_EQ(accessible_name_of(*stage, stage->get("unnamed")), "");
+}
+
+TEST_F(KeyboardFocusTest, TheScreenReadersMirrorFollowsTheFocusOrderAndAnnouncesTheMessageLine) {
+  auto& line = stage->get("label");
+  line.announce = true;
+  line.text = "Joke 1 of 3";
+  Mirror m = mirror_of(*stage, *rules);
+  ASSERT_EQ(m.controls.size(), 4u);
+  EXPECT_EQ(m.controls[0], (MirrorControl{"top_left", "name of top_left", false}));
+  EXPECT_EQ(m.controls[2], (MirrorControl{"field", "name of field", true}));
+  EXPECT_EQ(m.announce, "Joke 1 of 3");
+  const auto json = mirror_json(m);
+  EXPECT_NE(json.find(R"({"label":"name of field","name":"field","text_field":true})"),
+            std::string::npos)
+      << json;
+  // A hidden line says nothing; bytes that are no UTF-8 do not stop the mirror.
+  line.visible = false;
+  EXPECT_EQ(mirror_of(*stage, *rules).announce, "");
+  m.announce = "bad \xff byte";
+  EXPECT_NO_THROW(mirror_json(m));
 }
 
 }  // namespace

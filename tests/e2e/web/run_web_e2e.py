@@ -93,6 +93,56 @@ def script_app(path):
     return "KZ"
 
 
+def script_headers(path, key):
+    out = []
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r"#\s*" + re.escape(key) + r":\s*(.*\S)", line)
+        if m:
+            out.append(m.group(1))
+    return out
+
+
+def accessibility_checks(d, path):
+    """For a script with a11y-walk: real Tab presses until the screen readers' mirror focuses the
+    named control, Enter on it, then every a11y-button name is a button of the accessibility
+    tree and the live region speaks. Returns the failures as lines."""
+    walk = script_headers(path, "a11y-walk")
+    if not walk:
+        return []
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    lines = []
+    target = walk[0]
+    reached = False
+    for _ in range(40):
+        ActionChains(d).send_keys(Keys.TAB).perform()
+        time.sleep(0.25)
+        name = d.execute_script("var e = document.activeElement; return e && e.dataset ? e.dataset.name : null")
+        if name == target:
+            reached = True
+            break
+    if not reached:
+        return [f"a11y: Tab never reached {target}"]
+    ActionChains(d).send_keys(Keys.ENTER).perform()
+    time.sleep(2.5)
+    tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+    buttons, statuses = set(), []
+    for node in tree.get("nodes", []):
+        role = (node.get("role") or {}).get("value")
+        label = (node.get("name") or {}).get("value", "")
+        if role == "button":
+            buttons.add(label)
+        elif role == "status":
+            statuses.append(label)
+    for want in script_headers(path, "a11y-button"):
+        if want not in buttons:
+            lines.append(f"a11y: no button named {want!r} in the accessibility tree")
+    live = d.execute_script("var e = document.getElementById('a11y-live'); return e ? e.textContent : null")
+    if live is None:
+        lines.append("a11y: no live region for the message line")
+    return lines
+
+
 def run_one(base, name, app, out, work, voice, timeout_s):
     d = phone(work, voice)
     try:
@@ -122,6 +172,12 @@ def run_one(base, name, app, out, work, voice, timeout_s):
         if not result.get("done"):
             lines.append(f"script did not end within {timeout_s} s")
             failures += 1
+        else:
+            a11y = accessibility_checks(d, os.path.join(HERE, name + ".script"))
+            lines += a11y
+            failures += len(a11y)
+            if a11y == [] and script_headers(os.path.join(HERE, name + ".script"), "a11y-walk"):
+                d.save_screenshot(os.path.join(folder, "after-keys.png"))
         return failures, lines, len(shots)
     finally:
         d.quit()
