@@ -1,5 +1,5 @@
-// The four background loops shipped with the app, decoded once at start-up into the
-// controller's backgr1..backgr4.
+// The four background loops shipped with the app in the controller's backgr1..backgr4, each
+// decoded when it is first played.
 #include <array>
 #include <map>
 #include <mutex>
@@ -12,8 +12,9 @@ namespace jr::app {
 namespace {
 using Loops = std::array<std::shared_ptr<const platform::DecodedSound>, platform::kLoopCount>;
 
-// Decoding the four loops takes about 0.1 s; the decoded sounds never change, so every
-// controller of the process shares those of one assets folder (the tests make hundreds).
+// The loops are decoded when first played (decoding all four took about 0.1 s at start-up and
+// 32 MB); the decoded sounds never change, so every controller of the process shares those of
+// one assets folder (the tests make hundreds).
 const Loops& loops_of(const std::string& assets_dir) {
   static std::mutex m;
   static std::map<std::string, Loops> cache;
@@ -22,7 +23,7 @@ const Loops& loops_of(const std::string& assets_dir) {
   if (it != cache.end()) return it->second;
   Loops loops;
   for (int n = 1; n <= platform::kLoopCount; ++n)
-    loops[static_cast<size_t>(n - 1)] = platform::load_loop(n, assets_dir).sound;  // null: silent
+    loops[static_cast<size_t>(n - 1)] = platform::deferred_loop(n, assets_dir);  // null: silent
   return cache.emplace(assets_dir, std::move(loops)).first->second;
 }
 }  // namespace

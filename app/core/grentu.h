@@ -201,8 +201,9 @@ class grentu : public platform::InputHandler,
   // Part of the player reset on every joke change: stops the per-frame progress updates and
   // detaches the seek-drag start from hitbar.
   void player_reset_hooks();
-  // Start-up: decodes the four shipped loops into backgr1..backgr4 (the shown joke's and the
-  // teller's loop start as backgr1). A loop that cannot be loaded stays empty and plays nothing.
+  // Start-up: the four shipped loops into backgr1..backgr4, each decoded when first played (the
+  // shown joke's and the teller's loop start as backgr1). A loop file that is missing stays
+  // empty and plays nothing; one that does not decode plays as silence.
   void load_loops();
   void playAudio2(std::vector<float>& append_frames);  // one block of the joke's voice
   void soundProgress();                                // each display frame while it plays

@@ -2,6 +2,7 @@
 #include "platform/audio/loops.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -23,6 +24,20 @@ DecodeResult load_loop(int n, const std::filesystem::path& assets_dir) {
   DecodeResult r = decode_mp3(bytes);
   if (!r.sound) r.error = path.string() + ": " + r.error;
   return r;
+}
+
+std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir) {
+  if (n < 1 || n > kLoopCount) return nullptr;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(loop_path(assets_dir, n), ec);
+  if (ec) return nullptr;
+  return std::make_shared<const DecodedSound>(
+      [n, assets_dir]() -> std::shared_ptr<const DecodedSound> {
+        DecodeResult r = load_loop(n, assets_dir);
+        if (!r.sound) std::fprintf(stderr, "jokeradio: %s\n", r.error.c_str());
+        return r.sound;
+      },
+      static_cast<int64_t>(size));
 }
 
 }  // namespace jr::platform

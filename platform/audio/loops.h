@@ -18,4 +18,9 @@ std::filesystem::path loop_path(const std::filesystem::path& assets_dir, int n);
 // a file that does not decode give an error text and no sound.
 DecodeResult load_loop(int n, const std::filesystem::path& assets_dir);
 
+// Loop n as a sound decoded when first used (see DecodedSound's deferred form): nothing is
+// read now but the file's size. Null when there is no loop n or no readable file; a file that
+// does not decode plays as silence, with its error on stderr.
+std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir);
+
 }  // namespace jr::platform

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +33,39 @@ DecodedSound::DecodedSound(std::unique_ptr<float[], MallocBuffer> frames_buffer,
   frames_ = data_ != nullptr && frames > 0 ? frames : 0;
 }
 
+struct DecodedSound::Deferred {
+  std::once_flag once;
+  Decode decode;
+  std::shared_ptr<const DecodedSound> sound;
+  std::atomic<bool> done{false};
+};
+
+DecodedSound::DecodedSound(Decode decode, int64_t bytes_total)
+    : deferred_(std::make_shared<Deferred>()), bytes_total_(bytes_total) {
+  deferred_->decode = std::move(decode);
+}
+
+const DecodedSound& DecodedSound::ready() const {
+  if (!deferred_) return *this;
+  Deferred& d = *deferred_;
+  std::call_once(d.once, [&d] {
+    if (d.decode) d.sound = d.decode();
+    if (!d.sound) d.sound = std::make_shared<const DecodedSound>(std::vector<float>{}, 0);
+    d.decode = nullptr;
+    d.done = true;
+  });
+  return *d.sound;
+}
+
+bool DecodedSound::decoded() const {
+  return !deferred_ || deferred_->done;
+}
+
 int64_t DecodedSound::extract(float* out, int64_t start_frame, int64_t frames) const {
-  if (start_frame < 0 || frames <= 0 || start_frame >= frames_) return 0;
-  const int64_t n = std::min(frames, frames_ - start_frame);
-  std::memcpy(out, data_ + start_frame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
+  const DecodedSound& d = ready();
+  if (start_frame < 0 || frames <= 0 || start_frame >= d.frames_) return 0;
+  const int64_t n = std::min(frames, d.frames_ - start_frame);
+  std::memcpy(out, d.data_ + start_frame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
   return n;
 }
 

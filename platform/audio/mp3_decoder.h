@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,10 +28,16 @@ class DecodedSound {
   };
   DecodedSound(std::unique_ptr<float[], MallocBuffer> frames_buffer, int64_t frames,
                int64_t bytes_total);
+  // A sound decoded when first used: `decode` runs once, in the first call that needs the
+  // frames (frames, length, extract, samples), on whichever thread makes it; a failed decode
+  // reads as a sound of no frames. The shipped loops are made so: only the ones played are
+  // ever decoded, and none before the first frame.
+  using Decode = std::function<std::shared_ptr<const DecodedSound>()>;
+  DecodedSound(Decode decode, int64_t bytes_total);
 
-  int64_t frames() const { return frames_; }
+  int64_t frames() const { return ready().frames_; }
   // Duration in milliseconds (frames / 44.1, not rounded).
-  double length_ms() const { return static_cast<double>(frames_) * 1000.0 / kOutputRate; }
+  double length_ms() const { return static_cast<double>(frames()) * 1000.0 / kOutputRate; }
   // Size in bytes of the compressed MP3 (what a download reports as its total).
   int64_t bytes_total() const { return bytes_total_; }
 
@@ -40,9 +47,18 @@ class DecodedSound {
   int64_t extract(float* out, int64_t start_frame, int64_t frames) const;
 
   // All frames in place, 2 floats per frame.
-  std::span<const float> samples() const { return {data_, static_cast<size_t>(frames_) * 2}; }
+  std::span<const float> samples() const {
+    const DecodedSound& d = ready();
+    return {d.data_, static_cast<size_t>(d.frames_) * 2};
+  }
+  // Whether the frames are in memory (a deferred sound before its first use: not).
+  bool decoded() const;
 
  private:
+  // The sound that holds the frames: this one, or the deferred sound's decoded one.
+  const DecodedSound& ready() const;
+  struct Deferred;
+  std::shared_ptr<Deferred> deferred_;
   std::vector<float> vector_;                      // storage when made from a vector
   std::unique_ptr<float[], MallocBuffer> buffer_;  // storage when made by the decoder
   const float* data_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,36 @@ TEST(Loops, BadNumbersAndFoldersAreErrors) {
   EXPECT_FALSE(r.sound);
   EXPECT_NE(r.error.find("cannot read"), std::string::npos) << r.error;
   EXPECT_EQ(loop_path("/a", 3), std::filesystem::path("/a/loops/backgr3.mp3"));
+}
+
+// A deferred loop reads nothing but the file's size until it is used; then it holds exactly
+// the frames a decode gives. No loop number or file: no sound; a file that is no MP3: silence.
+TEST(Loops, ADeferredLoopIsDecodedAtItsFirstUseOnly) {
+  auto loop = deferred_loop(2, kAssets);
+  ASSERT_TRUE(loop);
+  EXPECT_FALSE(loop->decoded());
+  EXPECT_EQ(loop->bytes_total(),
+            static_cast<int64_t>(std::filesystem::file_size(loop_path(kAssets, 2))));
+  EXPECT_FALSE(loop->decoded()) << "the size alone decodes nothing";
+  const DecodeResult whole = load_loop(2, kAssets);
+  ASSERT_TRUE(whole.sound);
+  EXPECT_EQ(loop->frames(), whole.sound->frames());
+  EXPECT_TRUE(loop->decoded());
+  std::vector<float> a(2000), b(2000);
+  ASSERT_EQ(loop->extract(a.data(), 5000, 1000), 1000);
+  ASSERT_EQ(whole.sound->extract(b.data(), 5000, 1000), 1000);
+  EXPECT_EQ(a, b);
+
+  EXPECT_FALSE(deferred_loop(0, kAssets));
+  EXPECT_FALSE(deferred_loop(5, kAssets));
+  EXPECT_FALSE(deferred_loop(1, "/no/such/folder"));
+  const auto dir = std::filesystem::temp_directory_path() / "jr_deferred_loop_test";
+  std::filesystem::create_directories(dir / "loops");
+  std::ofstream(loop_path(dir, 3)) << "<html>not a loop</html>";
+  auto broken = deferred_loop(3, dir);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->frames(), 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
