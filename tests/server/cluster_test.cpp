@@ -1,9 +1,10 @@
 // The cluster of deploy/ end to end: deploy/local-cluster starts PostgreSQL with its replica,
 // Icecast with its source, two joke-servers and nginx on loopback ports; then the app's protocol
 // runs through nginx (plain and TLS), a joke published through one joke-server is listed by the
-// other, the radio plays from Icecast through nginx, and killing a joke-server in the middle of
-// a load of votes and uploads loses none that was acknowledged. Run by tools/test.d/30-cluster.sh;
-// skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
+// other, where its listens and votes show at once, the radio plays from Icecast through nginx,
+// the replica follows, and killing a joke-server in the middle of a load of votes and uploads
+// loses none that was acknowledged. Run by tools/test.d/30-cluster.sh; skipped when an engine is
+// missing, unless JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -210,6 +211,15 @@ TEST_F(ClusterTest, AJokePublishedThroughOneServerIsListedByTheOther) {
   auto mp3 = front()->Get(("/en/data/" + id + ".mp3").c_str());
   ASSERT_TRUE(mp3);
   EXPECT_EQ(mp3->status, 200);
+  // A listen and a vote taken by the first show in the second's very next reply.
+  EXPECT_EQ(command(*first, "click_play|" + id + "|", u.normal(), u.installation), "ok");
+  EXPECT_EQ(command(*first, "check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation),
+            "check_vote|PLUS|voted");
+  ListReply again = parse_list_reply(command(*second, "access|ORG|en_US", u.normal(), u.installation));
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.jokes.back()[6], "1");  // listens
+  EXPECT_EQ(again.jokes.back()[9], "1");  // votes plus
+  EXPECT_EQ(again.voted, id + ",");
 }
 
 TEST_F(ClusterTest, TheRadioPlaysFromIcecastThroughNginx) {
