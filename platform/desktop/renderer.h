@@ -50,6 +50,12 @@ class Renderer {
 
   // How many text textures were made so far (the cache makes one per change of text or style).
   int text_builds() const { return text_builds_; }
+  // The pixel size of the text texture a control has now; 0 x 0 for none.
+  std::pair<int, int> text_texture_size(const std::string& control) const {
+    auto it = texts_.find(control);
+    return it == texts_.end() ? std::pair<int, int>{0, 0}
+                              : std::pair<int, int>{it->second.t.w, it->second.t.h};
+  }
   void drop_caches();
 
  private:

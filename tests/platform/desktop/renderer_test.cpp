@@ -110,6 +110,7 @@ TEST_F(RendererTest, ALongTextDrawsItsFirstLinesAsTheShortOneDoes) {
   for (int i = 0; i < 40000; ++i) words += " word";  // 200,000 characters
   stage->get("wrapped").text += words;
   stage->get("field").text = std::string(200000, 'a');  // one unwrapped line, far too long
+  stage->get("field").wrap = false;
   renderer->draw(*stage);
   EXPECT_EQ(ink(300, 330), short_lines);
   // The text goes on line by line down the stage, never past its box's right side.
@@ -122,6 +123,16 @@ TEST_F(RendererTest, ALongTextDrawsItsFirstLinesAsTheShortOneDoes) {
   }
   EXPECT_GT(rows_with_ink, 40);
   EXPECT_EQ(at(25, 440), 0x000000u) << "the field's line is drawn";
+  // Only what a window can show is made: the rest of the lines, and of the unwrapped line,
+  // cost neither pixels nor time.
+  const auto [w, h] = renderer->text_texture_size("wrapped");
+  EXPECT_LE(w, 240);
+  EXPECT_GT(h, 0);
+  EXPECT_LE(h, 960 + 2 * 40);
+  const auto [field_w, field_h] = renderer->text_texture_size("field");
+  EXPECT_GT(field_w, 0);
+  EXPECT_LE(field_w, 2 * 640 + 40);
+  EXPECT_LE(field_h, 40);
 }
 
 TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTextOrStyleChanges) {
