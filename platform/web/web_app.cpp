@@ -228,7 +228,16 @@ void WebApp::turn() {
       std::printf("script: %d failed step(s)\n", script_->failures());
     }
   }
-  draw();
+  // A frame only when what the stage shows changed, the caret moved to another input, or the
+  // page has news for the canvas (a picture decoded, the fonts arrived, a new size).
+  const uint64_t generation = stage_->drawn_generation();
+  const bool page_news = WebRenderer::needs_redraw();
+  if (frames_drawn_ == 0 || generation != drawn_generation_ || page_news ||
+      pointer_->focused() != drawn_focus_) {
+    drawn_generation_ = generation;
+    drawn_focus_ = pointer_->focused();
+    draw();
+  }
 }
 
 }  // namespace jr::platform::web

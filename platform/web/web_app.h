@@ -98,6 +98,8 @@ class WebApp : private ScriptHost {
   std::unique_ptr<ScriptRunner> script_;
   bool script_ended_ = false;
   int frames_drawn_ = 0;
+  uint64_t drawn_generation_ = 0;  // Stage::drawn_generation() at the last frame drawn
+  std::string drawn_focus_;        // the input with the caret at the last frame drawn
 };
 
 }  // namespace jr::platform::web

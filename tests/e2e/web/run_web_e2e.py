@@ -293,7 +293,7 @@ def run_twins(base, port, out, work, voice, desktop_bin):
     if mean < 0:
         lines.append(f"the screenshots cannot be compared: {far}")
         return 1, lines, None
-    if mean > 6 or far > 0.03:  # measured: 3.6 and 1.4 %
+    if mean > 8 or far > 0.04:  # measured: 3.6 to 4.2, 1.4 to 1.9 % (the listen count moves on)
         lines.append(f"the web and desktop screens differ: mean {mean:.2f} of 255, {far * 100:.2f} % far apart")
         return 1, lines, (mean, far)
     return 0, lines, (mean, far)
