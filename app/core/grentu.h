@@ -12,6 +12,7 @@
 
 #include "app/audio/audio_state.h"
 #include "app/browse/browse_state.h"
+#include "app/core/colours.h"
 #include "app/core/core_state.h"
 #include "app/protocol/channel_state.h"
 #include "app/publish/publish_state.h"
@@ -329,6 +330,12 @@ class grentu : public platform::InputHandler,
   void hide(const std::string& name) { c(name).visible = false; }
   void set_text(const std::string& name, const std::string& text) { c(name).text = text; }
   void set_info(const std::string& text) { set_text("info", text); }
+  // The server's word in red at the top of the screen: a refusal, a notice, a message.
+  void set_red_info(const std::string& text) {
+    set_info(text);
+    c("info").text_color = kRed;
+    c("info").y = 81;
+  }
 
   // Handlers the wiring table attaches; features may add their own (e.g. drag handlers).
   using Handler = std::function<void()>;

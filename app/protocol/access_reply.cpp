@@ -130,11 +130,10 @@ void grentu::handle_access() {
     bool no_joke_shown = !last || platform::store_value_text(*last) == "0";
     if (country == "RO_KZ" && no_joke_shown) {
       c("info").y = 400;
+      set_info(rd.at(layout::message_text(tt)));
     } else {
-      c("info").text_color = kRed;
-      c("info").y = 81;
+      set_red_info(rd.at(layout::message_text(tt)));
     }
-    set_info(rd.at(layout::message_text(tt)));
   }
 
   // 10, 11. Heard and voted ids the server knows of.

@@ -227,9 +227,7 @@ void grentu::handle_trimite() {
 void grentu::handle_trimite_failed() {
   ReplyReader rd(params_received);
   flag_anonym = 0;
-  set_info(rd.at(1));
-  c("info").text_color = kRed;
-  c("info").y = 81;
+  set_red_info(rd.at(1));
   hide_splash_screens();
   upload_reply_done = 1;
 }
@@ -238,9 +236,7 @@ void grentu::handle_trimite_approval() {
   ReplyReader rd(params_received);
   flag_anonym = 0;
   session_id = rd.int_at(1);
-  set_info(rd.at(2));
-  c("info").text_color = kRed;
-  c("info").y = 81;
+  set_red_info(rd.at(2));
   hide_splash_screens();
   take_sent();
   set_text("text_input_title", "");
