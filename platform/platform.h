@@ -29,6 +29,7 @@
 #include "platform/store.h"
 #include "platform/take_journal.h"
 #include "platform/tweens.h"
+#include "platform/worker.h"
 
 namespace jr::platform {
 
@@ -51,6 +52,9 @@ struct Platform {
   TakeJournal* takes = nullptr;
   // The jokes heard here, for listening without the network; null where a platform keeps none.
   MediaCache* media = nullptr;
+  // Runs work off the app thread (the take's compression); null where a platform has none,
+  // and the app then does that work on its own thread when it needs the result.
+  Worker* work = nullptr;
 };
 
 // Makes the controller on a platform once its devices are open. The program's entry (main/)

@@ -69,6 +69,7 @@ void grentu::process_recording() {
     show("sound_monitor");
     // 10. A new take replaces the last one (its storage is kept for this one).
     recordedBytes.clear();
+    forget_encoded_take();
     if (P.takes) P.takes->begin();
     P.mic.start(lifetime.guard([this](const float* samples, int count) {
       getMicAudio(samples, count);
@@ -123,6 +124,8 @@ void grentu::process_recording() {
   }
   // 6.
   set_msg("text_button_record", editions::Msg::Start);
+  // The upload body is made now, off the app thread, while the teller previews and types.
+  encode_take();
 }
 
 void grentu::getMicAudio(const float* samples, int count) {

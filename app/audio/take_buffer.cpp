@@ -1,18 +1,32 @@
-// The take being recorded: geometric growth of one contiguous buffer.
+// The take being recorded: geometric growth of one contiguous buffer, shared with snapshots
+// until the take changes.
 #include "app/audio/take_buffer.h"
 
 #include <algorithm>
 
 namespace jr::audio {
 
+void TakeBuffer::own() {
+  if (samples_.use_count() > 1) samples_ = std::make_shared<std::vector<float>>(*samples_);
+}
+
 void TakeBuffer::append(std::span<const float> block) {
   if (block.empty()) return;
-  const size_t needed = samples_.size() + block.size();
-  if (needed > samples_.capacity()) {
+  own();
+  std::vector<float>& v = *samples_;
+  const size_t needed = v.size() + block.size();
+  if (needed > v.capacity()) {
     // Double (or more), starting at one second of sound, so growth never follows block sizes.
-    samples_.reserve(std::max({needed, samples_.capacity() * 2, size_t{44100}}));
+    v.reserve(std::max({needed, v.capacity() * 2, size_t{44100}}));
   }
-  samples_.insert(samples_.end(), block.begin(), block.end());
+  v.insert(v.end(), block.begin(), block.end());
+}
+
+void TakeBuffer::clear() {
+  if (samples_.use_count() > 1)
+    samples_ = std::make_shared<std::vector<float>>();
+  else
+    samples_->clear();
 }
 
 void TakeBuffer::append(const float* samples, int64_t count) {
@@ -21,11 +35,13 @@ void TakeBuffer::append(const float* samples, int64_t count) {
 }
 
 void TakeBuffer::release() {
-  std::vector<float>().swap(samples_);
+  samples_ = std::make_shared<std::vector<float>>();
 }
 
 void TakeBuffer::reserve(int64_t samples) {
-  if (samples > 0) samples_.reserve(static_cast<size_t>(samples));
+  if (samples <= 0) return;
+  own();
+  samples_->reserve(static_cast<size_t>(samples));
 }
 
 }  // namespace jr::audio

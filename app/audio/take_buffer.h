@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,23 +17,28 @@ class TakeBuffer {
   // storage grows (about 23 times in all, never per block).
   void append(std::span<const float> block);
   void append(const float* samples, int64_t count);
-  // Empties the take for a new one; keeps the storage for the next take.
-  void clear() { samples_.clear(); }
+  // Empties the take for a new one; keeps the storage for the next take unless a snapshot
+  // still holds it (then the next take gets storage of its own).
+  void clear();
   // Gives the storage back (for example when the record panel goes away for good).
   void release();
   // Prepares storage for `samples` samples at once (optional).
   void reserve(int64_t samples);
 
-  int64_t size() const { return static_cast<int64_t>(samples_.size()); }
-  bool empty() const { return samples_.empty(); }
+  int64_t size() const { return static_cast<int64_t>(samples_->size()); }
+  bool empty() const { return samples_->empty(); }
   // Four bytes per sample: the length checks count bytes.
   int64_t size_bytes() const { return size() * static_cast<int64_t>(sizeof(float)); }
   // The whole take in place. Valid until the next append, clear or release.
-  std::span<const float> samples() const { return samples_; }
+  std::span<const float> samples() const { return *samples_; }
   std::span<const std::byte> bytes() const { return std::as_bytes(samples()); }
+  // The take as it is now, without a copy, for work off the app thread (its compression): the
+  // snapshot never changes, since the next append, clear or release leaves it to its holders.
+  std::shared_ptr<const std::vector<float>> snapshot() const { return samples_; }
 
  private:
-  std::vector<float> samples_;
+  void own();  // storage no snapshot shares, with the samples kept
+  std::shared_ptr<std::vector<float>> samples_ = std::make_shared<std::vector<float>>();
 };
 
 }  // namespace jr::audio

@@ -40,6 +40,7 @@ void grentu::offer_kept_take() {
   }
   recordedBytes.clear();
   recordedBytes.append(kept->samples.data(), static_cast<int64_t>(kept->samples.size()));
+  encode_take();
   banc_recorded = 1;
   set_text("text_input_title", kept->title);
   // As after the take's stop: the preview is offered.

@@ -269,7 +269,18 @@ class grentu : public platform::InputHandler,
   void on_upload_answer(int run, const std::string& text);
   void on_upload_failed();  // the upload (or a probe) failed at the transport
   void hide_splash_screens();
-  std::string trimite_command();  // the upload's command from the current state
+  std::string trimite_command();      // the upload's command from the current state
+  void start_upload_checks(int run);  // step 4, 5 of a publish, once its body is ready
+
+  // ---- The take's upload body, made off the app thread (app/publish/take_encoding.cpp)
+  // As soon as a take ends (or a kept one comes back) its compressed WAV is made on the
+  // platform's worker while the teller previews and types; Send then only sends. Without a
+  // worker the body is made at Send, as before.
+  void encode_take();
+  void forget_encoded_take();  // the take changes: an encoding under way no longer counts
+  // The body of the take as it is now: the one made ahead, waited for by a publish under way
+  // (then false, and the publish goes on when it is there), or made now without a worker.
+  bool take_upload_body(int run);
 
   // ---- Votes and reports (app/social/votes.cpp)
   void onVotePlusPushed();

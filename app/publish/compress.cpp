@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/publish/wav_writer.h"
+
 namespace jr::publish {
 
 struct ZlibWriter::Impl {
@@ -31,8 +33,10 @@ struct ZlibWriter::Impl {
   }
 };
 
-ZlibWriter::ZlibWriter(int level) : impl_(std::make_unique<Impl>()) {
-  if (deflateInit(&impl_->zs, level) != Z_OK) throw std::runtime_error("zlib deflateInit failed");
+ZlibWriter::ZlibWriter(int level, Strategy strategy) : impl_(std::make_unique<Impl>()) {
+  const int zs = strategy == Strategy::HuffmanOnly ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+  if (deflateInit2(&impl_->zs, level, Z_DEFLATED, MAX_WBITS, 8, zs) != Z_OK)
+    throw std::runtime_error("zlib deflateInit failed");
 }
 
 ZlibWriter::~ZlibWriter() {
@@ -66,11 +70,18 @@ std::vector<uint8_t> ZlibWriter::finish() {
   return std::move(impl_->out);
 }
 
-std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data, int level) {
-  ZlibWriter w(level);
+std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data, int level, Strategy strategy) {
+  ZlibWriter w(level, strategy);
   w.reserve_for(data.size());
   w.write(data);
   return w.finish();
+}
+
+std::vector<uint8_t> compressed_wav(std::span<const float> take) {
+  ZlibWriter z;
+  z.reserve_for(kWavHeaderBytes + 2 * take.size());
+  write_wav(take, [&z](std::span<const uint8_t> bytes) { z.write(bytes); });
+  return z.finish();
 }
 
 }  // namespace jr::publish

@@ -10,14 +10,17 @@
 
 namespace jr::publish {
 
-// Level 1 by default: PCM voice barely shrinks more at higher levels, and the compression
-// runs on the app's one thread before the upload starts.
+// PCM voice barely shrinks by matching repeats: Huffman coding alone keeps the ratio of zlib's
+// levels within a point (bench/app/encode_bench.cpp measures it) at about a quarter of level
+// 6's time.
 inline constexpr int kUploadCompressionLevel = 1;
+enum class Strategy { Default, HuffmanOnly };
+inline constexpr Strategy kUploadStrategy = Strategy::HuffmanOnly;
 
 class ZlibWriter {
  public:
   // level: zlib's 0..9 or -1 (its default). Throws std::runtime_error when zlib cannot start.
-  explicit ZlibWriter(int level = kUploadCompressionLevel);
+  explicit ZlibWriter(int level = kUploadCompressionLevel, Strategy strategy = kUploadStrategy);
   ~ZlibWriter();
   ZlibWriter(const ZlibWriter&) = delete;
   ZlibWriter& operator=(const ZlibWriter&) = delete;
@@ -35,6 +38,11 @@ class ZlibWriter {
 
 // One stream of the whole input.
 std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data,
-                                   int level = kUploadCompressionLevel);
+                                   int level = kUploadCompressionLevel,
+                                   Strategy strategy = kUploadStrategy);
+
+// The take's upload body: its WAV file (see wav_writer.h) as one zlib stream, written block by
+// block so the uncompressed file never exists whole. Pure: safe on any thread.
+std::vector<uint8_t> compressed_wav(std::span<const float> take);
 
 }  // namespace jr::publish

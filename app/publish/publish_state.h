@@ -24,6 +24,14 @@ struct PublishState {
   int64_t speed_check_step = 1;            // k of the countdown
   int upload_reply_done = 0;               // the upload reply's handling ran to its end
   platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
+
+  // The take's compressed WAV made ahead on the worker: which encoding counts (a new take
+  // makes older ones void), whether it is under way or done, and a publish waiting for it.
+  int take_encode_run = 0;
+  bool take_encoding = false;
+  bool take_encoded = false;
+  std::vector<uint8_t> encoded_take;
+  int upload_waits_for_take = 0;  // the publish run waiting for the body; 0 for none
 };
 
 }  // namespace jr::app

@@ -17,15 +17,6 @@ constexpr double kProbeIdleMs = 300000;
 constexpr double kUploadIdleMs = 200000;
 constexpr const char* kBinaryType = "application/octet-stream";
 
-// The take as the upload's body: its WAV file compressed as one zlib stream, written block by
-// block so the uncompressed file never exists whole.
-std::vector<uint8_t> compressed_wav(std::span<const float> take) {
-  publish::ZlibWriter z;
-  z.reserve_for(publish::kWavHeaderBytes + 2 * take.size());
-  publish::write_wav(take, [&z](std::span<const uint8_t> bytes) { z.write(bytes); });
-  return z.finish();
-}
-
 int64_t elapsed_ms(double since, double now) {
   return std::llround(now - since);
 }
@@ -57,7 +48,10 @@ void grentu::DeployBanc() {
   c("info").text_color = kInfoBlue;
   // 3.
   keep_take_title();
-  upload_body = compressed_wav(recordedBytes.samples());
+  if (take_upload_body(run)) start_upload_checks(run);
+}
+
+void grentu::start_upload_checks(int run) {
   speed_check = {};
   speed_check.body_bytes = static_cast<int64_t>(upload_body.size());
   speed_check_step = 1;

@@ -167,6 +167,7 @@ DesktopApp::~DesktopApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
   if (pointer_) pointer_->set_handler(nullptr);
   controller_.reset();
+  worker_.reset();  // lets a running job end; nothing of the controller is left to hand to
   input_.reset();
   pointer_.reset();
   renderer_.reset();
@@ -301,6 +302,16 @@ bool DesktopApp::start() {
   platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
                                device_, *stores_, *facebook_, *ads_, config_, assets_dir_,
                                takes_.get(), media_.get()});
+  // A finished job wakes the loop through SDL's queue (SDL_PushEvent may be called from any
+  // thread); the event itself carries nothing.
+  wake_event_ = SDL_RegisterEvents(1);
+  worker_ = std::make_unique<ThreadWorker>([type = wake_event_] {
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  });
+  platform_->work = worker_.get();
   idle_handler_ = std::make_unique<IdleHandler>();
   InputHandler* handler = idle_handler_.get();
   if (make_controller_) {
@@ -374,6 +385,7 @@ bool DesktopApp::turn(double wake_by_ms) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) redraw_.damage();  // shown, exposed, resized, ...
+    if (e.type == wake_event_) continue;              // a worker's job ended: drained below
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F9) {
       // By hand: the next advert fails to load.
       ads_->fail_next_load(3);
@@ -383,6 +395,7 @@ bool DesktopApp::turn(double wake_by_ms) {
     if (!input_->handle(e, *this)) quit_ = true;
   }
   http_->perform();
+  worker_->drain();
   streams_->service();
   mic_->service();
   scheduler_.advance_to(now_ms());
@@ -431,7 +444,9 @@ double DesktopApp::next_wake_ms() const {
   double due = std::min(scheduler_.next_due_ms(), now + audio_->ms_until_service(mixer_));
   // Transfers and captured sound arrive outside SDL's queue; a script and a headless run's end
   // go by the clock.
-  if (streams_->open_streams() > 0 || mic_->capturing()) due = std::min(due, now + kPollMs);
+  if (streams_->open_streams() > 0 || mic_->capturing() ||
+      (!waits_on_events_ && worker_->pending() > 0))
+    due = std::min(due, now + kPollMs);
   if (script_ && !script_ended_) {
     const double step = script_->next_due_ms(now);  // below 0: it waits on a condition
     due = std::min(due, step >= 0 ? step : now + kPollMs);

@@ -161,6 +161,8 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   bool script_ended_ = false;
   int frames_presented_ = 0;
   RedrawGate redraw_;
+  std::unique_ptr<ThreadWorker> worker_;  // the take's compression
+  Uint32 wake_event_ = 0;                 // pushed when a worker's job ends
   double first_frame_ms_ = -1;
 };
 

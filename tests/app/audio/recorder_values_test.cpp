@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/audio/activity.h"
@@ -186,6 +187,38 @@ TEST(Slider, EndsOfTheTrack) {
   EXPECT_DOUBLE_EQ(voice_slider_at(400).slider_value, 0.65);
   EXPECT_DOUBLE_EQ(voice_slider_at(100).slider_value, 0.5);
   EXPECT_DOUBLE_EQ(voice_slider_at(NAN).slider_value, 0.5);
+}
+
+// A snapshot handed to the worker never changes under it, whatever the take does next; with no
+// snapshot held, a new take reuses the storage.
+TEST(TakeBuffer, ASnapshotKeepsTheTakeAsItWasWhenTaken) {
+  const std::vector<float> first = {0.1f, 0.2f, 0.3f};
+  for (const char* change : {"clear and append", "append", "release", "reserve"}) {
+    TakeBuffer take;
+    take.append(first);
+    auto snap = take.snapshot();
+    const float* storage = snap->data();
+    const std::string what = change;
+    if (what == "clear and append") {
+      take.clear();
+      take.append(std::vector<float>{0.9f});
+    } else if (what == "append") {
+      take.append(std::vector<float>{0.9f, 0.8f});
+    } else if (what == "release") {
+      take.release();
+    } else {
+      take.reserve(1 << 20);
+    }
+    EXPECT_EQ(*snap, first) << change;
+    EXPECT_EQ(snap->data(), storage) << change << ": the snapshot's storage stays put";
+  }
+  TakeBuffer take;
+  take.append(first);
+  const float* storage = take.samples().data();
+  take.snapshot().reset();
+  take.clear();
+  take.append(std::vector<float>{0.5f});
+  EXPECT_EQ(take.samples().data(), storage) << "no snapshot held: the storage is kept";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "app/publish/compress.h"
 #include "app/publish/wav_writer.h"
+#include "platform/worker.h"
 #include "publish_fixture.h"
 
 namespace jr::testing {
@@ -322,6 +324,56 @@ TEST_F(PublishTest, ServerErrorOrCutReplyLiftsTheCoverAndKeepsTheTake) {
     EXPECT_EQ(app().flag_vertical_stop, 1);
     EXPECT_FALSE(countdown_running());
   }
+}
+
+// With a worker the body is made as soon as the take ends, off the app thread: Send then sends
+// that body (the same stream as one made at Send); a Send before it is ready waits for it and
+// goes on when it comes; a new take makes the old encoding void.
+TEST_F(PublishTest, TheBodyMadeAheadOnTheWorkerIsTheOneSent) {
+  platform::InlineWorker worker;
+  sim().platform().work = &worker;
+  launch();
+  record_take(3 * 44100);
+  app().encode_take();  // as at the take's end
+  EXPECT_EQ(worker.pending(), 1);
+  EXPECT_FALSE(app().take_encoded) << "the job runs on the worker, not in encode_take";
+  worker.drain();
+  EXPECT_TRUE(app().take_encoded);
+  set_title("Ahead");
+  app().flag_adwatch = 1;
+  press_send();
+  press_send();
+  probe_through(100, 600, 500);
+  const auto* up = upload();
+  ASSERT_NE(up, nullptr);
+  const auto wav = publish::encode_wav(take_);
+  EXPECT_EQ(inflate_body(up->body, wav.size()), wav);
+  const auto made_here = publish::compressed_wav(take_);
+  EXPECT_EQ(up->body, std::string(made_here.begin(), made_here.end()));
+  sim().platform().work = nullptr;
+}
+
+TEST_F(PublishTest, ASendBeforeTheBodyIsReadyGoesOnWhenItIs) {
+  platform::InlineWorker worker;
+  sim().platform().work = &worker;
+  launch();
+  record_take(44100);  // a take that is replaced: its encoding must not be sent
+  app().encode_take();
+  record_take(3 * 44100);
+  app().encode_take();
+  set_title("Waiting");
+  app().flag_adwatch = 1;
+  press_send();
+  press_send();
+  EXPECT_TRUE(probes().empty()) << "nothing is sent before the body exists";
+  worker.drain();
+  ASSERT_EQ(probes().size(), 1u) << "the publish went on with the body";
+  probe_through(100, 600, 500);
+  const auto* up = upload();
+  ASSERT_NE(up, nullptr);
+  const auto wav = publish::encode_wav(take_);
+  EXPECT_EQ(inflate_body(up->body, wav.size()), wav);
+  sim().platform().work = nullptr;
 }
 
 }  // namespace
