@@ -95,6 +95,8 @@ def script_app(path):
 
 def script_headers(path, key):
     out = []
+    if not os.path.exists(path):  # the page's own scripts (platform/web/scripts) have none
+        return out
     for line in open(path, encoding="utf-8"):
         m = re.match(r"#\s*" + re.escape(key) + r":\s*(.*\S)", line)
         if m:
