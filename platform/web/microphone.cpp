@@ -66,6 +66,13 @@ EM_JS(void, jr_mic_open, (), {
       });
 });
 
+// The levels of the latest blocks, for the page's tests (window.jrMicLevels, the last 200).
+EM_JS(void, jr_mic_report, (double level), {
+  var l = window.jrMicLevels || (window.jrMicLevels = []);
+  l.push(level);
+  if (l.length > 200) l.shift();
+});
+
 EM_JS(void, jr_mic_enable, (int on), {
   var m = Module.jrMic;
   if (m) m.on = !!on;
@@ -142,6 +149,7 @@ void WebMicrophone::on_block(const float* samples, int count) {
   double g = std::clamp(gain_, 0.0, 100.0) / 50.0;
   for (float& s : block_) s = std::clamp(static_cast<float>(s * g), -1.0f, 1.0f);
   activity_ = activity_of_block(samples, count, gain_);
+  jr_mic_report(activity_);
   auto fn = on_block_;  // the handler may stop or restart the capture
   if (fn) fn(block_.data(), count);
 }

@@ -9,7 +9,8 @@
 #
 # Besides the scripts: "offline" (the app shell from the service worker without the network) and,
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
-# A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none).
+# A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
+# "# mic-level: N" line is the level the fake microphone's blocks must read.
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
 import base64
@@ -32,7 +33,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def write_voice(path, seconds=8.0):
-    """A 300 Hz tone at amplitude 0.5 that swells a little: the fake microphone's voice."""
+    """The fake microphone's voice: a 300 Hz square tone at exactly half of full scale, so its
+    activity level reads 50 % when the browser hands the samples over untouched."""
     rate = 44100
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -40,8 +42,7 @@ def write_voice(path, seconds=8.0):
         w.setframerate(rate)
         frames = bytearray()
         for i in range(int(seconds * rate)):
-            env = 0.8 + 0.2 * math.sin(i / 3000.0)
-            frames += struct.pack("<h", int(16383 * env * math.sin(2 * math.pi * 300 * i / rate)))
+            frames += struct.pack("<h", 16384 if math.sin(2 * math.pi * 300 * i / rate) >= 0 else -16384)
         w.writeframes(bytes(frames))
 
 
@@ -85,12 +86,13 @@ def phone(work, voice):
     return webdriver.Chrome(service=Service(driver), options=o)
 
 
-def script_app(path):
+def script_header(path, name, default):
+    """A script's "# name: value" line (app: KZ|MULTI, mic-level: the level its take must read)."""
     for line in open(path):
-        m = re.match(r"#\s*app:\s*(\w+)", line)
+        m = re.match(r"#\s*" + name + r":\s*(\w+)", line)
         if m:
             return m.group(1)
-    return "KZ"
+    return default
 
 
 def script_headers(path, key):
@@ -145,7 +147,7 @@ def accessibility_checks(d, path):
     return lines
 
 
-def run_one(base, name, app, out, work, voice, timeout_s):
+def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None):
     d = phone(work, voice)
     try:
         d.set_page_load_timeout(30)
@@ -171,6 +173,13 @@ def run_one(base, name, app, out, work, voice, timeout_s):
             f.write("\n".join(log) + "\n")
         lines = list(result.get("log", []))
         failures = int(result.get("failures", 0))
+        if mic_level is not None:
+            # Echo cancellation, noise suppression and automatic gain are off: the raw level.
+            levels = d.execute_script("return window.jrMicLevels || []") or []
+            top = max(levels) if levels else None
+            if top != float(mic_level):
+                lines.append(f"the microphone's level read {top}, not {mic_level} (levels {levels[-5:]})")
+                failures += 1
         if not result.get("done"):
             lines.append(f"script did not end within {timeout_s} s")
             failures += 1
@@ -320,10 +329,12 @@ def main():
     passed = failed = 0
     try:
         for name in names:
-            app = script_app(os.path.join(HERE, name + ".script"))
+            path = os.path.join(HERE, name + ".script")
+            app = script_header(path, "app", "KZ")
+            level = script_header(path, "mic-level", None)
             t0 = time.time()
             failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout)
+                                             a.timeout, level)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
