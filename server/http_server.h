@@ -1,7 +1,9 @@
-// The HTTP(S) front of the joke server: routes every address the app uses to the protocol,
-// the uploads, the media files, the Graph stand-in and the live stream; logs one line per request.
+// The HTTP(S) front of the joke server: the routing table from every address the app uses to the
+// protocol, the uploads, the media files, the Graph stand-in and the live radio, served by the
+// event-driven core (http_core.h); logs one line per request.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +26,12 @@ struct ServeOptions {
   // Fronts (nginx) whose X-Forwarded-For names the client; empty: the connection's address.
   std::vector<std::string> trusted_proxies;
   ServerSettings settings;
-  int threads = 32;
+  int threads = 8;                                  // workers for the requests that touch the database
+  int io_threads = 2;                               // threads of the event loop that carries every connection
+  size_t max_connections = 16000;                   // past it: 503 with Retry-After
+  std::chrono::milliseconds idle_timeout{30000};    // a kept-alive connection's wait for its next request
+  std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte
+  std::chrono::milliseconds body_timeout{120000};   // a request's body
   bool log_requests = true;
 };
 

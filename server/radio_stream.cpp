@@ -3,6 +3,7 @@
 #include "server/radio_stream.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "server/mp3_encoder.h"
@@ -34,6 +35,42 @@ RadioLoop make_radio_loop() {
   o.vbr_tag = false;
   if (auto mp3 = encode_mp3(pcm, o)) loop.mp3 = std::move(*mp3);
   return loop;
+}
+
+std::vector<size_t> mp3_frame_sizes(std::string_view mp3) {
+  // Bit rates (kbit/s) of layer III by MPEG-1 / MPEG-2 and 2.5, and sample rates by version.
+  static const int kRateV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRateV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+  static const int kSampleRate[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+  std::vector<size_t> sizes;
+  size_t at = 0;
+  while (at < mp3.size()) {
+    if (mp3.size() - at < 4) return {};
+    auto b = [&](size_t i) { return static_cast<unsigned char>(mp3[at + i]); };
+    if (b(0) != 0xFF || (b(1) & 0xE0) != 0xE0 || ((b(1) >> 1) & 3) != 1) return {};  // sync, layer III
+    int version = (b(1) >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    int rate_index = b(2) >> 4, sr_index = (b(2) >> 2) & 3, padding = (b(2) >> 1) & 1;
+    if (version == 1 || sr_index == 3) return {};
+    int row = version == 3 ? 0 : version == 2 ? 1 : 2;
+    int kbps = version == 3 ? kRateV1[rate_index] : kRateV2[rate_index];
+    if (kbps == 0) return {};
+    size_t size = static_cast<size_t>((version == 3 ? 144000 : 72000) * kbps / kSampleRate[row][sr_index] + padding);
+    if (size < 4 || size > mp3.size() - at) return {};
+    sizes.push_back(size);
+    at += size;
+  }
+  return sizes;
+}
+
+std::string http_chunk(std::string_view data) {
+  char head[24];
+  int n = std::snprintf(head, sizeof head, "%zx\r\n", data.size());
+  std::string out;
+  out.reserve(static_cast<size_t>(n) + data.size() + 2);
+  out.append(head, static_cast<size_t>(n));
+  out.append(data);
+  out.append("\r\n");
+  return out;
 }
 
 }  // namespace jr::server
