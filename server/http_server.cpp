@@ -108,7 +108,9 @@ struct JokeServer::Impl {
                        req.param("version"),
                        req.param("country"),
                        peer(req)};
-      return HttpReply::text(protocol.handle(form));
+      HttpReply reply;
+      reply.body = protocol.handle(form);
+      return reply;
     } catch (const std::exception& e) {
       std::lock_guard lock(g_log_mutex);
       std::fprintf(stderr, "joke-server: request failed: %s\n", e.what());

@@ -75,27 +75,64 @@ SharedListParts format_shared_parts(const std::vector<JokeRecord>& jokes,
   return p;
 }
 
+namespace {
+// This listener's fields, in the four places between and after the shared parts:
+// head | jokes | middle | counts | stream | tellers | tail.
+struct ListenerPieces {
+  std::string head, middle, stream, tail;
+};
+ListenerPieces listener_pieces(const std::string& name, int64_t session, const ListTrailer& t) {
+  ListenerPieces p;
+  p.head = name;
+  add(p.head, session);
+  add(p.middle, t.message_kind);
+  add(p.middle, t.message_text);
+  p.middle.push_back('|');
+  p.middle += id_list(t.heard);
+  p.middle.push_back('|');
+  p.middle += id_list(t.voted);
+  p.middle.push_back('|');
+  add(p.stream, t.stream_url);
+  add(p.tail, t.ads.campaign);
+  add(p.tail, t.ads.counter_ref);
+  add(p.tail, t.ads.counter_set);
+  return p;
+}
+}  // namespace
+
 std::string format_list_reply(const std::string& name, int64_t session, const SharedListParts& shared,
                               const ListTrailer& t) {
-  std::string out = name;
-  out.reserve(name.size() + shared.jokes.size() + shared.counts.size() + shared.tellers.size() + 256 +
-              (t.heard.size() + t.voted.size()) * 8);
-  add(out, session);
+  ListenerPieces p = listener_pieces(name, session, t);
+  std::string out;
+  out.reserve(p.head.size() + shared.jokes.size() + p.middle.size() + shared.counts.size() + p.stream.size() +
+              shared.tellers.size() + p.tail.size());
+  out += p.head;
   out += shared.jokes;
-  add(out, t.message_kind);
-  add(out, t.message_text);
-  out.push_back('|');
-  out += id_list(t.heard);
-  out.push_back('|');
-  out += id_list(t.voted);
-  out.push_back('|');
+  out += p.middle;
   out += shared.counts;
-  add(out, t.stream_url);
+  out += p.stream;
   out += shared.tellers;
-  add(out, t.ads.campaign);
-  add(out, t.ads.counter_ref);
-  add(out, t.ads.counter_set);
+  out += p.tail;
   return out;
+}
+
+SharedListTexts share_parts(SharedListParts parts) {
+  return {make_shared_text(std::move(parts.jokes)), make_shared_text(std::move(parts.counts)),
+          make_shared_text(std::move(parts.tellers))};
+}
+
+ReplyBody list_reply_body(const std::string& name, int64_t session, const SharedListTexts& shared,
+                          const ListTrailer& t) {
+  ListenerPieces p = listener_pieces(name, session, t);
+  ReplyBody body;
+  body.add(std::move(p.head));
+  body.add(shared.jokes);
+  body.add(std::move(p.middle));
+  body.add(shared.counts);
+  body.add(std::move(p.stream));
+  body.add(shared.tellers);
+  body.add(std::move(p.tail));
+  return body;
 }
 
 std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,

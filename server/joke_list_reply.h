@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/reply_body.h"
 #include "server/storage.h"
 
 namespace jr::server {
@@ -50,6 +51,16 @@ SharedListParts format_shared_parts(const std::vector<JokeRecord>& jokes,
 // counts, tellers and jokes are not read).
 std::string format_list_reply(const std::string& name, int64_t session, const SharedListParts& shared,
                               const ListTrailer& trailer);
+
+// The shared parts ready to send to every listener: formatted once, deflated once.
+struct SharedListTexts {
+  std::shared_ptr<const SharedText> jokes, counts, tellers;
+};
+SharedListTexts share_parts(SharedListParts parts);
+// The same reply as format_list_reply, as pieces: the shared texts held, not copied, with this
+// listener's fields between them.
+ReplyBody list_reply_body(const std::string& name, int64_t session, const SharedListTexts& shared,
+                          const ListTrailer& trailer);
 
 // "access|<session>|T|<jokes>|<trailer>", also used for "trimite" with name "trimite".
 std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,

@@ -86,28 +86,34 @@ void Protocol::purge_now_and_then(int64_t t) {
   storage_.purge(retention_at(settings_.identity, t));
 }
 
-std::shared_ptr<const SharedListParts> Protocol::shared_parts(const Edition& edition) {
+SharedListTexts Protocol::shared_texts(const Edition& edition) {
   const std::string code(edition.code);
-  constexpr auto kMaxAge = std::chrono::seconds(2);
-  // Read the version before the content: a change during the build leaves an entry that is
-  // already out of date, never one that looks fresh but is not.
+  // The version lives in the database, so changes made by another process (moderation, a second
+  // server) move it too. Read it before the content: a change during the build leaves an entry
+  // that is already out of date, never one that looks fresh but is not.
   uint64_t version = storage_.content_version(code);
-  auto now = std::chrono::steady_clock::now();
+  auto cached = [&]() -> const SharedListTexts* {
+    auto it = cache_.find(code);
+    return it != cache_.end() && it->second.version == version ? &it->second.texts : nullptr;
+  };
   {
     std::lock_guard lock(cache_mutex_);
-    auto it = cache_.find(code);
-    if (it != cache_.end() && it->second.version == version && now - it->second.made < kMaxAge) return it->second.parts;
+    if (auto* t = cached()) return *t;
   }
-  auto parts = std::make_shared<const SharedListParts>(
-      format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
-                          rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  std::lock_guard build(build_mutex_);
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (auto* t = cached()) return *t;  // built meanwhile by another request
+  }
+  SharedListTexts texts =
+      share_parts(format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
+                                      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
   std::lock_guard lock(cache_mutex_);
-  cache_[code] = CachedParts{version, now, parts};
-  return parts;
+  cache_[code] = Cached{version, texts};
+  return texts;
 }
 
-std::string Protocol::list_reply(const std::string& name, int64_t session, int64_t installation,
-                                 const Edition& edition) {
+ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
   const std::string code(edition.code);
   ListTrailer t;
   t.message_kind = settings_.message_kind;
@@ -116,7 +122,7 @@ std::string Protocol::list_reply(const std::string& name, int64_t session, int64
   t.voted = storage_.voted_ids(installation, code);
   t.stream_url = settings_.stream_url;
   t.ads = settings_.ads;
-  return format_list_reply(name, session, *shared_parts(edition), t);
+  return list_reply_body(name, session, shared_texts(edition), t);
 }
 
 std::string Protocol::welcome(const RequestForm& form) {
@@ -126,7 +132,7 @@ std::string Protocol::welcome(const RequestForm& form) {
   return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
 }
 
-std::string Protocol::access(const RequestForm& form, const Edition& edition) {
+ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   const std::string code(edition.code);
   // A number the server did not issue (or that expired) is never taken on: the request is
   // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
@@ -134,14 +140,14 @@ std::string Protocol::access(const RequestForm& form, const Edition& edition) {
     auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
     int64_t number = session ? session->id : storage_.new_session(known->id, code);
     seen(known->id, known->last_seen, session);
-    return list_reply("access", number, known->id, edition);
+    return list_body("access", number, known->id, edition);
   }
   if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);
-  return list_reply("access", fresh, fresh, edition);
+  return list_body("access", fresh, fresh, edition);
 }
 
-std::string Protocol::handle(const RequestForm& form) {
+ReplyBody Protocol::handle(const RequestForm& form) {
   purge_now_and_then(now());
   auto f = split_fields(form.params);
   const std::string& name = f[0];

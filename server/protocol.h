@@ -41,8 +41,9 @@ class Protocol {
  public:
   Protocol(Storage& storage, MediaStore& media, ServerSettings settings);
 
-  // A normal request. Malformed commands get a reply whose field 0 is "error".
-  std::string handle(const RequestForm& form);
+  // A normal request. Malformed commands get a reply whose field 0 is "error". The access reply
+  // comes in pieces that share the edition's formatted list.
+  ReplyBody handle(const RequestForm& form);
   // The secure request: "secure_completed" when the token belongs to the user id and the
   // session is alive and not bound to another user; it then counts as verified for that user.
   // Else "secure_failed". Unknown session numbers count as guesses of the peer's address.
@@ -61,7 +62,10 @@ class Protocol {
   void seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session);
 
   // The joke-list reply ("access" or "trimite") of an edition for one installation.
-  std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition);
+  ReplyBody list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition);
+  std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
+    return list_body(name, session, installation, edition).text();
+  }
 
   const ServerSettings& settings() const { return settings_; }
   // Set once at start, before requests arrive, when the stream address depends on the port.
@@ -69,29 +73,28 @@ class Protocol {
 
  private:
   std::string search(const Edition& edition, const std::vector<std::string>& f);
-  std::string access(const RequestForm& form, const Edition& edition);
+  ReplyBody access(const RequestForm& form, const Edition& edition);
   std::string welcome(const RequestForm& form);
   std::string check_vote(const RequestForm& form, const std::vector<std::string>& f);
   std::string report(const RequestForm& form, int64_t joke);
   void purge_now_and_then(int64_t now);
   void count_guess(const std::string& peer, const std::string& number);
 
-  std::shared_ptr<const SharedListParts> shared_parts(const Edition& edition);
+  SharedListTexts shared_texts(const Edition& edition);
 
   Storage& storage_;
   MediaStore& media_;
   ServerSettings settings_;
 
-  // Formatted lists per edition, valid while the edition's content version stays (kept in the
-  // database, so writes by other server processes and by moderation count too) and for at most
-  // a short while.
-  struct CachedParts {
+  // The formatted shared parts per edition, valid while the edition's content version stays (kept in
+  // the database, so writes by other server processes and by moderation count too).
+  struct Cached {
     uint64_t version = 0;
-    std::chrono::steady_clock::time_point made;
-    std::shared_ptr<const SharedListParts> parts;
+    SharedListTexts texts;
   };
   std::mutex cache_mutex_;
-  std::map<std::string, CachedParts> cache_;
+  std::map<std::string, Cached> cache_;
+  std::mutex build_mutex_;  // one build at a time; the others wait and take it
 
   RateLimiter guesses_;            // distinct unknown numbers per address
   RateLimiter guessed_;            // address and number already counted this hour

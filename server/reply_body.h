@@ -38,6 +38,9 @@ struct WireBody {
 
 class ReplyBody {
  public:
+  ReplyBody() = default;
+  ReplyBody(std::string text) { add(std::move(text)); }          // NOLINT: a plain text is a body of one piece
+  ReplyBody(const char* text) : ReplyBody(std::string(text)) {}  // NOLINT
   void add(std::string text);
   void add(std::shared_ptr<const std::string> text);  // held, not copied
   void add(std::shared_ptr<const SharedText> shared);

@@ -117,6 +117,8 @@ RequestId DesktopHttpClient::send(HttpRequest request, HttpHandlers handlers) {
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(t->id)));
   if (!ca_file_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca_file_.c_str());
+  // Asks for gzip (the joke list shrinks to a fifth) and hands on the decoded text.
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
   // Expect: 100-continue would stall small uploads on servers that never answer it.
   t->headers = curl_slist_append(t->headers, "Expect:");
   switch (t->request.method) {

@@ -63,6 +63,27 @@ TEST(ReplyFormat, AccessWithTwoJokesAndThreeTellersHasFieldsWhereTheAppReadsThem
   EXPECT_EQ(f[55], "6");
 }
 
+TEST(ReplyFormat, TheReplyInPiecesIsTheSameTextAsTheReplyInOne) {
+  ListTrailer full;
+  full.message_kind = "mentenanta";
+  full.message_text = "Back soon";
+  full.heard = {3, 5};
+  full.voted = {5};
+  full.stream_url = "http://s/live.mp3";
+  full.ads = {0, 2, 9};
+  std::vector<JokeRecord> many;
+  for (int64_t i = 1; i <= 30; ++i) many.push_back(joke(i, 100 + i));
+  std::vector<std::pair<std::string, int64_t>> counts = {{"EN", 30}, {"FR", 0}};
+  std::vector<TellerRow> tellers = {{"A", "1", "80", 5, 2}, {"B", "anonym", "", 0, 1}};
+  for (const auto& jokes : {std::vector<JokeRecord>{}, many}) {
+    for (const ListTrailer& t : {ListTrailer{}, full}) {
+      SharedListParts parts = format_shared_parts(jokes, counts, tellers);
+      std::string whole = format_list_reply("access", 42, parts, t);
+      EXPECT_EQ(list_reply_body("access", 42, share_parts(parts), t).text(), whole);
+    }
+  }
+}
+
 TEST(ReplyFormat, EmptyListPutsTheTrailerAtFieldThree) {
   auto f = split_fields(format_list_reply("access", 5, std::vector<JokeRecord>{}, ListTrailer{}));
   ASSERT_EQ(f.size(), 3u + 7 + 3);

@@ -15,10 +15,18 @@ namespace {
 
 struct Seen {
   std::mutex m;
-  std::string body, content_type, query_cmd, method, authorization;
+  std::string body, content_type, query_cmd, method, authorization, accept_encoding;
   std::vector<int> ports;  // the client port of each upload, one per connection
   int posts = 0;
 };
+
+// A joke list's worth of text, as the access reply carries.
+std::string long_list() {
+  std::string s = "access|7|400";
+  for (int i = 0; i < 400; ++i)
+    s += "|" + std::to_string(i + 1) + ".1" + std::to_string(i) + "|A title|Ana Pop|1";
+  return s;
+}
 
 struct Outcome {
   bool done = false, failed = false;
@@ -70,6 +78,11 @@ class HttpClientTest : public ::testing::Test {
       seen.authorization = req.get_header_value("Authorization");
       res.set_content("ok", "text/plain");
     });
+    server.http.Post("/list.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(seen.m);
+      seen.accept_encoding = req.get_header_value("Accept-Encoding");
+      res.set_content(long_list(), "text/plain");  // the test server gzips text when asked to
+    });
     server.http.Get("/big.bin", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
     });
@@ -99,6 +112,20 @@ TEST_F(HttpClientTest, FormPostArrivesByteExact) {
   std::lock_guard<std::mutex> l(seen.m);
   EXPECT_EQ(seen.body, "params=access%7CRO&fb_response=0%7C0%7C0&title=%C4%83+b%26c%3Dd*%28x%29");
   EXPECT_EQ(seen.content_type, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpClientTest, RepliesComeCompressedWhenTheServerCanAndArriveAsTheSameText) {
+  HttpRequest req;
+  req.method = HttpMethod::PostForm;
+  req.url = server.url("/list.php");
+  req.form = {{"params", "access|ORG|en_US"}};
+  Outcome o;
+  client.send(req, handlers_for(o));
+  pump_until(client, [&] { return o.done; });
+  ASSERT_TRUE(o.done && !o.failed) << o.error;
+  EXPECT_EQ(o.response.text(), long_list());
+  std::lock_guard<std::mutex> l(seen.m);
+  EXPECT_NE(seen.accept_encoding.find("gzip"), std::string::npos) << seen.accept_encoding;
 }
 
 TEST_F(HttpClientTest, BinaryPostArrivesByteExactWithItsContentType) {
