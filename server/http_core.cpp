@@ -196,7 +196,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     if (request->content_type.rfind("application/x-www-form-urlencoded", 0) == 0)
       parse_form(request->body, request->params);
 
+    // HEAD is answered as GET without the body.
+    head_only_ = request->method == "HEAD";
+    if (head_only_) request->method = "GET";
     const RouteTable::Route* route = routes().match(*request);
+    if (head_only_) request->method = "HEAD";
     if (!route) return send(*request, HttpReply::text("", 404));
     if (route->where == RunOn::io) return send(*request, run(*route, *request));
     net::post(state_.workers, [self = this->shared_from_this(), route, request] {
@@ -216,6 +220,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
 
   void refuse(int status, std::string why) {
     keep_alive_ = false;
+    head_only_ = false;
     HttpReply reply = HttpReply::text(std::move(why), status);
     if (status == 503) reply.headers.emplace_back("Retry-After", std::to_string(state_.options.retry_after_s));
     HttpRequest none;
@@ -231,7 +236,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     head += "HTTP/1.1 " + std::to_string(reply.status) + " " + status_reason(reply.status) + "\r\n";
     head += "Content-Type: " + reply.content_type + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    if (reply.stream) {
+    if (reply.stream && !head_only_) {
       head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
       keep_alive_ = false;
       source_ = reply.stream;
@@ -256,7 +261,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     head += "\r\n";
     buffers_.clear();
     buffers_.emplace_back(head_.data(), head_.size());
-    for (std::string_view v : out_.views) buffers_.emplace_back(v.data(), v.size());
+    if (!head_only_)
+      for (std::string_view v : out_.views) buffers_.emplace_back(v.data(), v.size());
     lowest().expires_after(state_.options.write_timeout);
     net::async_write(stream_, buffers_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       self->out_ = {};
@@ -327,6 +333,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bool keep_alive_ = true;
+  bool head_only_ = false;
   std::atomic<bool> closed_{false};  // also read by the broadcast's producer
   std::string head_;
   WireBody out_;

@@ -160,5 +160,19 @@ TEST_F(Connections, HeadsAndBodiesOverTheirLimitsAreRefused) {
   }
 }
 
+TEST_F(Connections, HeadIsAnsweredAsGetWithoutTheBodyOnAKeptConnection) {
+  auto got = http_->Get("/en/png/anonym.jpg");
+  ASSERT_TRUE(got);
+  RawClient c(server_->port());
+  ASSERT_TRUE(c.send("HEAD /en/png/anonym.jpg HTTP/1.1\r\nHost: x\r\n\r\n"));
+  std::string head = c.read_until("\r\n\r\n");
+  EXPECT_EQ(head.rfind("HTTP/1.1 200 ", 0), 0u) << head;
+  EXPECT_NE(head.find("Content-Length: " + std::to_string(got->body.size()) + "\r\n"), std::string::npos) << head;
+  // The next reply follows at once: no body came between.
+  ASSERT_TRUE(c.send("GET /en/req.php HTTP/1.1\r\nHost: x\r\n\r\n"));
+  std::string next = c.read_until("\r\n\r\nok");
+  EXPECT_EQ(next.substr(head.size()).rfind("HTTP/1.1 200 ", 0), 0u) << next.substr(head.size(), 40);
+}
+
 }  // namespace
 }  // namespace jr::server::test
