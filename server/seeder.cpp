@@ -70,6 +70,10 @@ SeedReport seed_editions(Storage& storage, MediaStore& media, const SeedOptions&
       users.push_back(storage.create_or_get_user(make_graph_user(name, i % 2 ? "female" : "male", "")));
     }
     report.tellers += tellers;
+    // The edition's jokes go in as one transaction, wait for their files, and are published in
+    // a second one: never a listed joke without its audio.
+    std::vector<NewJoke> jokes;
+    std::vector<const std::string*> mp3s;
     for (int j = 0; j < o.per_edition; ++j) {
       const SampleJoke& s = samples[static_cast<size_t>(j) % samples.size()];
       std::string key = std::string(e->voice) + "\n" + std::string(s.text);
@@ -112,14 +116,21 @@ SeedReport seed_editions(Storage& storage, MediaStore& media, const SeedOptions&
       nj.locale = std::string(e->language);
       nj.platform = "SEED";
       nj.status = JokeStatus::pending;
-      int64_t id = storage.add_joke(nj);
-      if (!media.put(e->path, id, it->second.mp3, true)) {
-        storage.delete_joke(id);
-        throw std::runtime_error("cannot write the media file of joke " + std::to_string(id));
-      }
-      storage.set_status(id, JokeStatus::published);
-      ++report.jokes;
+      jokes.push_back(std::move(nj));
+      mp3s.push_back(&it->second.mp3);
     }
+    std::vector<int64_t> ids = storage.add_jokes(jokes);
+    for (size_t k = 0; k < ids.size(); ++k) {
+      if (media.put(e->path, ids[k], *mp3s[k], true)) continue;
+      for (size_t undo = 0; undo <= k; ++undo) {
+        media.remove(e->path, ids[undo]);
+        storage.delete_joke(ids[undo]);
+      }
+      for (size_t rest = k + 1; rest < ids.size(); ++rest) storage.delete_joke(ids[rest]);
+      throw std::runtime_error("cannot write the media file of joke " + std::to_string(ids[k]));
+    }
+    storage.set_statuses(ids, JokeStatus::published);
+    report.jokes += static_cast<int>(ids.size());
   }
   return report;
 }

@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "server/editions.h"
@@ -286,25 +287,62 @@ std::optional<std::string> SqlStorage::user_for_token(const std::string& hash) {
   return q.text(0);
 }
 
-int64_t SqlStorage::add_joke(const NewJoke& j) {
-  auto l = lease();
-  Transaction t(*l);
-  bump(*l, j.edition);
+namespace {
+// One joke into the open transaction (the edition's versions moved by the caller).
+int64_t insert_joke(SqlConnection& c, const NewJoke& j, int64_t now) {
   std::optional<int64_t> rank;
-  if (j.status == JokeStatus::published) {
-    bump(*l, kCountsRow);
-    rank = next_rank(*l, j.edition);
-  }
-  Query ins(*l,
+  if (j.status == JokeStatus::published) rank = next_rank(c, j.edition);
+  Query ins(c,
             "INSERT INTO jokes(edition, rank, title, teller_name, teller_id, rate, background, created, listens, "
             "length_s, votes_minus, votes_plus, strong, loudness, status, locale, platform, installation) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-  ins.bind(j.edition, rank, j.title, j.teller_name, j.teller_id, j.rate, j.background, j.created ? j.created : now(),
+  ins.bind(j.edition, rank, j.title, j.teller_name, j.teller_id, j.rate, j.background, j.created ? j.created : now,
            j.listens, j.length_s, j.votes_minus, j.votes_plus, j.strong, j.loudness, status_name(j.status), j.locale,
            j.platform, j.installation);
-  int64_t id = single_int(ins);
+  return single_int(ins);
+}
+
+// Moves one joke's status in the open transaction; false when there is no such joke.
+bool move_status(SqlConnection& c, int64_t id, JokeStatus status, std::set<std::string>& bumped) {
+  auto edition = edition_of(c, id, false);
+  if (!edition) return false;
+  if (bumped.insert(*edition).second) {
+    bump(c, *edition);
+    bump(c, kCountsRow);
+  }
+  std::optional<int64_t> rank;
+  {
+    Query q(c, "SELECT rank FROM jokes WHERE id = ?");
+    q.bind(id);
+    if (q.row() && !q.null(0)) rank = q.i64(0);
+  }
+  if (status == JokeStatus::published && !rank) rank = next_rank(c, *edition);
+  Query(c, "UPDATE jokes SET status = ?, rank = ? WHERE id = ?").bind(status_name(status), rank, id).run();
+  return true;
+}
+}  // namespace
+
+int64_t SqlStorage::add_joke(const NewJoke& j) {
+  return add_jokes({j}).front();
+}
+
+std::vector<int64_t> SqlStorage::add_jokes(const std::vector<NewJoke>& jokes) {
+  auto l = lease();
+  Transaction t(*l);
+  std::set<std::string> bumped;
+  bool published = false;
+  std::vector<int64_t> ids;
+  ids.reserve(jokes.size());
+  for (const NewJoke& j : jokes) {
+    if (bumped.insert(j.edition).second) bump(*l, j.edition);
+    if (j.status == JokeStatus::published && !published) {
+      bump(*l, kCountsRow);
+      published = true;
+    }
+    ids.push_back(insert_joke(*l, j, now()));
+  }
   t.commit();
-  return id;
+  return ids;
 }
 
 std::optional<JokeRecord> SqlStorage::joke(int64_t id) {
@@ -391,20 +429,18 @@ std::vector<JokeRecord> SqlStorage::by_status(JokeStatus status) {
 bool SqlStorage::set_status(int64_t id, JokeStatus status) {
   auto l = lease();
   Transaction t(*l);
-  auto edition = edition_of(*l, id, false);
-  if (!edition) return false;
-  bump(*l, *edition);
-  bump(*l, kCountsRow);
-  std::optional<int64_t> rank;
-  {
-    Query q(*l, "SELECT rank FROM jokes WHERE id = ?");
-    q.bind(id);
-    if (q.row() && !q.null(0)) rank = q.i64(0);
-  }
-  if (status == JokeStatus::published && !rank) rank = next_rank(*l, *edition);
-  Query(*l, "UPDATE jokes SET status = ?, rank = ? WHERE id = ?").bind(status_name(status), rank, id).run();
+  std::set<std::string> bumped;
+  if (!move_status(*l, id, status, bumped)) return false;
   t.commit();
   return true;
+}
+
+void SqlStorage::set_statuses(const std::vector<int64_t>& ids, JokeStatus status) {
+  auto l = lease();
+  Transaction t(*l);
+  std::set<std::string> bumped;
+  for (int64_t id : ids) move_status(*l, id, status, bumped);
+  t.commit();
 }
 
 GraphUser SqlStorage::add_test_user(const GraphUser& wanted, const std::string& secret_hash) {

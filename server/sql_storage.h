@@ -42,6 +42,7 @@ class SqlStorage : public Storage {
   std::optional<GraphUser> test_user(const std::string& name, const std::string& secret_hash) override;
 
   int64_t add_joke(const NewJoke& joke) override;
+  std::vector<int64_t> add_jokes(const std::vector<NewJoke>& jokes) override;
   std::optional<JokeRecord> joke(int64_t id) override;
   void delete_joke(int64_t id) override;
   std::vector<JokeRecord> published(const std::string& edition) override;
@@ -51,6 +52,7 @@ class SqlStorage : public Storage {
   std::vector<TellerStats> teller_stats(const std::string& edition) override;
   std::vector<JokeRecord> by_status(JokeStatus status) override;
   bool set_status(int64_t id, JokeStatus status) override;
+  void set_statuses(const std::vector<int64_t>& ids, JokeStatus status) override;
   bool set_strong(int64_t id, bool strong) override;
   bool approve(int64_t id) override;
 

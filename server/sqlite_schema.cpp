@@ -58,6 +58,10 @@ ALTER TABLE jokes ADD COLUMN reviewed INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE test_users(user_id TEXT PRIMARY KEY REFERENCES users(id), secret_hash TEXT NOT NULL);
 CREATE INDEX events_created ON events(created);
 )sql",
+      // 4: the next rank of an edition found at once (seeding 100,000 jokes was quadratic).
+      R"sql(
+CREATE INDEX IF NOT EXISTS jokes_rank ON jokes(edition, rank);
+)sql",
   };
   return m;
 }

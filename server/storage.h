@@ -120,6 +120,8 @@ class Storage {
 
   // Jokes.
   virtual int64_t add_joke(const NewJoke& joke) = 0;  // published jokes get the next rank
+  // Many jokes in one transaction (seeding), in order: as add_joke for each.
+  virtual std::vector<int64_t> add_jokes(const std::vector<NewJoke>& jokes) = 0;
   virtual std::optional<JokeRecord> joke(int64_t id) = 0;
   virtual void delete_joke(int64_t id) = 0;
   virtual std::vector<JokeRecord> published(const std::string& edition) = 0;
@@ -130,6 +132,8 @@ class Storage {
   virtual std::vector<JokeRecord> by_status(JokeStatus status) = 0;
   // Moves a joke to a status; publishing gives it the next rank of its edition.
   virtual bool set_status(int64_t id, JokeStatus status) = 0;
+  // The same for many jokes in one transaction, in order.
+  virtual void set_statuses(const std::vector<int64_t>& ids, JokeStatus status) = 0;
   virtual bool set_strong(int64_t id, bool strong) = 0;
   // A moderator's approval: published (keeping its rank when it had one) and from then on
   // immune to hiding by reports.
