@@ -10,7 +10,8 @@
 # Besides the scripts: "offline" (the app shell from the service worker without the network) and,
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
-# "# mic-level: N" line is the level the fake microphone's blocks must read.
+# "# mic-level: N" line is the level the fake microphone's blocks must read; its "# typed: WORD"
+# line is what the phone's keyboard types once the page has focused its hidden text field.
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
 import base64
@@ -147,13 +148,19 @@ def accessibility_checks(d, path):
     return lines
 
 
-def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None):
+def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None):
     d = phone(work, voice)
     try:
         d.set_page_load_timeout(30)
         d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
         deadline = time.time() + timeout_s
         result = None
+        while typed and time.time() < deadline:
+            # The keyboard types once the page has focused its hidden field for an input.
+            if d.execute_script("return !!Module.jrWantKeys && document.activeElement.id == 'keys'"):
+                d.execute_cdp_cmd("Input.insertText", {"text": typed})
+                break
+            time.sleep(0.1)
         while time.time() < deadline:
             result = d.execute_script("return window.jrScript")
             if result and result.get("done"):
@@ -332,9 +339,10 @@ def main():
             path = os.path.join(HERE, name + ".script")
             app = script_header(path, "app", "KZ")
             level = script_header(path, "mic-level", None)
+            typed = script_header(path, "typed", None)
             t0 = time.time()
             failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level)
+                                             a.timeout, level, typed)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
