@@ -11,7 +11,8 @@
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
 # "# mic-level: N" line is the level the fake microphone's blocks must read; its "# typed: WORD"
-# line is what the phone's keyboard types once the page has focused its hidden text field.
+# line is what the phone's keyboard types once the page has focused its hidden text field; "# mic:
+# refused" refuses the microphone, and "# notice: WORD" is a word the page's notice must show.
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
 import base64
@@ -65,14 +66,15 @@ def start_server(binary, www, work):
     raise RuntimeError("the joke server did not start: " + open(os.path.join(work, "server.log")).read())
 
 
-def phone(work, voice):
+def phone(work, voice, mic_allowed=True):
     o = Options()
     o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required",
-            "--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream",
+            "--use-fake-ui-for-media-stream" if mic_allowed else "--deny-permission-prompts",
+            "--use-fake-device-for-media-stream",
             "--use-file-for-fake-audio-capture=" + voice, "--window-size=360,740"]
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
@@ -148,8 +150,9 @@ def accessibility_checks(d, path):
     return lines
 
 
-def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None):
-    d = phone(work, voice)
+def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None, mic_allowed=True,
+            notice=None):
+    d = phone(work, voice, mic_allowed)
     try:
         d.set_page_load_timeout(30)
         d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
@@ -180,6 +183,11 @@ def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=
             f.write("\n".join(log) + "\n")
         lines = list(result.get("log", []))
         failures = int(result.get("failures", 0))
+        if notice is not None:
+            shown = d.execute_script("var n = document.getElementById('notice'); return n ? n.textContent : ''")
+            if notice not in (shown or ""):
+                lines.append(f"the page's notice does not speak of {notice!r}: {shown!r}")
+                failures += 1
         if mic_level is not None:
             # Echo cancellation, noise suppression and automatic gain are off: the raw level.
             levels = d.execute_script("return window.jrMicLevels || []") or []
@@ -340,9 +348,11 @@ def main():
             app = script_header(path, "app", "KZ")
             level = script_header(path, "mic-level", None)
             typed = script_header(path, "typed", None)
+            mic_allowed = script_header(path, "mic", "allowed") != "refused"
+            notice = script_header(path, "notice", None)
             t0 = time.time()
             failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level, typed)
+                                             a.timeout, level, typed, mic_allowed, notice)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
