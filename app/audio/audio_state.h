@@ -38,6 +38,7 @@ struct PlaybackState : audio::PitchShifterState {
   platform::ChannelId channel_voice = 0, channel_backgr = 0;
   platform::SoundTransform transform_backgr{1, 0}, transform_voice{1, 0};
   uint64_t sound_download = 0;  // the HTTP request of the MP3 while it downloads
+  int joke_decode_run = 0;      // which decoding of a downloaded joke still counts
 
   // Where each block of the running voice output was read from, so that a pause resumes at
   // the source frame under the last heard frame.

@@ -108,6 +108,13 @@ void grentu::onPlayClick() {
 
 void grentu::start_joke_download() {
   sound_voice_pitched.reset();
+  ++joke_decode_run;  // a decoding of an earlier download no longer counts
+  // The joke's loop is decoded at its first play; while the MP3 downloads, the worker does it.
+  if (P.work != nullptr && sound_backgr && !sound_backgr->decoded()) {
+    auto loop = sound_backgr;
+    const platform::DecodedSound* warm = loop.get();
+    P.work->post([warm] { (void)warm->frames(); }, [loop] {});
+  }
   if (play_kept_joke()) return;  // heard here before: no download
   platform::HttpRequest req;
   req.method = platform::HttpMethod::Get;
@@ -118,8 +125,10 @@ void grentu::start_joke_download() {
       set_info(*t);
   });
   h.on_complete = lifetime.guard([this, id = banc_id](const platform::HttpResponse& res) {
-    on_joke_downloaded(res.body);
-    if (loaded == 1) keep_heard_joke(id, res.body);  // only what played as an MP3 is kept
+    auto mp3 = std::make_shared<const std::vector<uint8_t>>(res.body);
+    decode_joke(mp3, [this, id, mp3] {
+      if (loaded == 1) keep_heard_joke(id, *mp3);  // only what played as an MP3 is kept
+    });
   });
   h.on_failure = lifetime.guard(
       [this](const std::string&) { set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke); });
@@ -128,9 +137,33 @@ void grentu::start_joke_download() {
 }
 
 void grentu::on_joke_downloaded(const std::vector<uint8_t>& body) {
+  on_joke_decoded(platform::decode_mp3(body));
+}
+
+void grentu::decode_joke(std::shared_ptr<const std::vector<uint8_t>> mp3,
+                         std::function<void()> then) {
+  const int run = ++joke_decode_run;
+  if (P.work == nullptr) {
+    on_joke_decoded(platform::decode_mp3(*mp3));
+    if (then) then();
+    return;
+  }
+  // Decoding a three-minute joke takes tens of ms: off the app thread. The job reads only the
+  // MP3 and writes only `out`; both are let go here, in the completion.
+  auto out = std::make_shared<platform::DecodeResult>();
+  const std::vector<uint8_t>* bytes = mp3.get();
+  platform::DecodeResult* result = out.get();
+  P.work->post([bytes, result] { *result = platform::decode_mp3(*bytes); },
+               lifetime.guard([this, run, mp3, out, then = std::move(then)] {
+                 if (run != joke_decode_run) return;  // another joke or download since
+                 on_joke_decoded(std::move(*out));
+                 if (then) then();
+               }));
+}
+
+void grentu::on_joke_decoded(platform::DecodeResult decoded) {
   // What is not an MP3 (an error page, a cut file) is a load failure like a failed request;
   // flag_sound_loading stays 1, so pause keeps doing nothing until the joke changes.
-  auto decoded = platform::decode_mp3(body);
   if (!decoded.sound) {
     set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke);
     return;
@@ -279,6 +312,7 @@ void grentu::player_reset_hooks() {
   unwire_press("hitbar");
   P.scheduler.reset(timer_backgr);
   channel_voice = channel_backgr = 0;
+  ++joke_decode_run;            // a joke being decoded is not this one any more
   sound_voice_pitched.reset();  // the next play downloads the new joke; its frames go now
 }
 

@@ -216,7 +216,11 @@ class grentu : public platform::InputHandler,
   // The steps of a play: the download and its end, the loop and its end, the voice start, the
   // per-frame progress and the end of a joke.
   void start_joke_download();
-  void on_joke_downloaded(const std::vector<uint8_t>& body);
+  void on_joke_downloaded(const std::vector<uint8_t>& body);  // decodes here, then goes on
+  // The download's MP3 decoded on the platform's worker (here without one); `then` runs after
+  // the decoded joke has gone on to play. A newer download or another joke makes it void.
+  void decode_joke(std::shared_ptr<const std::vector<uint8_t>> mp3, std::function<void()> then);
+  void on_joke_decoded(platform::DecodeResult decoded);
   void start_backgr(double from_ms, bool with_loop_end);
   void on_backgr_loop_end(const std::shared_ptr<const platform::DecodedSound>& loop);
   void start_joke_voice();

@@ -125,6 +125,7 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
     }
     jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_listen_one", app->now_ms());
     wait_visible(*app, "button_play", 8000);
+    app->reset_longest_turn();  // from the press on: the download's decode, the fade, the voice
     jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_play", app->now_ms());
     int start_underruns = app->audio().underruns();
     int64_t start_frames = app->audio().frames_queued_total();
@@ -140,6 +141,7 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
         jr::platform::tap_control(app->pointer(), app->stage_ref(), "button_play", app->now_ms());
     }
     state.counters["underruns"] = app->audio().underruns() - start_underruns;
+    state.counters["longest_turn_ms"] = app->longest_turn_ms();
     state.counters["seconds"] = seconds;
     state.counters["turns"] = frames;
     state.counters["frames_presented"] = app->frames_presented() - start_presented;

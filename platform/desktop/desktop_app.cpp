@@ -382,6 +382,7 @@ bool DesktopApp::save_screenshot(const std::string& path) {
 }
 
 bool DesktopApp::turn(double wake_by_ms) {
+  const auto busy_from = std::chrono::steady_clock::now();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) redraw_.damage();  // shown, exposed, resized, ...
@@ -411,6 +412,8 @@ bool DesktopApp::turn(double wake_by_ms) {
     // Only the first frame and screenshots are drawn; the clock moves on to what comes next.
     if (http_->in_flight() > 0) {
       http_->wait(5);  // the network answers in real time while the clock holds
+    } else if (worker_->pending() > 0) {
+      SDL_Delay(1);  // so does the worker (a joke being decoded, a take compressed)
     } else {
       double next = scheduler_.next_due_ms();
       if (script_ && !script_ended_) {
@@ -435,6 +438,9 @@ bool DesktopApp::turn(double wake_by_ms) {
       if (opt_.exit_after_first_frame) quit_ = true;
     }
   }
+  longest_turn_ms_ = std::max(longest_turn_ms_, std::chrono::duration<double, std::milli>(
+                                                    std::chrono::steady_clock::now() - busy_from)
+                                                    .count());
   if (!quit_) sleep_until_next_event(wake_by_ms);
   return !quit_;
 }

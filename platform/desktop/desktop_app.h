@@ -82,6 +82,10 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   double now_ms() const;  // the app's clock: ms since start()
   bool first_frame_presented() const { return frames_presented_ > 0; }
   int frames_presented() const { return frames_presented_; }
+  // The longest turn so far without its sleep (what the interface thread was busy for), in ms
+  // of the steady clock; benchmarks reset it before what they measure.
+  double longest_turn_ms() const { return longest_turn_ms_; }
+  void reset_longest_turn() { longest_turn_ms_ = 0; }
   double first_frame_ms() const { return first_frame_ms_; }
   void draw_frame();  // draws the stage now (not presented)
   bool save_screenshot(const std::string& path);
@@ -161,6 +165,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   bool script_ended_ = false;
   int frames_presented_ = 0;
   RedrawGate redraw_;
+  double longest_turn_ms_ = 0;
   std::unique_ptr<ThreadWorker> worker_;  // the take's compression
   Uint32 wake_event_ = 0;                 // pushed when a worker's job ends
   double first_frame_ms_ = -1;
