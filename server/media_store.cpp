@@ -28,11 +28,19 @@ bool MediaStore::put(std::string_view edition_path, int64_t id, std::string_view
   fs::create_directories(target.parent_path(), ec);
   fs::path tmp = target;
   tmp += ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(mp3.data(), static_cast<std::streamsize>(mp3.size()));
-    if (!out.flush()) return false;
+    if (out) {
+      out.write(mp3.data(), static_cast<std::streamsize>(mp3.size()));
+      out.close();
+      written = !out.fail();
+    }
+  }
+  // A file cut short (a full disk) is never left behind, under either name.
+  if (!written) {
+    fs::remove(tmp, ec);
+    return false;
   }
   fs::rename(tmp, target, ec);
   if (ec) fs::remove(tmp, ec);

@@ -76,14 +76,22 @@ void Protocol::seen(int64_t installation, int64_t installation_last_seen, const 
   int64_t t = now();
   const IdentityRules& r = settings_.identity;
   bool session_due = session && needs_touch(session->last_seen, r, t);
-  if (needs_touch(installation_last_seen, r, t) || session_due)
+  if (!needs_touch(installation_last_seen, r, t) && !session_due) return;
+  // Bookkeeping only: a read still answers when it cannot be written (a full disk).
+  try {
     storage_.touch(installation, session ? session->id : 0, t);
+  } catch (const std::exception&) {
+  }
 }
 
 void Protocol::purge_now_and_then(int64_t t) {
   int64_t due = next_purge_.load();
   if (t < due || !next_purge_.compare_exchange_strong(due, t + 3600)) return;
-  storage_.purge(retention_at(settings_.identity, t));
+  try {
+    storage_.purge(retention_at(settings_.identity, t));
+  } catch (const std::exception&) {
+    next_purge_.store(t + 60);  // tried again in a minute, not on every request
+  }
 }
 
 SharedListTexts Protocol::shared_texts(const Edition& edition) {

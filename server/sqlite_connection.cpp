@@ -3,9 +3,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace jr::server {
+
+namespace {
+constexpr int kBusyWaitMs = 10000;
+}  // namespace
 
 class SqliteStatement final : public SqlStatement {
  public:
@@ -45,17 +50,42 @@ class SqliteStatement final : public SqlStatement {
   sqlite3_stmt* st_ = nullptr;
 };
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path, int64_t wal_cap) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw std::runtime_error("cannot open database " + path + ": " + msg);
   }
-  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+  // A passive checkpoint every 1,000 pages as SQLite does by default, and a whole one that
+  // truncates the log when it reaches its cap (waiting, like any writer, for the readers).
+  exec("PRAGMA journal_size_limit=" + std::to_string(wal_cap));
+  int page = 4096;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  cap_pages_ = static_cast<int>(std::max<int64_t>(wal_cap / std::max(page, 512), 16));
+  sqlite3_wal_hook(db_, &SqliteConnection::on_commit, this);
+}
+
+int SqliteConnection::on_commit(void* self, sqlite3* db, const char* name, int pages) {
+  auto* c = static_cast<SqliteConnection*>(self);
+  if (pages >= c->cap_pages_) {
+    // A short wait for the readers of older frames: under a steady stream of them a long one
+    // would stall this writer; a checkpoint that cannot finish is tried at the next commit.
+    sqlite3_busy_timeout(db, 20);
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyWaitMs);
+  } else if (pages >= std::min(1000, c->cap_pages_ / 2))
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
 }
 
 SqliteConnection::~SqliteConnection() {

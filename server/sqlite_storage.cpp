@@ -6,8 +6,8 @@
 
 namespace jr::server {
 
-SqliteStorage::SqliteStorage(const std::string& path)
-    : SqlStorage([path] { return std::make_unique<SqliteConnection>(path); },
+SqliteStorage::SqliteStorage(const std::string& path, int64_t wal_cap)
+    : SqlStorage([path, wal_cap] { return std::make_unique<SqliteConnection>(path, wal_cap); },
                  [path](SqlConnection& c) { migrate_sqlite(c, path); }) {}
 
 int SqliteStorage::schema_version() {

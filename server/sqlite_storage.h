@@ -1,6 +1,7 @@
 // The embedded default store: one SQLite file (WAL journal), migrated on open.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "server/sql_storage.h"
@@ -10,7 +11,8 @@ namespace jr::server {
 class SqliteStorage final : public SqlStorage {
  public:
   // Opens (creating when absent) and migrates the database. Throws std::runtime_error on failure.
-  explicit SqliteStorage(const std::string& path);
+  // wal_cap: the size (bytes) at which the write-ahead log is checkpointed and truncated.
+  explicit SqliteStorage(const std::string& path, int64_t wal_cap = 32 * 1024 * 1024);
 
   static int schema_version();  // the version a migrated database has
 };
