@@ -135,8 +135,10 @@ bool WebApp::start() {
   facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
                                                    "Local Joker");
   ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
+  open_durable_stores();
   platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
-                               device_, *stores_, *facebook_, *ads_, config_, assets, nullptr});
+                               device_, *stores_, *facebook_, *ads_, config_, assets, takes_.get(),
+                               media_.get()});
   idle_handler_ = std::make_unique<IdleHandler>();
   if (make_controller_) {
     try {
@@ -165,6 +167,14 @@ bool WebApp::start() {
   }
   invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
   return true;
+}
+
+void WebApp::open_durable_stores() {
+  // What the page read from IndexedDB before the start: the kept take, the cache's index and
+  // its most recent sound files.
+  takes_ = std::make_unique<WebTakeJournal>();
+  media_blobs_ = std::make_unique<WebBlobStore>();
+  media_ = std::make_unique<MediaCache>(*media_blobs_, config_.media_cache_bytes);
 }
 
 bool WebApp::feed_mic(const std::string&, std::string*) {

@@ -21,6 +21,7 @@
 #include "platform/tweens.h"
 #include "platform/web/a11y_mirror.h"
 #include "platform/web/audio_out.h"
+#include "platform/web/blob_store.h"
 #include "platform/web/device.h"
 #include "platform/web/http_client.h"
 #include "platform/web/input.h"
@@ -28,6 +29,7 @@
 #include "platform/web/renderer.h"
 #include "platform/web/store_backend.h"
 #include "platform/web/stream_opener.h"
+#include "platform/web/take_journal.h"
 
 namespace jr::platform::web {
 
@@ -70,6 +72,7 @@ class WebApp : private ScriptHost {
 
   InputHandler& handler();
   void draw();
+  void open_durable_stores();
 
   PageOptions opt_;
   ControllerFactory make_controller_;
@@ -88,6 +91,9 @@ class WebApp : private ScriptHost {
   WebDevice device_;
   std::unique_ptr<StandInFacebookSdk> facebook_;
   std::unique_ptr<StandInAdSdk> ads_;
+  std::unique_ptr<WebTakeJournal> takes_;
+  std::unique_ptr<WebBlobStore> media_blobs_;
+  std::unique_ptr<MediaCache> media_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<InputHandler> controller_;
   std::unique_ptr<InputHandler> idle_handler_;

@@ -83,7 +83,12 @@
     });
   }
 
+  // The code starts once what IndexedDB keeps (durable.js) has been read.
   function load() {
+    (window.jrDurable ? window.jrDurable.ready : Promise.resolve()).then(loadCode);
+  }
+
+  function loadCode() {
     var s = document.createElement("script");
     s.src = "jokeradio.js";
     s.onerror = offline;

@@ -3,7 +3,7 @@
 // to the network. A new version of the shell replaces the old cache on activation.
 const CACHE = "jokeradio-shell-v1";
 const SHELL = [
-  "./", "index.html", "page.js", "audio_worklet.js", "manifest.webmanifest", "icon.svg",
+  "./", "index.html", "durable.js", "page.js", "audio_worklet.js", "manifest.webmanifest", "icon.svg",
   "jokeradio.js", "jokeradio.wasm", "jokeradio.data",
   "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/ComicNeue-Bold.otf"
 ];

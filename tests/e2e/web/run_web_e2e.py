@@ -7,6 +7,9 @@
 #   run_web_e2e.py --server build/default/server/joke-server --www build/web/www --out DIR
 #                  [--desktop build/default/main/jokeradio] [NAME... | offline | twins]
 #
+# A script's "# then: NAME" lines run NAME afterwards on the same browser profile (a new run of
+# the app on what the browser kept), "# then-block: PATTERN" with those addresses cut off first;
+# "# dump-text: FILE CONTROL TEXT" checks that CONTROL's text in the dump FILE holds TEXT.
 # Besides the scripts: "offline" (the app shell from the service worker without the network) and,
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
@@ -150,61 +153,107 @@ def accessibility_checks(d, path):
     return lines
 
 
+def dump_checks(d, path):
+    """For a script with "dump-text: FILE CONTROL TEXT" lines: the control's text in the dump
+    FILE the script wrote holds TEXT. Returns the failures as lines."""
+    import json
+    files = d.execute_script("return window.jrFiles || {}") or {}
+    lines = []
+    for spec in script_headers(path, "dump-text"):
+        parts = spec.split(" ", 2)
+        if len(parts) < 3:
+            lines.append(f"dump-text: cannot read {spec!r}")
+            continue
+        file, control, want = parts
+        if file not in files:
+            lines.append(f"dump-text: the script wrote no {file}")
+            continue
+        texts = [c.get("text", "") for c in json.loads(files[file])["controls"] if c["name"] == control]
+        if not texts or want not in texts[0]:
+            lines.append(f"dump-text: {control} in {file} is {texts[0] if texts else None!r}, "
+                         f"not holding {want!r}")
+    return lines
+
+
+def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, notice=None):
+    """One run of the app on the page (a new page load on the browser's profile)."""
+    d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
+    deadline = time.time() + timeout_s
+    result = None
+    while typed and time.time() < deadline:
+        # The keyboard types once the page has focused its hidden field for an input.
+        if d.execute_script("return !!Module.jrWantKeys && document.activeElement.id == 'keys'"):
+            d.execute_cdp_cmd("Input.insertText", {"text": typed})
+            break
+        time.sleep(0.1)
+    while time.time() < deadline:
+        result = d.execute_script("return window.jrScript")
+        if result and result.get("done"):
+            break
+        time.sleep(0.25)
+    result = result or {}
+    shots = d.execute_script("return window.jrShots || []") or []
+    folder = os.path.join(out, name)
+    os.makedirs(folder, exist_ok=True)
+    for s in shots:
+        target = os.path.join(folder, os.path.basename(s["name"]))
+        with open(target, "wb") as f:
+            f.write(base64.b64decode(s["png"].split(",", 1)[1]))
+    d.save_screenshot(os.path.join(folder, "page.png"))
+    log = [e["message"] for e in d.get_log("browser")]
+    with open(os.path.join(folder, "console.txt"), "w") as f:
+        f.write("\n".join(log) + "\n")
+    lines = list(result.get("log", []))
+    failures = int(result.get("failures", 0))
+    if notice is not None:
+        shown = d.execute_script("var n = document.getElementById('notice'); return n ? n.textContent : ''")
+        if notice not in (shown or ""):
+            lines.append(f"the page's notice does not speak of {notice!r}: {shown!r}")
+            failures += 1
+    if mic_level is not None:
+        # Echo cancellation, noise suppression and automatic gain are off: the raw level.
+        levels = d.execute_script("return window.jrMicLevels || []") or []
+        top = max(levels) if levels else None
+        if top != float(mic_level):
+            lines.append(f"the microphone's level read {top}, not {mic_level} (levels {levels[-5:]})")
+            failures += 1
+    path = os.path.join(HERE, name + ".script")
+    if not result.get("done"):
+        lines.append(f"script did not end within {timeout_s} s")
+        failures += 1
+    else:
+        a11y = accessibility_checks(d, path)
+        lines += a11y
+        failures += len(a11y)
+        if a11y == [] and script_headers(path, "a11y-walk"):
+            d.save_screenshot(os.path.join(folder, "after-keys.png"))
+        dumps = dump_checks(d, path)
+        lines += dumps
+        failures += len(dumps)
+    return failures, lines, len(shots)
+
+
 def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None, mic_allowed=True,
             notice=None):
+    """A script, then each script its "then: NAME" lines name, in the same browser profile (the
+    app started again on what the browser kept); "then-block: PATTERN" cuts those addresses off
+    for the later runs, as if that server were gone."""
     d = phone(work, voice, mic_allowed)
     try:
         d.set_page_load_timeout(30)
-        d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
-        deadline = time.time() + timeout_s
-        result = None
-        while typed and time.time() < deadline:
-            # The keyboard types once the page has focused its hidden field for an input.
-            if d.execute_script("return !!Module.jrWantKeys && document.activeElement.id == 'keys'"):
-                d.execute_cdp_cmd("Input.insertText", {"text": typed})
+        failures, lines, shots = run_page(d, base, name, app, out, timeout_s, mic_level, typed, notice)
+        blocked = script_headers(os.path.join(HERE, name + ".script"), "then-block")
+        for later in script_headers(os.path.join(HERE, name + ".script"), "then"):
+            if failures:
                 break
-            time.sleep(0.1)
-        while time.time() < deadline:
-            result = d.execute_script("return window.jrScript")
-            if result and result.get("done"):
-                break
-            time.sleep(0.25)
-        result = result or {}
-        shots = d.execute_script("return window.jrShots || []") or []
-        folder = os.path.join(out, name)
-        os.makedirs(folder, exist_ok=True)
-        for s in shots:
-            target = os.path.join(folder, os.path.basename(s["name"]))
-            with open(target, "wb") as f:
-                f.write(base64.b64decode(s["png"].split(",", 1)[1]))
-        d.save_screenshot(os.path.join(folder, "page.png"))
-        log = [e["message"] for e in d.get_log("browser")]
-        with open(os.path.join(folder, "console.txt"), "w") as f:
-            f.write("\n".join(log) + "\n")
-        lines = list(result.get("log", []))
-        failures = int(result.get("failures", 0))
-        if notice is not None:
-            shown = d.execute_script("var n = document.getElementById('notice'); return n ? n.textContent : ''")
-            if notice not in (shown or ""):
-                lines.append(f"the page's notice does not speak of {notice!r}: {shown!r}")
-                failures += 1
-        if mic_level is not None:
-            # Echo cancellation, noise suppression and automatic gain are off: the raw level.
-            levels = d.execute_script("return window.jrMicLevels || []") or []
-            top = max(levels) if levels else None
-            if top != float(mic_level):
-                lines.append(f"the microphone's level read {top}, not {mic_level} (levels {levels[-5:]})")
-                failures += 1
-        if not result.get("done"):
-            lines.append(f"script did not end within {timeout_s} s")
-            failures += 1
-        else:
-            a11y = accessibility_checks(d, os.path.join(HERE, name + ".script"))
-            lines += a11y
-            failures += len(a11y)
-            if a11y == [] and script_headers(os.path.join(HERE, name + ".script"), "a11y-walk"):
-                d.save_screenshot(os.path.join(folder, "after-keys.png"))
-        return failures, lines, len(shots)
+            if blocked:
+                d.execute_cdp_cmd("Network.enable", {})
+                d.execute_cdp_cmd("Network.setBlockedURLs", {"urls": blocked})
+            f, l, n = run_page(d, base, later, app, out, timeout_s)
+            failures += f
+            lines += [f"{later}: {x}" for x in l]
+            shots += n
+        return failures, lines, shots
     finally:
         d.quit()
 
@@ -334,8 +383,11 @@ def main():
     p.add_argument("--desktop", help="the desktop jokeradio, to compare the same screen on both")
     p.add_argument("names", nargs="*")
     a = p.parse_args()
-    names = [n for n in a.names if n not in ("offline", "twins")] if a.names else sorted(
-        f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
+    # A script that another names in "then:" runs only after it, on the same profile.
+    scripts = sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
+    later = {t for n in scripts for t in script_headers(os.path.join(HERE, n + ".script"), "then")}
+    names = [n for n in a.names if n not in ("offline", "twins")] if a.names else [
+        n for n in scripts if n not in later]
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
     voice = os.path.join(work, "voice.wav")
