@@ -1,26 +1,31 @@
-// XMLHttpRequest under the HttpClient interface (see http_client.h). XHR rather than fetch: it
-// reports progress without reading the body in pieces. Its events arrive on the page's one
-// thread, after send() has returned, and are handed to the handlers from there.
+// The browser's requests under the HttpClient interface (see http_client.h): a GET by
+// XMLHttpRequest (it reports progress without reading the body in pieces), a POST by fetch with
+// redirects refused, so it is never re-sent elsewhere. Events arrive after send() has returned.
 #include "platform/web/http_client.h"
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "platform/transport_rules.h"
+#include "platform/web/web_transport.h"
 
 namespace jr::platform::web {
 namespace {
 
 WebHttpClient* g_client = nullptr;
 
-// method: 0 GET, 1 form POST, 2 binary POST.
+// method: 0 GET, 1 form POST, 2 binary POST; header_lines: name and value, a line each.
 EM_JS(void, jr_xhr_send,
       (double id, int method, const char* url, const uint8_t* body, int body_size,
-       const char* content_type, double idle_ms),
+       const char* content_type, double idle_ms, const char* header_lines),
       {
-        var x = new XMLHttpRequest();
         var jr = Module.jrHttp || (Module.jrHttp = {});
         var done = false;
         var timer = 0;
+        var stop = null;
+        var address = UTF8ToString(url);
         function finish(status, bytes, error) {
           if (done) return;
           done = true;
@@ -39,18 +44,60 @@ EM_JS(void, jr_xhr_send,
           if (idle_ms > 0)
             timer = setTimeout(
                 function() {
-                  x.abort();
+                  stop();
                   finish(0, null, "Timeout was reached");
                 },
                 idle_ms);
         }
-        x.open(method == 0 ? "GET" : "POST", UTF8ToString(url));
+        jr[id] = function() {
+          done = true;
+          if (timer) clearTimeout(timer);
+          delete jr[id];
+          stop();
+        };
+        var headers = [];
+        var lines = UTF8ToString(header_lines).split("\n");
+        for (var i = 0; i + 1 < lines.length; i += 2) headers.push([ lines[i], lines[i + 1] ]);
+
+        if (method != 0) {
+          // A POST goes to its own address only: a redirect is not followed, so it failed.
+          var abort = new AbortController();
+          stop = function() {
+            abort.abort();
+          };
+          headers.push([ "Content-Type", UTF8ToString(content_type) ]);
+          var init = {method : "POST", body : HEAPU8.slice(body, body + body_size)};
+          init.headers = headers;
+          init.redirect = "manual";
+          init.cache = "no-store";
+          init.signal = abort.signal;
+          var answered = function(r) {
+            if (r.type == "opaqueredirect") {
+              finish(0, null, "the server answered with a redirect, not followed");
+              return;
+            }
+            idle();
+            return r.arrayBuffer().then(function(b) { finish(r.status, new Uint8Array(b), null); });
+          };
+          var failed = function() {
+            finish(0, null, "Could not connect to server");
+          };
+          idle();
+          fetch(address, init).then(answered).catch(failed);
+          return;
+        }
+
+        var x = new XMLHttpRequest();
+        stop = function() {
+          x.abort();
+        };
+        x.open("GET", address);
+        headers.forEach(function(h) { x.setRequestHeader(h[0], h[1]); });
         x.responseType = "arraybuffer";
         x.onprogress = function(ev) {
           idle();
           if (!done) _jr_web_http_progress(id, ev.loaded, ev.lengthComputable ? ev.total : 0);
         };
-        if (x.upload) x.upload.onprogress = idle;
         x.onload = function() {
           finish(x.status, new Uint8Array(x.response || new ArrayBuffer(0)), null);
         };
@@ -60,20 +107,35 @@ EM_JS(void, jr_xhr_send,
         x.ontimeout = function() {
           finish(0, null, "Timeout was reached");
         };
-        jr[id] = function() {
-          done = true;
-          if (timer) clearTimeout(timer);
-          delete jr[id];
-          x.abort();
-        };
         idle();
-        if (method == 0) {
-          x.send();
-        } else {
-          x.setRequestHeader("Content-Type", UTF8ToString(content_type));
-          x.send(HEAPU8.slice(body, body + body_size));
-        }
+        x.send();
       });
+
+// An address the transport rule refuses: its failure arrives like any other, after send().
+EM_JS(void, jr_xhr_refuse, (double id, const char* why), {
+  var msg = UTF8ToString(why);
+  var jr = Module.jrHttp || (Module.jrHttp = {});
+  var t = setTimeout(
+      function() {
+        delete jr[id];
+        var e = allocateUTF8(msg);
+        _jr_web_http_done(id, 0, 0, 0, e);
+        _free(e);
+      },
+      0);
+  jr[id] = function() {
+    clearTimeout(t);
+    delete jr[id];
+  };
+});
+
+EM_JS(char*, jr_http_page_origin, (), {
+  var o = window.location.origin;
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
 
 EM_JS(void, jr_xhr_abort, (double id), {
   var jr = Module.jrHttp;
@@ -93,18 +155,38 @@ EMSCRIPTEN_KEEPALIVE void jr_web_http_done(double id, int status, const uint8_t*
 }
 }
 
-WebHttpClient::WebHttpClient() {
-  g_client = this;
-}
-
 WebHttpClient::~WebHttpClient() {
   for (auto& [id, h] : handlers_) jr_xhr_abort(static_cast<double>(id));
   if (g_client == this) g_client = nullptr;
 }
 
+WebHttpClient::WebHttpClient() : page_origin_(page_origin()) {
+  g_client = this;
+}
+
+std::string WebHttpClient::page_origin() {
+  char* raw = jr_http_page_origin();
+  std::string origin = raw ? raw : "";
+  std::free(raw);
+  return origin;
+}
+
 RequestId WebHttpClient::send(HttpRequest request, HttpHandlers handlers) {
   RequestId id = next_++;
   handlers_[id] = std::move(handlers);
+  // Plain HTTP goes to loopback or to the page's own origin only, as on the desktop.
+  if (!web_transport_allowed(request.url, page_origin_)) {
+    jr_xhr_refuse(static_cast<double>(id),
+                  ("plain HTTP is allowed to loopback only: " + url_host(request.url)).c_str());
+    return id;
+  }
+  std::string header_lines;
+  for (const auto& [name, value] : request.headers) {
+    if (name.find_first_of("\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos)
+      continue;  // a header cannot hold a line break
+    header_lines += name + "\n" + value + "\n";
+  }
   std::string body_text;
   const uint8_t* body = nullptr;
   size_t size = 0;
@@ -123,7 +205,7 @@ RequestId WebHttpClient::send(HttpRequest request, HttpHandlers handlers) {
     type = request.content_type.empty() ? "application/octet-stream" : request.content_type;
   }
   jr_xhr_send(static_cast<double>(id), method, request.url.c_str(), body, static_cast<int>(size),
-              type.c_str(), request.idle_timeout_ms);
+              type.c_str(), request.idle_timeout_ms, header_lines.c_str());
   return id;
 }
 

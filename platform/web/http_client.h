@@ -1,10 +1,11 @@
-// The HTTP client in the browser: XMLHttpRequest (form POST, GET, binary POST) with download
-// progress, our own idle time-out, and failures mapped to the same events as the desktop's.
+// The HTTP client in the browser: GET with download progress, form and binary POSTs that never
+// follow a redirect, our own idle time-out, the transport rule, failures as on the desktop.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/http_client.h"
 
@@ -26,6 +27,9 @@ class WebHttpClient : public HttpClient {
   void on_done(RequestId id, int status, const uint8_t* body, size_t size, const char* error);
 
  private:
+  static std::string page_origin();
+
+  std::string page_origin_;  // where the app was served from: plain HTTP may go there
   std::map<RequestId, HttpHandlers> handlers_;
   RequestId next_ = 1;
 };
