@@ -39,7 +39,9 @@ void grentu::encode_take() {
 
 bool grentu::take_upload_body(int run) {
   if (take_encoded) {
-    upload_body = encoded_take;  // kept: a second Send (after a failure) only sends too
+    upload_body = std::move(encoded_take);  // a copy of 14 MB would cost the turn 5 to 10 ms
+    // Made again on the worker for a second Send (after a failed publish).
+    encode_take();
     return true;
   }
   if (take_encoding) {

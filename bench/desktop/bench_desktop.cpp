@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/core/grentu.h"
 #include "platform/desktop/desktop_app.h"
@@ -150,6 +152,51 @@ void BM_PlaybackUnderruns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlaybackUnderruns)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Send with a three-minute take: the body is made on the worker as the take ends (what the
+// recording's stop does), then Send; the longest busy turn from the take's end through the
+// first requests of the publish. The same run with the body made at Send (no worker) for
+// comparison.
+void send_bench(benchmark::State& state, bool ahead) {
+  for (auto _ : state) {
+    auto app = app_on_home(ahead ? "send_ahead" : "send_at_press");
+    auto* g = app ? dynamic_cast<jr::app::grentu*>(app->controller()) : nullptr;
+    if (g == nullptr) {
+      state.SkipWithError("the app did not start");
+      return;
+    }
+    std::vector<float> take(static_cast<size_t>(180 * 44100));
+    for (size_t i = 0; i < take.size(); ++i)
+      take[i] = static_cast<float>(0.3 * std::sin(static_cast<double>(i) * 0.05));
+    if (!ahead) g->P.work = nullptr;
+    app->reset_longest_turn();
+    g->recordedBytes.clear();
+    g->recordedBytes.append(take);
+    g->banc_recorded = 1;
+    g->encode_take();  // as at the take's end
+    const double t0 = app->now_ms();
+    while (ahead && !g->take_encoded && app->now_ms() < t0 + 5000) app->turn(app->now_ms() + 5);
+    state.counters["encode_wait_ms"] = app->now_ms() - t0;
+    const double longest_while_encoding = app->longest_turn_ms();
+    app->reset_longest_turn();
+    const auto s0 = std::chrono::steady_clock::now();
+    g->DeployBanc();  // what the Send press ends in
+    state.counters["send_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    for (int i = 0; i < 20; ++i) app->turn(app->now_ms() + 5);
+    state.counters["longest_turn_while_encoding_ms"] = longest_while_encoding;
+    state.counters["longest_turn_after_send_ms"] = app->longest_turn_ms();
+    state.counters["body_bytes"] = static_cast<double>(g->upload_body.size());
+  }
+}
+void BM_SendThreeMinuteTake_BodyMadeAhead(benchmark::State& state) {
+  send_bench(state, true);
+}
+void BM_SendThreeMinuteTake_BodyMadeAtSend(benchmark::State& state) {
+  send_bench(state, false);
+}
+BENCHMARK(BM_SendThreeMinuteTake_BodyMadeAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SendThreeMinuteTake_BodyMadeAtSend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -105,6 +105,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   Platform& platform() { return *platform_; }
   const Config& config() const { return config_; }
   bool has_controller() const { return controller_ != nullptr; }
+  InputHandler* controller() { return controller_.get(); }  // benchmarks reach the app here
   void request_quit() { quit_ = true; }
 
  private:
