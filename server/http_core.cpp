@@ -66,6 +66,9 @@ bool compressible(const std::string& content_type) {
   return content_type.rfind("text/", 0) == 0 || content_type.rfind("application/json", 0) == 0;
 }
 
+// How long a connection past the cap has to send its head and be told 503.
+constexpr std::chrono::seconds kRefusedDeadline{5};
+
 bool has_header(const HttpReply& reply, std::string_view name) {
   for (const auto& field : reply.headers)
     if (beast::iequals(field.first, beast::string_view(name.data(), name.size()))) return true;
@@ -92,7 +95,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
 
   void start() {
     if constexpr (kTls) {
-      lowest().expires_after(refuse_ ? std::chrono::seconds(2) : state_.options.header_timeout);
+      lowest().expires_after(refuse_ ? kRefusedDeadline : state_.options.header_timeout);
       stream_.async_handshake(net::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
         if (ec) return self->close();
         self->wait_for_request(true);
@@ -118,7 +121,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     if (buffer_.size() > 0) return read_head();
     if (!first) buffer_.shrink_to_fit();
     if (refuse_)
-      lowest().expires_after(std::chrono::seconds(2));
+      lowest().expires_after(kRefusedDeadline);
     else
       lowest().expires_after(first ? state_.options.header_timeout : state_.options.idle_timeout);
     stream_.async_read_some(buffer_.prepare(2048), [self = this->shared_from_this()](beast::error_code ec, size_t n) {

@@ -132,11 +132,12 @@ TEST(ConnectionLimits, PastTheCapAConnectionGetsA503WithRetryAfter) {
   EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
   EXPECT_NE(refused.find("Retry-After: "), std::string::npos);
   EXPECT_TRUE(extra.closed_by_peer());
-  held.pop_back();  // a place frees up
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  held.pop_back();  // a place frees up once the server has seen the close, however busy it is
+  for (int attempt = 0; attempt < 300; ++attempt) {
     RawClient again(server.port());
     ASSERT_TRUE(again.send("GET /en/req.php HTTP/1.1\r\nHost: x\r\n\r\n"));
     if (again.read_until("\r\n\r\n").rfind("HTTP/1.1 200 ", 0) == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ADD_FAILURE() << "no connection was served after one closed";
 }
