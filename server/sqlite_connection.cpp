@@ -78,9 +78,12 @@ SqliteConnection::SqliteConnection(const std::string& path, int64_t wal_cap) {
 int SqliteConnection::on_commit(void* self, sqlite3* db, const char* name, int pages) {
   auto* c = static_cast<SqliteConnection*>(self);
   if (pages >= c->cap_pages_) {
-    // A short wait for the readers of older frames: under a steady stream of them a long one
-    // would stall this writer; a checkpoint that cannot finish is tried at the next commit.
-    sqlite3_busy_timeout(db, 20);
+    // At the cap a short wait for the readers of older frames, so a steady stream of them does
+    // not stall this writer; the further past it, the longer the wait, and at twice the cap as
+    // long as any writer waits: the log never grows much past twice its cap.
+    int over = pages - c->cap_pages_;
+    int wait = over >= c->cap_pages_ ? kBusyWaitMs : 20 + static_cast<int>(int64_t{2000} * over / c->cap_pages_);
+    sqlite3_busy_timeout(db, wait);
     sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db, kBusyWaitMs);
   } else if (pages >= std::min(1000, c->cap_pages_ / 2))

@@ -20,7 +20,8 @@ class SqliteConnection final : public SqlConnection {
  public:
   static constexpr int64_t kDefaultWalCap = 32 * 1024 * 1024;
   // Opens (creating when absent). Throws std::runtime_error on failure. wal_cap: the log's
-  // size (bytes) at which it is checkpointed whole and truncated.
+  // size (bytes) at which it is checkpointed whole and truncated; slow readers can hold it
+  // past the cap, never much past twice the cap.
   explicit SqliteConnection(const std::string& path, int64_t wal_cap = kDefaultWalCap);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;

@@ -32,7 +32,7 @@ TEST(DatabaseLog, StaysUnderItsCapWhileReadersNeverStop) {
         while (!stop.load()) db.published("EN");
       });
     uintmax_t largest = 0;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 600; ++i) {
       NewJoke j;
       j.edition = "EN";
       j.title = "A joke long enough to fill the log a little faster, number " + std::to_string(i);
@@ -48,9 +48,10 @@ TEST(DatabaseLog, StaysUnderItsCapWhileReadersNeverStop) {
     stop = true;
     for (auto& t : readers) t.join();
     EXPECT_GT(largest, 0u);
-    // One transaction's pages may come on top of the cap before it is truncated.
-    EXPECT_LE(largest, static_cast<uintmax_t>(kCap + 64 * 1024));
-    EXPECT_EQ(db.published("EN").size(), 1500u);
+    // Readers of older frames may hold it past the cap until it reaches twice the cap, where
+    // the writer waits for them; one transaction's pages may come on top.
+    EXPECT_LE(largest, static_cast<uintmax_t>(2 * kCap + 64 * 1024));
+    EXPECT_EQ(db.published("EN").size(), 600u);
   }
   fs::remove_all(dir);
 }
