@@ -52,4 +52,23 @@ class InputHandler {
   virtual void on_deactivate() = 0;
 };
 
+// The app's input before the controller exists (or when it cannot be built): nothing happens.
+// Every platform routes its input here until the controller takes over.
+class IdleHandler : public InputHandler {
+ public:
+  void on_press(const std::string&) override {}
+  void on_lift(const std::string&) override {}
+  void on_slide_off(const std::string&) override {}
+  void on_tap(const std::string&) override {}
+  void on_screen_tap(const std::string&) override {}
+  void on_swipe(Swipe) override {}
+  void on_pointer_move(double, double) override {}
+  void on_pointer_up(double, double) override {}
+  void on_focus_in(const std::string&) override {}
+  void on_focus_out(const std::string&) override {}
+  void on_key(const std::string&, int) override {}
+  void on_invoke(const std::vector<std::string>&) override {}
+  void on_deactivate() override {}
+};
+
 }  // namespace jr::platform
