@@ -12,6 +12,7 @@
 #include "app/protocol/commands.h"
 #include "app/protocol/reply.h"
 #include "platform/audio/mp3_decoder.h"
+#include "platform/audio/mp3_stream.h"
 
 namespace jr::app {
 
@@ -22,6 +23,15 @@ const char* const kVoteControls[] = {"button_vote_minus", "button_vote_plus", "t
 constexpr double kResumeBackgrVolume = 0.1;
 // The loop-end restart plays the loop once more from here.
 constexpr double kLoopRestartMs = 20000;
+
+// The joke is decoded a few seconds ahead of the voice on the worker; without one (the web)
+// each block of the voice decodes its own few MPEG frames.
+platform::StreamOptions joke_stream_options(platform::Worker* work) {
+  platform::StreamOptions o;
+  if (work != nullptr)
+    o.post = [work](std::function<void()> job) { work->post(std::move(job), {}); };
+  return o;
+}
 
 int64_t frames_of_ms(double ms) {
   return static_cast<int64_t>(std::llround(ms * platform::kOutputRate / 1000.0));
@@ -136,25 +146,27 @@ void grentu::start_joke_download() {
   flag_sound_loading = 1;
 }
 
-void grentu::on_joke_downloaded(const std::vector<uint8_t>& body) {
-  on_joke_decoded(platform::decode_mp3(body));
+void grentu::on_joke_downloaded(std::shared_ptr<const std::vector<uint8_t>> mp3) {
+  on_joke_decoded(platform::open_mp3_stream(std::move(mp3), joke_stream_options(P.work)));
 }
 
 void grentu::decode_joke(std::shared_ptr<const std::vector<uint8_t>> mp3,
                          std::function<void()> then) {
   const int run = ++joke_decode_run;
   if (P.work == nullptr) {
-    on_joke_decoded(platform::decode_mp3(*mp3));
+    on_joke_downloaded(mp3);
     if (then) then();
     return;
   }
-  // Decoding a three-minute joke takes tens of ms: off the app thread. The job reads only the
-  // MP3 and writes only `out`; both are let go here, in the completion.
+  // Opening reads every frame header of the file (a millisecond for three minutes): on the
+  // worker all the same. The job reads only the MP3 and writes only `out`; both are let go here,
+  // in the completion.
   auto out = std::make_shared<platform::DecodeResult>();
-  const std::vector<uint8_t>* bytes = mp3.get();
   platform::DecodeResult* result = out.get();
-  P.work->post([bytes, result] { *result = platform::decode_mp3(*bytes); },
-               lifetime.guard([this, run, mp3, out, then = std::move(then)] {
+  P.work->post([mp3, result, options = joke_stream_options(P.work)] {
+    *result = platform::open_mp3_stream(mp3, options);
+  },
+               lifetime.guard([this, run, out, then = std::move(then)] {
                  if (run != joke_decode_run) return;  // another joke or download since
                  on_joke_decoded(std::move(*out));
                  if (then) then();

@@ -36,7 +36,7 @@ bool grentu::play_kept_joke() {
   auto bytes = P.media->get(media_key(banc_id));
   if (!bytes) return false;
   flag_sound_loading = 1;  // as for a download: the fade's end starts the voice
-  on_joke_downloaded(*bytes);
+  on_joke_downloaded(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
   return loaded == 1;
 }
 

@@ -216,7 +216,8 @@ class grentu : public platform::InputHandler,
   // The steps of a play: the download and its end, the loop and its end, the voice start, the
   // per-frame progress and the end of a joke.
   void start_joke_download();
-  void on_joke_downloaded(const std::vector<uint8_t>& body);  // decodes here, then goes on
+  // Opens the joke for decoding while it plays, here, then goes on.
+  void on_joke_downloaded(std::shared_ptr<const std::vector<uint8_t>> mp3);
   // The download's MP3 decoded on the platform's worker (here without one); `then` runs after
   // the decoded joke has gone on to play. A newer download or another joke makes it void.
   void decode_joke(std::shared_ptr<const std::vector<uint8_t>> mp3, std::function<void()> then);

@@ -1,4 +1,4 @@
-// Loading the background loops from the assets folder.
+// Loading the background loops from the assets folder, whole or for decoding while they play.
 #include "platform/audio/loops.h"
 
 #include <cstdint>
@@ -7,23 +7,44 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/audio/mp3_stream.h"
+
 namespace jr::platform {
 
 std::filesystem::path loop_path(const std::filesystem::path& assets_dir, int n) {
   return assets_dir / "loops" / ("backgr" + std::to_string(n) + ".mp3");
 }
 
-DecodeResult load_loop(int n, const std::filesystem::path& assets_dir) {
-  if (n < 1 || n > kLoopCount) return {nullptr, "no background loop " + std::to_string(n)};
+namespace {
+
+// The bytes of loop n's file, or an error text.
+std::string read_loop(int n, const std::filesystem::path& assets_dir, std::vector<uint8_t>& bytes) {
+  if (n < 1 || n > kLoopCount) return "no background loop " + std::to_string(n);
   const auto path = loop_path(assets_dir, n);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, "cannot read " + path.string()};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return {nullptr, "cannot read " + path.string()};
-  DecodeResult r = decode_mp3(bytes);
-  if (!r.sound) r.error = path.string() + ": " + r.error;
+  if (!in) return "cannot read " + path.string();
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return "cannot read " + path.string();
+  return {};
+}
+
+DecodeResult with_path(DecodeResult r, int n, const std::filesystem::path& assets_dir) {
+  if (!r.sound) r.error = loop_path(assets_dir, n).string() + ": " + r.error;
   return r;
+}
+
+}  // namespace
+
+DecodeResult load_loop(int n, const std::filesystem::path& assets_dir) {
+  std::vector<uint8_t> bytes;
+  if (std::string e = read_loop(n, assets_dir, bytes); !e.empty()) return {nullptr, e};
+  return with_path(decode_mp3(bytes), n, assets_dir);
+}
+
+DecodeResult open_loop(int n, const std::filesystem::path& assets_dir) {
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (std::string e = read_loop(n, assets_dir, *bytes); !e.empty()) return {nullptr, e};
+  return with_path(open_mp3_stream(std::move(bytes)), n, assets_dir);
 }
 
 std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir) {
@@ -33,7 +54,7 @@ std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::
   if (ec) return nullptr;
   return std::make_shared<const DecodedSound>(
       [n, assets_dir]() -> std::shared_ptr<const DecodedSound> {
-        DecodeResult r = load_loop(n, assets_dir);
+        DecodeResult r = open_loop(n, assets_dir);
         if (!r.sound) std::fprintf(stderr, "jokeradio: %s\n", r.error.c_str());
         return r.sound;
       },

@@ -1,5 +1,5 @@
 // The four background loops that ship with the app (backgr1 .. backgr4): MP3 files under the
-// assets folder, decoded whole at start-up like any other sound.
+// assets folder, each decoded while it plays, from its first play on.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +17,12 @@ std::filesystem::path loop_path(const std::filesystem::path& assets_dir, int n);
 // Reads and decodes loop n (1..4). A loop number outside 1..4, a missing or unreadable file and
 // a file that does not decode give an error text and no sound.
 DecodeResult load_loop(int n, const std::filesystem::path& assets_dir);
+// The same, opened for decoding while it plays (platform/audio/mp3_stream.h): a few seconds
+// around the play head are decoded, by the reads themselves.
+DecodeResult open_loop(int n, const std::filesystem::path& assets_dir);
 
-// Loop n as a sound decoded when first used (see DecodedSound's deferred form): nothing is
-// read now but the file's size. Null when there is no loop n or no readable file; a file that
+// Loop n as a sound opened when first used (see DecodedSound's deferred form) by open_loop:
+// nothing is read now but the file's size. Null when there is no loop n or no readable file; a file that
 // does not decode plays as silence, with its error on stderr.
 std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir);
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/audio/mpg123_memory.h"
+
 namespace jr::platform {
 
 void DecodedSound::MallocBuffer::operator()(float* p) const {
@@ -45,6 +47,14 @@ DecodedSound::DecodedSound(Decode decode, int64_t bytes_total)
   deferred_->decode = std::move(decode);
 }
 
+DecodedSound::DecodedSound(std::shared_ptr<const FrameSource> source, int64_t bytes_total)
+    : source_(std::move(source)), bytes_total_(bytes_total) {}
+
+int64_t DecodedSound::frames() const {
+  const DecodedSound& d = ready();
+  return d.source_ ? d.source_->frames() : d.frames_;
+}
+
 const DecodedSound& DecodedSound::ready() const {
   if (!deferred_) return *this;
   Deferred& d = *deferred_;
@@ -63,6 +73,7 @@ bool DecodedSound::decoded() const {
 
 int64_t DecodedSound::extract(float* out, int64_t start_frame, int64_t frames) const {
   const DecodedSound& d = ready();
+  if (d.source_) return d.source_->extract(out, start_frame, frames);
   if (start_frame < 0 || frames <= 0 || start_frame >= d.frames_) return 0;
   const int64_t n = std::min(frames, d.frames_ - start_frame);
   std::memcpy(out, d.data_ + start_frame * 2, static_cast<size_t>(n) * 2 * sizeof(float));
@@ -71,51 +82,12 @@ int64_t DecodedSound::extract(float* out, int64_t start_frame, int64_t frames) c
 
 namespace {
 
-// The bytes being decoded, read by libmpg123 through the replaced reader.
-struct MemoryReader {
-  const uint8_t* data;
-  int64_t size;
-  int64_t pos;
-};
-
-mpg123_ssize_t read_memory(void* handle, void* buf, size_t count) {
-  auto* m = static_cast<MemoryReader*>(handle);
-  const int64_t n = std::min<int64_t>(static_cast<int64_t>(count), m->size - m->pos);
-  if (n <= 0) return 0;
-  std::memcpy(buf, m->data + m->pos, static_cast<size_t>(n));
-  m->pos += n;
-  return static_cast<mpg123_ssize_t>(n);
-}
-
-off_t seek_memory(void* handle, off_t offset, int whence) {
-  auto* m = static_cast<MemoryReader*>(handle);
-  int64_t base = 0;
-  if (whence == SEEK_CUR)
-    base = m->pos;
-  else if (whence == SEEK_END)
-    base = m->size;
-  else if (whence != SEEK_SET)
-    return -1;
-  const int64_t target = base + static_cast<int64_t>(offset);
-  if (target < 0 || target > m->size) return -1;
-  m->pos = target;
-  return static_cast<off_t>(target);
-}
-
-struct HandleCloser {
-  void operator()(mpg123_handle* h) const {
-    mpg123_close(h);
-    mpg123_delete(h);
-  }
-};
-
 DecodeResult failure(std::string text) {
   return DecodeResult{nullptr, std::move(text)};
 }
 
 DecodeResult too_long(const DecodeLimits& limits) {
-  return failure("MP3 too long (over " + std::to_string(limits.max_frames / kOutputRate / 60) +
-                 " minutes)");
+  return failure(mpg123_memory::too_long_text(limits.max_frames, kOutputRate));
 }
 
 // A decoded joke is tens of MB of fresh memory: faulting it in 4 KB pages costs about half as
@@ -165,21 +137,14 @@ struct SampleBuffer {
   }
 };
 
-// A stream whose encoder wrote an Info header announces its length; decoding that ends this
-// many output frames short of it is a cut-off file (two MPEG frames at 11,025 Hz, widened).
-constexpr int64_t kTruncationSlack = 2304;
-
 }  // namespace
 
 DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
   if (bytes.empty()) return failure("empty MP3 file");
 
-  static std::once_flag init_once;
-  std::call_once(init_once, [] { mpg123_init(); });  // a no-op on current libmpg123
-
-  int err = MPG123_OK;
-  std::unique_ptr<mpg123_handle, HandleCloser> mh(mpg123_new(nullptr, &err));
-  if (!mh) return failure(std::string("MP3 decoder unavailable: ") + mpg123_plain_strerror(err));
+  std::string handle_error;
+  mpg123_memory::Handle mh = mpg123_memory::new_handle(handle_error);
+  if (!mh) return failure(handle_error);
 
   // Float output straight from the synthesis, stereo only (mono streams are duplicated into both
   // channels by the decoder), 44,100 Hz only (other rates go through its resampler).
@@ -189,9 +154,8 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
   if (mpg123_format(mh.get(), kOutputRate, MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK)
     return failure("MP3 decoder cannot produce float output");
 
-  MemoryReader reader{bytes.data(), static_cast<int64_t>(bytes.size()), 0};
-  if (mpg123_replace_reader_handle(mh.get(), read_memory, seek_memory, nullptr) != MPG123_OK ||
-      mpg123_open_handle(mh.get(), &reader) != MPG123_OK)
+  mpg123_memory::Reader reader{bytes.data(), static_cast<int64_t>(bytes.size()), 0};
+  if (!mpg123_memory::open(mh.get(), reader))
     return failure(std::string("cannot open MP3: ") + mpg123_strerror(mh.get()));
 
   // The sound is decoded straight into one growing malloc buffer (libmpg123 writes each MPEG
@@ -227,9 +191,8 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
       int channels = 0, encoding = 0;
       mpg123_getformat(mh.get(), &rate, &channels, &encoding);
       if (rate != kOutputRate || channels != 2 || encoding != MPG123_ENC_FLOAT_32) {
-        mpg123_frameinfo info{};
-        mpg123_info(mh.get(), &info);
-        return failure("unsupported sample rate " + std::to_string(info.rate));
+        return failure("unsupported sample rate " +
+                       std::to_string(mpg123_memory::stream_rate(mh.get())));
       }
       format_ok = true;
       if (!sized) {
@@ -257,9 +220,8 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
     if (rc == MPG123_DONE) break;
     if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
       if (rc == MPG123_BAD_OUTFORMAT) {
-        mpg123_frameinfo info{};
-        mpg123_info(mh.get(), &info);
-        return failure("unsupported sample rate " + std::to_string(info.rate));
+        return failure("unsupported sample rate " +
+                       std::to_string(mpg123_memory::stream_rate(mh.get())));
       }
       stop_reason = mpg123_strerror(mh.get());
       break;  // junk or damage: keep the frames decoded so far, judged below
@@ -268,13 +230,10 @@ DecodeResult decode_mp3(std::span<const uint8_t> bytes, const DecodeLimits& limi
 
   const int64_t frames = static_cast<int64_t>(out.used / 2);
   if (frames == 0) {
-    return failure(stop_reason.empty() ? "not an MP3 file (no audio frames found)"
-                                       : "not an MP3 file (" + stop_reason + ")");
+    return failure(mpg123_memory::no_frames_text(stop_reason));
   }
-  if (announced_frames > 0 && frames + kTruncationSlack < announced_frames) {
-    return failure("truncated MP3 (" + std::to_string(frames) + " of " +
-                   std::to_string(announced_frames) + " frames)");
-  }
+  if (announced_frames > 0 && frames + mpg123_memory::kTruncationSlack < announced_frames)
+    return failure(mpg123_memory::truncated_text(frames, announced_frames));
   out.reserve_exact(static_cast<size_t>(frames) * 2);
   return DecodeResult{std::make_shared<const DecodedSound>(out.release(), frames,
                                                            static_cast<int64_t>(bytes.size())),

@@ -1,5 +1,6 @@
-// MP3 decoding for jokes and loops: a whole MP3 held in memory becomes stereo float frames at
-// 44,100 Hz that the pitch shifter and the mixer read by frame index.
+// MP3 decoding for jokes and loops: an MP3 held in memory becomes stereo float frames at
+// 44,100 Hz that the pitch shifter and the mixer read by frame index, decoded whole here or
+// while it plays (platform/audio/mp3_stream.h).
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,18 @@ namespace jr::platform {
 // Every decoded sound, the sound output and the mixer run at this rate.
 inline constexpr int kOutputRate = 44100;
 
-// A fully decoded sound: interleaved stereo floats (left, right) at kOutputRate. Immutable once
-// made, so it is shared freely (std::shared_ptr<const DecodedSound>) between the player and the
-// mixer.
+// Frames read from somewhere other than memory held whole: a sound decoded while it plays.
+// Both calls may come from any thread; extract has DecodedSound::extract's contract.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual int64_t frames() const = 0;
+  virtual int64_t extract(float* out, int64_t start_frame, int64_t frames) const = 0;
+};
+
+// A sound at kOutputRate read as interleaved stereo floats (left, right). Its frames never
+// change, so it is shared freely (std::shared_ptr<const DecodedSound>) between the player and
+// the mixer.
 class DecodedSound {
  public:
   // `interleaved_stereo` holds 2 floats per frame (an odd trailing float is dropped);
@@ -34,8 +44,10 @@ class DecodedSound {
   // ever decoded, and none before the first frame.
   using Decode = std::function<std::shared_ptr<const DecodedSound>()>;
   DecodedSound(Decode decode, int64_t bytes_total);
+  // A sound whose frames come from `source` (a streamed MP3): nothing is held whole.
+  DecodedSound(std::shared_ptr<const FrameSource> source, int64_t bytes_total);
 
-  int64_t frames() const { return ready().frames_; }
+  int64_t frames() const;
   // Duration in milliseconds (frames / 44.1, not rounded).
   double length_ms() const { return static_cast<double>(frames()) * 1000.0 / kOutputRate; }
   // Size in bytes of the compressed MP3 (what a download reports as its total).
@@ -46,9 +58,11 @@ class DecodedSound {
   // or count. Never reads or writes outside the sound or the first 2 x result floats of `out`.
   int64_t extract(float* out, int64_t start_frame, int64_t frames) const;
 
-  // All frames in place, 2 floats per frame.
+  // All frames in place, 2 floats per frame, for a sound held whole; empty for one whose frames
+  // come from a FrameSource (read that with extract).
   std::span<const float> samples() const {
     const DecodedSound& d = ready();
+    if (d.source_) return {};
     return {d.data_, static_cast<size_t>(d.frames_) * 2};
   }
   // Whether the frames are in memory (a deferred sound before its first use: not).
@@ -59,6 +73,7 @@ class DecodedSound {
   const DecodedSound& ready() const;
   struct Deferred;
   std::shared_ptr<Deferred> deferred_;
+  std::shared_ptr<const FrameSource> source_;
   std::vector<float> vector_;                      // storage when made from a vector
   std::unique_ptr<float[], MallocBuffer> buffer_;  // storage when made by the decoder
   const float* data_ = nullptr;

@@ -54,10 +54,10 @@ TEST_F(LoopsTest, EachShippedFileIsDecodedIntoItsOwnSlot) {
     const auto file = platform::load_loop(n, app().P.assets_dir);
     ASSERT_TRUE(file.sound) << file.error;
     ASSERT_TRUE(slot(n));
-    EXPECT_TRUE(std::ranges::equal(slot(n)->samples(), file.sound->samples()));
+    EXPECT_TRUE(std::ranges::equal(all_frames(*slot(n)), file.sound->samples()));
     for (int other : kLoops) {
       if (other == n) continue;
-      EXPECT_FALSE(std::ranges::equal(slot(n)->samples(), slot(other)->samples())) << other;
+      EXPECT_FALSE(std::ranges::equal(all_frames(*slot(n)), all_frames(*slot(other)))) << other;
     }
   }
 }

@@ -1,11 +1,18 @@
 // The playback fixture's MP3 maker and helpers.
 #include "playback_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/audio/mp3_fixture.h"
 
 namespace jr::testing {
+
+std::vector<float> all_frames(const platform::DecodedSound& sound) {
+  std::vector<float> out(static_cast<size_t>(std::max<int64_t>(sound.frames(), 0)) * 2);
+  out.resize(static_cast<size_t>(sound.extract(out.data(), 0, sound.frames())) * 2);
+  return out;
+}
 
 const std::vector<uint8_t>& joke_mp3(int seconds) {
   static std::map<int, std::vector<uint8_t>> made;

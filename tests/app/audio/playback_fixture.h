@@ -16,6 +16,10 @@ namespace jr::testing {
 // process for each length.
 const std::vector<uint8_t>& joke_mp3(int seconds);
 
+// Every frame of a sound as stereo floats, read through extract (a sound decoded while it
+// plays holds only a window of them).
+std::vector<float> all_frames(const platform::DecodedSound& sound);
+
 class PlaybackTest : public BrowseTest {
  protected:
   // Joke 1 of three (id 101) with this stored rate and activity average, shown.

@@ -105,7 +105,7 @@ TEST_F(PlaybackTest, APublishedJokePlaysAtItsRateOverItsLoopWithTheShiftersSampl
   EXPECT_EQ(std::fmod(app().channel_voice_pitch_pos, 10652.0), 0);
 
   // The mixer adds the loop at the faded volume, then the voice at 10 / A, and clips.
-  const std::span<const float> loop = app().sound_backgr->samples();
+  const std::vector<float> loop = all_frames(*app().sound_backgr);
   const float bgv = static_cast<float>(app().transform_backgr.volume);
   const float vv = static_cast<float>(0.25);
   size_t mismatches = 0, first_bad = 0;
