@@ -41,7 +41,8 @@ struct HttpResponse {
 };
 
 struct HttpHandlers {
-  std::function<void(const HttpResponse&)> on_complete;
+  // The response is the handler's own: it may move the body out rather than copy it.
+  std::function<void(HttpResponse&)> on_complete;
   std::function<void(uint64_t loaded, uint64_t total)> on_progress;  // total 0 when unknown
   std::function<void(const std::string& error)> on_failure;  // transport error or status >= 400
 };

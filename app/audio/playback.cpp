@@ -134,8 +134,8 @@ void grentu::start_joke_download() {
     if (auto t = editions::loading_joke(country, editions::loading_percent(got, total)))
       set_info(*t);
   });
-  h.on_complete = lifetime.guard([this, id = banc_id](const platform::HttpResponse& res) {
-    auto mp3 = std::make_shared<const std::vector<uint8_t>>(res.body);
+  h.on_complete = lifetime.guard([this, id = banc_id](platform::HttpResponse& res) {
+    auto mp3 = std::make_shared<const std::vector<uint8_t>>(std::move(res.body));
     decode_joke(mp3, [this, id, mp3] {
       if (loaded == 1) keep_heard_joke(id, *mp3);  // only what played as an MP3 is kept
     });

@@ -44,7 +44,12 @@ DecodeResult load_loop(int n, const std::filesystem::path& assets_dir) {
 DecodeResult open_loop(int n, const std::filesystem::path& assets_dir) {
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   if (std::string e = read_loop(n, assets_dir, *bytes); !e.empty()) return {nullptr, e};
-  return with_path(open_mp3_stream(std::move(bytes)), n, assets_dir);
+  // No worker fills a loop's window (every controller of the process shares the loops): the
+  // mixer's reads decode their own frames, so half a second of window is plenty.
+  StreamOptions options;
+  options.window_frames = kOutputRate / 2;
+  options.ahead_frames = 0;
+  return with_path(open_mp3_stream(std::move(bytes), std::move(options)), n, assets_dir);
 }
 
 std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir) {

@@ -21,6 +21,8 @@ namespace {
 // and a connection attempt after kConnectTimeoutS.
 constexpr long kDefaultStallS = 60;
 constexpr long kConnectTimeoutS = 20;
+// A body announced as larger than this is still read, only not reserved up front.
+constexpr curl_off_t kMaxReserve = curl_off_t{64} << 20;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -60,6 +62,14 @@ DesktopHttpClient::~DesktopHttpClient() {
 
 size_t DesktopHttpClient::on_write(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  if (t->received.empty()) {
+    // The whole body in one block where its length is announced (a joke is megabytes: growing
+    // by doubling would hold twice that for a moment).
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0 && length <= kMaxReserve)
+      t->received.reserve(static_cast<size_t>(length));
+  }
   t->received.insert(t->received.end(), data, data + size * n);
   t->last_activity_ms = steady_ms();
   return size * n;
