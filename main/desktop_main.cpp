@@ -5,11 +5,21 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)  // set by any libc header
+#include <malloc.h>
+#endif
 
 #include "app/core/grentu.h"
 #include "platform/desktop/desktop_app.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Blocks from 128 KB up (pictures, a joke's MP3 and its decoding window, replies) get pages of
+  // their own that go back to the system when freed. glibc would otherwise raise this bound
+  // after the first such block is freed and keep later ones in a heap that never shrinks: 5 MB
+  // more held while a joke plays.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   namespace desktop = jr::platform::desktop;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
