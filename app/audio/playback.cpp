@@ -163,14 +163,15 @@ void grentu::decode_joke(std::shared_ptr<const std::vector<uint8_t>> mp3,
   // in the completion.
   auto out = std::make_shared<platform::DecodeResult>();
   platform::DecodeResult* result = out.get();
-  P.work->post([mp3, result, options = joke_stream_options(P.work)] {
-    *result = platform::open_mp3_stream(mp3, options);
-  },
-               lifetime.guard([this, run, out, then = std::move(then)] {
-                 if (run != joke_decode_run) return;  // another joke or download since
-                 on_joke_decoded(std::move(*out));
-                 if (then) then();
-               }));
+  P.work->post(
+      [mp3, result, options = joke_stream_options(P.work)] {
+        *result = platform::open_mp3_stream(mp3, options);
+      },
+      lifetime.guard([this, run, out, then = std::move(then)] {
+        if (run != joke_decode_run) return;  // another joke or download since
+        on_joke_decoded(std::move(*out));
+        if (then) then();
+      }));
 }
 
 void grentu::on_joke_decoded(platform::DecodeResult decoded) {

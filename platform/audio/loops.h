@@ -22,8 +22,8 @@ DecodeResult load_loop(int n, const std::filesystem::path& assets_dir);
 DecodeResult open_loop(int n, const std::filesystem::path& assets_dir);
 
 // Loop n as a sound opened when first used (see DecodedSound's deferred form) by open_loop:
-// nothing is read now but the file's size. Null when there is no loop n or no readable file; a file that
-// does not decode plays as silence, with its error on stderr.
+// nothing is read now but the file's size. Null when there is no loop n or no readable file; a file
+// that does not decode plays as silence, with its error on stderr.
 std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir);
 
 }  // namespace jr::platform

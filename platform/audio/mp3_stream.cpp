@@ -74,8 +74,7 @@ std::string Mp3Stream::open() {
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_GAPLESS, 0.0);
   mpg123_param(mh, MPG123_PREFRAMES, kSeekPreroll, 0.0);
   mpg123_format_none(mh);
-  if (mpg123_format(mh, kOutputRate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) !=
-      MPG123_OK)
+  if (mpg123_format(mh, kOutputRate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK)
     return "MP3 decoder cannot produce float output";
   if (!mpg123_memory::open(mh, reader_))
     return std::string("cannot open MP3: ") + mpg123_strerror(mh);
@@ -90,8 +89,7 @@ std::string Mp3Stream::open() {
   channels_ = channels == 1 ? 1 : 2;
   // Later frames of another channel count are brought to this one.
   mpg123_format_none(mh);
-  mpg123_format(mh, kOutputRate, channels_ == 1 ? MPG123_MONO : MPG123_STEREO,
-                MPG123_ENC_FLOAT_32);
+  mpg123_format(mh, kOutputRate, channels_ == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32);
   if (channels_ == 2) mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.0);
 
   // The length an Info header announces, then the length the frames really give.

@@ -64,8 +64,8 @@ class Mp3StreamFiles : public ::testing::TestWithParam<FileCase> {
  protected:
   void SetUp() override {
     const FileCase c = GetParam();
-    mp3 = shared(fixture::encode_mp3(busy_signal(c.rate * 6, c.channels), c.channels, c.rate,
-                                     c.kbps));
+    mp3 = shared(
+        fixture::encode_mp3(busy_signal(c.rate * 6, c.channels), c.channels, c.rate, c.kbps));
     const DecodeResult w = decode_mp3(*mp3);
     ASSERT_TRUE(w.sound) << w.error;
     whole = w.sound;
@@ -144,9 +144,10 @@ TEST(Mp3Stream, AWorkerKeepsTheWindowFullWhileTheReaderReads) {
 }
 
 TEST(Mp3Stream, RefusesWhatTheWholeDecoderRefusesWithItsWords) {
-  const auto sine = fixture::encode_mp3(fixture::sine(3 * 44100, 2, 44100, 440, 0.5), 2, 44100,
-                                        128);
-  std::vector<uint8_t> half(sine.begin(), sine.begin() + static_cast<std::ptrdiff_t>(sine.size() / 2));
+  const auto sine =
+      fixture::encode_mp3(fixture::sine(3 * 44100, 2, 44100, 440, 0.5), 2, 44100, 128);
+  std::vector<uint8_t> half(sine.begin(),
+                            sine.begin() + static_cast<std::ptrdiff_t>(sine.size() / 2));
   const std::string html = "<!DOCTYPE html><html><body>Not Found</body></html>";
   struct Case {
     const char* name;
@@ -172,8 +173,8 @@ TEST(Mp3Stream, RefusesWhatTheWholeDecoderRefusesWithItsWords) {
     EXPECT_FALSE(whole.sound) << c.name;
     EXPECT_FALSE(streamed.sound) << c.name;
     // The first words name the fault; libmpg123's own words after them may differ.
-    EXPECT_EQ(streamed.error.substr(0, 14), whole.error.substr(0, 14)) << c.name << ": "
-                                                                       << streamed.error;
+    EXPECT_EQ(streamed.error.substr(0, 14), whole.error.substr(0, 14))
+        << c.name << ": " << streamed.error;
   }
   EXPECT_FALSE(open_mp3_stream(nullptr).sound);
 }
