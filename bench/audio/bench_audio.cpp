@@ -1,6 +1,7 @@
 // Speed of the audio core, in ns per output frame: the pitch shifter block beside libsamplerate's
 // SRC_LINEAR and speexdsp's quality-0 resampler at the same ratios, the preview block beside
-// SRC_ZERO_ORDER_HOLD, a memcpy of the same bytes, and MP3 decoding beside a bare libmpg123 loop.
+// SRC_ZERO_ORDER_HOLD, a memcpy of the same bytes, and MP3 decoding beside a bare libmpg123 loop,
+// whole and while it plays (opening, reading through, seeking).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 #include <samplerate.h>
@@ -14,6 +15,7 @@
 #include "app/audio/pitch_shifter.h"
 #include "app/audio/preview_generator.h"
 #include "platform/audio/mp3_decoder.h"
+#include "platform/audio/mp3_stream.h"
 #include "tests/platform/audio/mp3_fixture.h"
 
 namespace {
@@ -273,6 +275,45 @@ void BM_DecodeMp3BareLibmpg123(benchmark::State& state) {
   per_output_frame(state, frames);
 }
 
+// Opening a three-minute joke for decoding while it plays: the frame headers are read through
+// for the exact length, nothing is synthesised.
+void BM_OpenMp3Stream(benchmark::State& state) {
+  const auto mp3 = std::make_shared<const std::vector<uint8_t>>(three_minute_mp3());
+  for (auto _ : state) {
+    const auto r = jr::platform::open_mp3_stream(mp3);
+    benchmark::DoNotOptimize(r.sound.get());
+  }
+}
+
+// The same joke read through in the voice's blocks (8194 frames) from its window, decoded by
+// the reads: the whole cost of streamed playback beside BM_DecodeMp3's.
+void BM_StreamMp3ReadThrough(benchmark::State& state) {
+  const auto mp3 = std::make_shared<const std::vector<uint8_t>>(three_minute_mp3());
+  std::vector<float> block(2 * 8194);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const auto r = jr::platform::open_mp3_stream(mp3);
+    frames = 0;
+    while (const int64_t n = r.sound->extract(block.data(), frames, 8194)) frames += n;
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  per_output_frame(state, frames);
+}
+
+// A seek: one block read at a far position of an open stream (the decoder moves there, decodes
+// its preroll and the block), alternating between two places so each read seeks.
+void BM_StreamMp3Seek(benchmark::State& state) {
+  const auto mp3 = std::make_shared<const std::vector<uint8_t>>(three_minute_mp3());
+  const auto r = jr::platform::open_mp3_stream(mp3);
+  std::vector<float> block(2 * 8194);
+  int64_t k = 0;
+  for (auto _ : state) {
+    const int64_t at = (k++ % 2 == 0 ? 150 : 30) * int64_t{44100};
+    benchmark::DoNotOptimize(r.sound->extract(block.data(), at, 8194));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PitchShiftBlock)->Arg(100)->Arg(115)->Arg(130);
@@ -285,5 +326,8 @@ BENCHMARK(BM_PreviewBlock<true>)->Name("BM_PreviewBlockPlainLoop")->Arg(50)->Arg
 BENCHMARK(BM_SrcZeroOrderHold)->Arg(50)->Arg(65);
 BENCHMARK(BM_DecodeMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMp3BareLibmpg123)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMp3Stream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamMp3ReadThrough)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamMp3Seek)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
