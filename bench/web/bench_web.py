@@ -1,11 +1,18 @@
 #!/usr/bin/python3
 # Figures of the web app in headless Chromium as a phone against a seeded joke server on
-# loopback: the first frame after navigation, one frame's drawing time, and sound underruns while
-# a joke plays (JR_BENCH_PLAY_S seconds, 60 by default). Prints figures; asserts nothing.
+# loopback: the first frame after navigation, one frame's drawing time, sound underruns while a
+# joke plays (JR_BENCH_PLAY_S seconds, 60 by default), the page's long tasks and the wasm memory
+# before and after. With JR_BENCH_LONG=1 every joke is three minutes long (a mono 64 kbps tone
+# made with lame). Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
+import glob
+import math
 import os
+import shutil
 import statistics
+import struct
+import subprocess
 import sys
 import time
 
@@ -30,21 +37,48 @@ def first_frames(base, work, voice, loads):
     return out
 
 
+def long_jokes(work):
+    """Every seeded joke becomes one 3-minute MP3 (a voice-like tone, mono, 64 kbps)."""
+    raw, mp3 = os.path.join(work, "long.raw"), os.path.join(work, "long.mp3")
+    sr = 44100
+    with open(raw, "wb") as f:
+        for i in range(180 * sr):
+            t = i / sr
+            env = max(0.0, math.sin(2 * math.pi * 2.3 * t)) ** 2
+            f.write(struct.pack("<h", int(9000 * env * math.sin(2 * math.pi * (160 + 30 * math.sin(4 * t)) * t))))
+    subprocess.run(["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
+                    "-m", "m", "-b", "64", raw, mp3], check=True)
+
+    def prepare(media):
+        for f in glob.glob(os.path.join(media, "*", "data", "*.mp3")):
+            shutil.copyfile(mp3, f)
+    return prepare
+
+
+WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
+
+
 def frames_and_underruns(base, work, voice, play_s):
     d = e2e.phone(work, voice)
     try:
         d.get(f"{base}/app/?script=listen&app=KZ&nosw=1")
+        # Tasks of the page's thread over 50 ms (the browser's long-task entries, from the load on).
+        d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask', buffered: true});")
         for _ in range(400):
             r = d.execute_script("return window.jrScript")
             if r and r.get("done"):
                 break
             time.sleep(0.1)
         d.execute_script("window.jrFrameTimes = [];")
+        mem_before = d.execute_script(WASM_MB)
         time.sleep(play_s)
         times = d.execute_script("return window.jrFrameTimes || []")
         under = d.execute_script("return (Module.jrAudio && Module.jrAudio.underruns) || 0")
         running = d.execute_script("return !!(Module.jrAudio && Module.jrAudio.ctx && Module.jrAudio.ctx.state == 'running')")
-        return times, under, running
+        mem_after = d.execute_script(WASM_MB)
+        long_tasks = d.execute_script("return window.jrLongTasks || []")
+        return times, under, running, (mem_before, mem_after), long_tasks
     finally:
         d.quit()
 
@@ -57,23 +91,28 @@ def main():
     a = p.parse_args()
     play_s = float(os.environ.get("JR_BENCH_PLAY_S", "60"))
     import tempfile
-    import shutil
     work = tempfile.mkdtemp(prefix="jr-web-bench-")
     voice = os.path.join(work, "voice.wav")
     e2e.write_voice(voice)
-    server, port = e2e.start_server(a.server, os.path.abspath(a.www), work)
+    prepare = long_jokes(work) if os.environ.get("JR_BENCH_LONG") else None
+    server, port = e2e.start_server(a.server, os.path.abspath(a.www), work, prepare)
     base = f"http://127.0.0.1:{port}"
     try:
         ff = first_frames(base, work, voice, a.loads)
         if ff:
             print(f"first frame after navigation: median {statistics.median(ff):.0f} ms, "
                   f"best {min(ff):.0f} ms, worst {max(ff):.0f} ms over {len(ff)} loads")
-        times, under, running = frames_and_underruns(base, work, voice, play_s)
+        times, under, running, mem, long_tasks = frames_and_underruns(base, work, voice, play_s)
         if times:
             t = sorted(times)
             print(f"one frame's drawing: median {statistics.median(t):.2f} ms, "
                   f"p95 {t[int(len(t) * 0.95)]:.2f} ms, max {t[-1]:.2f} ms over {len(t)} frames")
         print(f"sound underruns while playing {play_s:.0f} s: {under} (sound card running: {running})")
+        print(f"page tasks over 50 ms from the load to the end of playing: {len(long_tasks)}"
+              f"{', longest %.0f ms' % max(long_tasks) if long_tasks else ''}")
+        if mem[0] is not None:
+            print(f"wasm memory: {mem[0]:.1f} MB when the joke starts, {mem[1]:.1f} MB after {play_s:.0f} s"
+                  f"{' of a 3-minute joke' if prepare else ''}")
     finally:
         server.terminate()
         server.wait(10)

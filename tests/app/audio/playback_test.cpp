@@ -8,6 +8,7 @@
 
 #include "app/audio/pitch_shifter.h"
 #include "app/audio/voice_position.h"
+#include "platform/worker.h"
 #include "playback_fixture.h"
 
 namespace jr::testing {
@@ -120,6 +121,48 @@ TEST_F(PlaybackTest, APublishedJokePlaysAtItsRateOverItsLoopWithTheShiftersSampl
     voice_heard = voice_heard || std::fabs(voice[k]) > 0.1f;
   }
   EXPECT_EQ(mismatches, 0u) << "first at float " << first_bad;
+  EXPECT_TRUE(voice_heard);
+}
+
+// With a worker (the desktop) the joke is opened there and its window filled ahead of the voice
+// by jobs. The voice is the shifter's blocks from the whole decoding all the same (the loop is
+// silent here, so the output is the voice alone).
+TEST_F(PlaybackTest, WithAWorkerTheJokeOpensThereAndPlaysTheSameVoice) {
+  platform::InlineWorker worker;
+  sim().platform().work = &worker;
+  open_first_joke("1", "40");
+  use_flat_loops(30, 0.0f);
+  sim().audio().keep_seconds(3);
+  tap_play();
+  const double t0 = sim().now();
+  deliver(joke_mp3(3));
+  EXPECT_EQ(app().loaded, 0) << "opened on the worker, not in the download's completion";
+  ASSERT_EQ(worker.pending(), 1);
+  worker.drain();
+  EXPECT_EQ(app().loaded, 1);
+  int top_ups = 0;
+  for (int ms = 0; ms < 1350; ms += 50) {
+    advance(50);
+    top_ups += worker.pending();
+    worker.drain();
+  }
+  EXPECT_GT(top_ups, 0) << "the window is filled by jobs on the worker";
+  const std::vector<float> out = output_from(frame_at(t0 + 850));
+  ASSERT_GT(out.size(), 2u * 20000);
+
+  const auto decoded = platform::decode_mp3(joke_mp3(3)).sound;
+  ASSERT_TRUE(decoded);
+  audio::PitchShifterState st;
+  std::vector<float> voice(2 * 8192 * 3);
+  for (int b = 0; b < 3; ++b)
+    audio::pitch_shift_block(st, 1, *decoded, std::span<float>(voice.data() + b * 16384, 16384));
+  size_t mismatches = 0;
+  bool voice_heard = false;
+  for (size_t k = 0; k < out.size(); ++k) {
+    mismatches += out[k] != 0.25f * voice[k];
+    voice_heard = voice_heard || std::fabs(voice[k]) > 0.1f;
+  }
+  EXPECT_EQ(mismatches, 0u);
   EXPECT_TRUE(voice_heard);
 }
 

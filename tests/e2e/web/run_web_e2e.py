@@ -51,10 +51,12 @@ def write_voice(path, seconds=8.0):
         w.writeframes(bytes(frames))
 
 
-def start_server(binary, www, work):
+def start_server(binary, www, work, prepare_media=None):
     db, media = os.path.join(work, "jokes.sqlite"), os.path.join(work, "media")
     subprocess.run([binary, "seed", "--db", db, "--media", media, "--per-edition", "3"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if prepare_media:
+        prepare_media(media)  # e.g. the benchmark's longer jokes
     port_file = os.path.join(work, "port")
     log = open(os.path.join(work, "server.log"), "w")
     proc = subprocess.Popen([binary, "serve", "--port", "0", "--port-file", port_file, "--db", db,
