@@ -20,6 +20,11 @@ namespace {
 // reservoir and the synthesis filters are filled as a decoding from the start fills them: the
 // reservoir reaches 511 bytes back, which is 21 frames at the smallest (8 kbps at 24 kHz).
 constexpr long kSeekPreroll = 24;
+// The synthesis filter's window turns every 16 blocks of 32 samples: every 4 MPEG frames of 1,152
+// samples, every 8 of 576. A decoding that starts on another step of the turn than the decoding
+// from the first frame gives floats that differ in the last bit, so a seek's preroll is
+// lengthened to start on a multiple of 8.
+constexpr off_t kSynthesisTurn = 8;
 
 // A read this far past the window's end decodes forward to it instead of seeking.
 constexpr int64_t kForwardGap = kOutputRate / 2;
@@ -48,7 +53,7 @@ class Mp3Stream final : public FrameSource, public std::enable_shared_from_this<
 
   std::shared_ptr<const std::vector<uint8_t>> mp3_;
   StreamOptions options_;
-  mpg123_memory::Reader reader_;  // declared before mh_: outlives the handle that reads it
+  mutable mpg123_memory::Reader reader_;  // declared before mh_: outlives the handle reading it
   mpg123_memory::Handle mh_;
   int channels_ = 2;
   mutable std::atomic<int64_t> frames_{0};
@@ -145,7 +150,23 @@ bool Mp3Stream::decode_one() const {
 }
 
 void Mp3Stream::seek_to(int64_t frame) const {
-  const off_t at = mpg123_seek(mh_.get(), static_cast<off_t>(frame), SEEK_SET);
+  mpg123_handle* mh = mh_.get();
+  // Where the MPEG frame that holds `frame` is, then the stream opened afresh (only that turns
+  // the synthesis filter back to its first step) and the seek made with a preroll that starts
+  // on the filter's turn, as the decoding from the first frame does.
+  mpg123_param(mh, MPG123_PREFRAMES, kSeekPreroll, 0.0);
+  off_t at = mpg123_seek(mh, static_cast<off_t>(frame), SEEK_SET);
+  if (at >= 0) {
+    const off_t first = mpg123_tellframe(mh) - kSeekPreroll;
+    const long extra = first > 0 ? static_cast<long>(first % kSynthesisTurn) : 0;
+    mpg123_close(mh);
+    reader_.pos = 0;
+    at = -1;
+    if (mpg123_memory::open(mh, reader_) && mpg123_scan(mh) == MPG123_OK) {
+      mpg123_param(mh, MPG123_PREFRAMES, kSeekPreroll + extra, 0.0);
+      at = mpg123_seek(mh, static_cast<off_t>(frame), SEEK_SET);
+    }
+  }
   begin_ = end_ = at >= 0 ? static_cast<int64_t>(at) : frames();
   ended_ = at < 0 || end_ >= frames();
 }

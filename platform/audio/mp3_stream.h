@@ -27,11 +27,11 @@ struct StreamOptions {
 // Opens `mp3` for streamed decoding. Its frame headers are read through once (no synthesis), so
 // the sound's length is exact at once and a file that decode_mp3 refuses is refused here with
 // the same text: empty, not an MP3, cut short of its Info header's length, too long, a rate that
-// cannot become 44,100 Hz. Frames read in order are exactly those decode_mp3 gives; after a
-// seek (a read outside the window) they are at the exact position, and a float may differ from
-// the unbroken decoding's in its last bit, as the synthesis filter starts afresh there. Damage
-// that only decoding finds (a frame that fails after good ones) ends the sound there: its
-// length shrinks to what was decoded.
+// cannot become 44,100 Hz. The frames read are exactly those decode_mp3 gives, in order and
+// after any seek (a read outside the window), except that after a seek in a file at an MPEG-2
+// rate (16 to 24 kHz, which libmpg123's resampler brings to 44,100 Hz) a float may differ in its
+// last bit. Damage that only decoding finds (a frame that fails after good ones) ends the sound
+// there: its length shrinks to what was decoded.
 DecodeResult open_mp3_stream(std::shared_ptr<const std::vector<uint8_t>> mp3,
                              StreamOptions options = {});
 

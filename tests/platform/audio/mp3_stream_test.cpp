@@ -58,6 +58,9 @@ struct FileCase {
   int channels;
   int rate;
   int kbps;
+  // After a seek, the floats are the unbroken decoding's to the bit; otherwise (MPEG-2 rates
+  // brought to 44,100 Hz by libmpg123's resampler) each may differ in its last bit.
+  bool bit_exact_after_seek = true;
 };
 
 class Mp3StreamFiles : public ::testing::TestWithParam<FileCase> {
@@ -91,7 +94,7 @@ TEST_P(Mp3StreamFiles, ReadInOrderGivesTheWholeDecoding) {
   }
 }
 
-TEST_P(Mp3StreamFiles, AfterASeekTheFramesAreThoseOfTheWholeDecodingToTheLastBit) {
+TEST_P(Mp3StreamFiles, AfterASeekTheFramesAreThoseOfTheWholeDecoding) {
   const DecodeResult r = open_mp3_stream(mp3);
   ASSERT_TRUE(r.sound) << r.error;
   const int64_t total = whole->frames();
@@ -104,8 +107,10 @@ TEST_P(Mp3StreamFiles, AfterASeekTheFramesAreThoseOfTheWholeDecodingToTheLastBit
     got.resize(static_cast<size_t>(n) * 2);
     const std::vector<float> expected = slice(*whole, start, 5000);
     ASSERT_EQ(got.size(), expected.size()) << start;
-    // The synthesis filter restarts at a seek, so a float may differ from the unbroken
-    // decoding's in its last bit (2^-23 of full scale, far below hearing); never by more.
+    if (GetParam().bit_exact_after_seek) {
+      EXPECT_TRUE(got == expected) << "read at " << start;
+      continue;
+    }
     for (size_t k = 0; k < got.size(); ++k)
       ASSERT_NEAR(got[k], expected[k], 2.5e-7) << "read at " << start << ", float " << k;
   }
@@ -115,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Mp3StreamFiles,
                          ::testing::Values(FileCase{"mono_64k", 1, 44100, 64},
                                            FileCase{"stereo_128k", 2, 44100, 128},
                                            FileCase{"mono_32k", 1, 44100, 32},
-                                           FileCase{"mono_22050_resampled", 1, 22050, 32},
+                                           FileCase{"mono_22050_resampled", 1, 22050, 32, false},
                                            FileCase{"stereo_48000_resampled", 2, 48000, 96}),
                          [](const auto& p) { return std::string(p.param.name); });
 
