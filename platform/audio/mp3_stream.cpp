@@ -43,7 +43,7 @@ class Mp3Stream final : public FrameSource, public std::enable_shared_from_this<
   int64_t extract(float* out, int64_t start_frame, int64_t frames) const override;
 
  private:
-  // All below run with m_ held.
+  // These run with m_ held; top_up takes it itself, one MPEG frame at a time.
   bool decode_one() const;  // one MPEG frame into the ring; false at the end
   bool ensure(int64_t start, int64_t end) const;
   void seek_to(int64_t frame) const;
