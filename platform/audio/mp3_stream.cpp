@@ -44,8 +44,8 @@ class Mp3Stream final : public FrameSource, public std::enable_shared_from_this<
 
  private:
   // These run with m_ held; top_up takes it itself, one MPEG frame at a time.
-  bool decode_one() const;  // one MPEG frame into the ring; false at the end
-  bool ensure(int64_t start, int64_t end) const;
+  bool decode_one() const;                        // one MPEG frame into the ring; false at the end
+  void ensure(int64_t start, int64_t end) const;  // frames [start, end) held, as far as any
   void seek_to(int64_t frame) const;
   void copy_out(float* out, int64_t start, int64_t n) const;
   void maybe_top_up() const;
@@ -171,11 +171,10 @@ void Mp3Stream::seek_to(int64_t frame) const {
   ended_ = at < 0 || end_ >= frames();
 }
 
-bool Mp3Stream::ensure(int64_t start, int64_t end) const {
+void Mp3Stream::ensure(int64_t start, int64_t end) const {
   if (start < begin_ || start > end_ + kForwardGap) seek_to(start);
   while (end_ < end && decode_one()) {
   }
-  return end_ >= end;
 }
 
 void Mp3Stream::copy_out(float* out, int64_t start, int64_t n) const {
