@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
+#include <stdexcept>
 
+#include "app/audio/pitch_shifter.h"
 #include "platform/audio/mp3_fixture.h"
 
 namespace jr::testing {
@@ -12,6 +15,17 @@ std::vector<float> all_frames(const platform::DecodedSound& sound) {
   std::vector<float> out(static_cast<size_t>(std::max<int64_t>(sound.frames(), 0)) * 2);
   out.resize(static_cast<size_t>(sound.extract(out.data(), 0, sound.frames())) * 2);
   return out;
+}
+
+std::vector<float> shifter_voice(const std::vector<uint8_t>& mp3, double rate, int blocks) {
+  const auto decoded = platform::decode_mp3(mp3).sound;
+  if (!decoded) throw std::logic_error("the fixture MP3 does not decode");
+  audio::PitchShifterState st;
+  const size_t block = 2 * audio::BLOCK_SIZE;
+  std::vector<float> voice(block * static_cast<size_t>(blocks));
+  for (size_t b = 0; b < static_cast<size_t>(blocks); ++b)
+    audio::pitch_shift_block(st, rate, *decoded, std::span<float>(voice.data() + b * block, block));
+  return voice;
 }
 
 const std::vector<uint8_t>& joke_mp3(int seconds) {

@@ -20,6 +20,10 @@ const std::vector<uint8_t>& joke_mp3(int seconds);
 // plays holds only a window of them).
 std::vector<float> all_frames(const platform::DecodedSound& sound);
 
+// The first `blocks` voice blocks the pitch shifter makes at `rate` from the whole decoding of
+// `mp3`, one after another (stereo floats): what the player's voice must sound like.
+std::vector<float> shifter_voice(const std::vector<uint8_t>& mp3, double rate, int blocks);
+
 class PlaybackTest : public BrowseTest {
  protected:
   // Joke 1 of three (id 101) with this stored rate and activity average, shown.

@@ -96,12 +96,7 @@ TEST_F(PlaybackTest, APublishedJokePlaysAtItsRateOverItsLoopWithTheShiftersSampl
   ASSERT_GT(out.size(), 2u * 20000);
 
   // The same blocks made directly by the pure shifter from the same MP3.
-  const auto decoded = platform::decode_mp3(joke_mp3(3)).sound;
-  ASSERT_TRUE(decoded);
-  audio::PitchShifterState st;
-  std::vector<float> voice(2 * 8192 * 3);
-  for (int b = 0; b < 3; ++b)
-    audio::pitch_shift_block(st, 1.3, *decoded, std::span<float>(voice.data() + b * 16384, 16384));
+  const std::vector<float> voice = shifter_voice(joke_mp3(3), 1.3, 3);
   // Each block asked for moves the extraction start on by need = ceil(8192 x 1.3) + 2.
   EXPECT_EQ(std::fmod(app().channel_voice_pitch_pos, 10652.0), 0);
 
@@ -150,12 +145,7 @@ TEST_F(PlaybackTest, WithAWorkerTheJokeOpensThereAndPlaysTheSameVoice) {
   const std::vector<float> out = output_from(frame_at(t0 + 850));
   ASSERT_GT(out.size(), 2u * 20000);
 
-  const auto decoded = platform::decode_mp3(joke_mp3(3)).sound;
-  ASSERT_TRUE(decoded);
-  audio::PitchShifterState st;
-  std::vector<float> voice(2 * 8192 * 3);
-  for (int b = 0; b < 3; ++b)
-    audio::pitch_shift_block(st, 1, *decoded, std::span<float>(voice.data() + b * 16384, 16384));
+  const std::vector<float> voice = shifter_voice(joke_mp3(3), 1, 3);
   size_t mismatches = 0;
   bool voice_heard = false;
   for (size_t k = 0; k < out.size(); ++k) {
