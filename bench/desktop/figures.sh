@@ -51,39 +51,14 @@ tap button_play
 wait-until button_pause visible 8000
 wait 20000
 S
-cat >five.script <<'S'
-wait-until button_listen_one visible 15000
-tap button_listen_one
-wait-until button_play visible 8000
-wait 1000
-tap button_play
-wait-until button_pause visible 8000
-wait 3000
-swipe left
-wait-until button_play visible 8000
-wait 1000
-tap button_play
-wait-until button_pause visible 8000
-wait 3000
-swipe left
-wait-until button_play visible 8000
-wait 1000
-tap button_play
-wait-until button_pause visible 8000
-wait 3000
-swipe left
-wait-until button_play visible 8000
-wait 1000
-tap button_play
-wait-until button_pause visible 8000
-wait 3000
-swipe left
-wait-until button_play visible 8000
-wait 1000
-tap button_play
-wait-until button_pause visible 8000
-wait 3000
-S
+{  # five jokes, 3 s of each, a swipe to the next between them
+  printf 'wait-until button_listen_one visible 15000\ntap button_listen_one\n'
+  for i in 1 2 3 4 5; do
+    [ "$i" = 1 ] || echo "swipe left"
+    printf 'wait-until button_play visible 8000\nwait 1000\ntap button_play\n'
+    printf 'wait-until button_pause visible 8000\nwait 3000\n'
+  done
+} >five.script
 [ -n "${ONLY_PLAY:-}" ] && { run "playing a joke, 20 s" --script play.script; cat play*.out; echo "$tmp"; exit 0; }
 run "start only (first frame)" --exit-after-first-frame
 run "idle on the home screen, 20 s" --run-ms 20000
