@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard_focus.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/keyboard_focus.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/stage.h"
 
 namespace jr::platform {

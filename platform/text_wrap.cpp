@@ -1,7 +1,7 @@
 // Greedy line breaking in one pass over the text (see text_wrap.h).
 #include "platform/text_wrap.h"
 
-#include "platform/text_input.h"
+#include "platform/input/text_input.h"
 
 namespace jr::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/audio/pitch_shifter.h"
 #include "app/audio/take_buffer.h"
 #include "app/audio/voice_position.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 #include "platform/scheduler.h"
 
 namespace jr::app {

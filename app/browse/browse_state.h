@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 #include "platform/scheduler.h"
 #include "platform/tweens.h"
 

@@ -2,7 +2,7 @@
 // rewarded-video gate; and the move of the title field over the on-screen keyboard (Android).
 #include "app/core/grentu.h"
 #include "app/publish/publish_rules.h"
-#include "platform/text_input.h"
+#include "platform/input/text_input.h"
 
 namespace jr::app {
 

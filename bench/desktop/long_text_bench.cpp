@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/desktop/renderer.h"
+#include "platform/input/text_input.h"
 #include "platform/stage.h"
-#include "platform/text_input.h"
 #include "platform/text_wrap.h"
 
 namespace {

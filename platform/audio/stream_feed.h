@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 struct mpg123_handle_struct;
 

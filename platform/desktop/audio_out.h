@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/audio_out.h"
+#include "platform/devices/audio_out.h"
 
 namespace jr::platform::desktop {
 

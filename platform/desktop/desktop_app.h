@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_standin.h"
+#include "platform/audio/mixer.h"
 #include "platform/config.h"
 #include "platform/desktop/audio_out.h"
 #include "platform/desktop/blob_store.h"
@@ -24,14 +24,14 @@
 #include "platform/desktop/store_backend.h"
 #include "platform/desktop/stream_opener.h"
 #include "platform/desktop/take_journal.h"
-#include "platform/facebook_standin.h"
-#include "platform/mixer.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/platform.h"
-#include "platform/pointer_rules.h"
 #include "platform/redraw_gate.h"
 #include "platform/scheduler.h"
 #include "platform/script_runner.h"
 #include "platform/stage.h"
+#include "platform/standin/ad_standin.h"
+#include "platform/standin/facebook_standin.h"
 #include "platform/store.h"
 #include "platform/tweens.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/http_client.h"
+#include "platform/devices/http_client.h"
 
 namespace jr::platform::desktop {
 

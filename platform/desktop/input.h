@@ -1,12 +1,13 @@
 // Turns the desktop's raw input (SDL mouse, keys, text, window events) into calls of the shared
-// pointer rules (platform/pointer_rules.h) in stage coordinates; the rules make the app's events.
+// pointer rules (platform/input/pointer_rules.h) in stage coordinates; the rules make the app's
+// events.
 #pragma once
 
 #include <SDL.h>
 
-#include "platform/input.h"
-#include "platform/keyboard_focus.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/input.h"
+#include "platform/input/keyboard_focus.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/stage.h"
 
 namespace jr::platform::desktop {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace jr::platform::desktop {
 

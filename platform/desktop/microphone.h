@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/mic_level.h"
-#include "platform/microphone.h"
+#include "platform/audio/mic_level.h"
+#include "platform/devices/microphone.h"
 
 namespace jr::platform::desktop {
 
-// The activity level of a block, measured as on every platform (platform/mic_level.h).
+// The activity level of a block, measured as on every platform (platform/audio/mic_level.h).
 using jr::platform::activity_of_block;
 
 // Reads a WAV file (any format SDL reads) as mono float at 44,100 Hz; empty on failure (error

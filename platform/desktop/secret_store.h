@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/secret_store.h"
+#include "platform/devices/secret_store.h"
 
 namespace jr::platform::desktop {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_out.h"
+#include "platform/devices/audio_out.h"
 
 namespace jr::platform::desktop {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/take_journal.h"
+#include "platform/devices/take_journal.h"
 
 namespace jr::platform::desktop {
 

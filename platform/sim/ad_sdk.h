@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.h"
+#include "platform/devices/ad_sdk.h"
 
 namespace jr::sim {
 

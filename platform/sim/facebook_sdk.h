@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/facebook_sdk.h"
+#include "platform/devices/facebook_sdk.h"
 #include "platform/scheduler.h"
 
 namespace jr::sim {

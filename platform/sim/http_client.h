@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http_client.h"
+#include "platform/devices/http_client.h"
 
 namespace jr::sim {
 

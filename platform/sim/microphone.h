@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/microphone.h"
+#include "platform/devices/microphone.h"
 #include "platform/scheduler.h"
 
 namespace jr::sim {

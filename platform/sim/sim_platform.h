@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/pointer_rules.h"
 #include "platform/platform.h"
-#include "platform/pointer_rules.h"
 #include "platform/sim/ad_sdk.h"
 #include "platform/sim/audio_out.h"
 #include "platform/sim/blob_store.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_out.h"
+#include "platform/devices/audio_out.h"
 #include "platform/scheduler.h"
 
 namespace jr::sim {

@@ -2,7 +2,7 @@
 // a test can restart the app on them, or cut them to play a kill in the middle of a write.
 #pragma once
 
-#include "platform/take_journal.h"
+#include "platform/devices/take_journal.h"
 
 namespace jr::sim {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/accessibility_mirror.h"
-#include "platform/keyboard_focus.h"
+#include "platform/input/accessibility_mirror.h"
+#include "platform/input/keyboard_focus.h"
 
 namespace jr::platform::web {
 

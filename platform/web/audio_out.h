@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_out.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
+#include "platform/devices/audio_out.h"
 
 namespace jr::platform::web {
 

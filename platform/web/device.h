@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/devices/device.h"
 
 namespace jr::platform::web {
 

@@ -1,14 +1,14 @@
 // Turns the page's raw input (pointer events of touch and mouse on the canvas, the on-screen
 // keyboard through a hidden text field, a hardware keyboard, the page hidden and shown) into
-// calls of the shared pointer rules (platform/pointer_rules.h) and keyboard focus.
+// calls of the shared pointer rules (platform/input/pointer_rules.h) and keyboard focus.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "platform/input.h"
-#include "platform/keyboard_focus.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/input.h"
+#include "platform/input/keyboard_focus.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/viewport.h"
 
 namespace jr::platform::web {
@@ -32,7 +32,7 @@ class WebInput {
   void on_text(const std::string& utf8);
   void on_key(int code);  // from the on-screen keyboard: 13 Enter, 8 backspace
   // A hardware keyboard outside a text field (DOM key codes): Tab, Enter, Space, Backspace and
-  // the arrows through the shared keyboard focus (platform/keyboard_focus.h).
+  // the arrows through the shared keyboard focus (platform/input/keyboard_focus.h).
   void on_nav_key(int code, bool shift, double t_ms);
   void on_visibility(bool visible);
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/mic_level.h"
+#include "platform/audio/mic_level.h"
 
 namespace jr::platform::web {
 namespace {

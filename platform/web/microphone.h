@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/microphone.h"
+#include "platform/devices/microphone.h"
 
 namespace jr::platform::web {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_standin.h"
+#include "platform/audio/mixer.h"
 #include "platform/config.h"
-#include "platform/facebook_standin.h"
-#include "platform/mixer.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/platform.h"
-#include "platform/pointer_rules.h"
 #include "platform/scheduler.h"
 #include "platform/script_runner.h"
 #include "platform/stage.h"
+#include "platform/standin/ad_standin.h"
+#include "platform/standin/facebook_standin.h"
 #include "platform/store.h"
 #include "platform/tweens.h"
 #include "platform/web/a11y_mirror.h"

@@ -9,7 +9,7 @@
 #include "app/core/grentu.h"
 #include "e2e_server.h"
 #include "platform/desktop/desktop_app.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
 
 namespace jr::platform::desktop {
 namespace {

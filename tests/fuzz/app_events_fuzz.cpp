@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
 #include "started_app.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Form and query encoding of UTF-8 text, byte by byte.
 #include <gtest/gtest.h>
 
-#include "platform/http_client.h"
+#include "platform/devices/http_client.h"
 
 namespace jr::platform {
 namespace {

@@ -1,10 +1,10 @@
 // The keyboard focus: which controls Tab visits and in what order, the ring that wraps, a press
 // that is a finger's tap, the overlay that keeps the ring to itself, the names a person hears.
-#include "platform/keyboard_focus.h"
+#include "platform/input/keyboard_focus.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/accessibility_mirror.h"
+#include "platform/input/accessibility_mirror.h"
 #include "tests/platform/recording_handler.h"
 
 namespace jr::platform {

@@ -1,6 +1,6 @@
 // The mixer: gains from volume and pan, clipping, loops, positions from heard frames, channel
 // ends, generated sounds fed block by block, and no allocation in render once warmed up.
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 

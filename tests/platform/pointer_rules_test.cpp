@@ -1,6 +1,6 @@
 // The shared pointer rules: taps, pressed twins, slide-offs, the swipe recogniser, drags that are
 // never swipes, overlays that stay on top and cover the app, focus and filtered typing.
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The take journal's record format: what survives a torn or damaged write, and the title rule.
-#include "platform/take_journal.h"
+#include "platform/devices/take_journal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Typing into inputs: the allowed set and the length limit work on characters, not bytes.
-#include "platform/text_input.h"
+#include "platform/input/text_input.h"
 
 #include <gtest/gtest.h>
 

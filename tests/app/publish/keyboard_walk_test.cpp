@@ -1,7 +1,7 @@
 // Keyboard-only use on the simulator: from the home screen to a published joke with Tab,
 // Enter, Space, the arrows and typing alone, through the same pointer rules a finger uses.
 #include "editions/catalogue.h"
-#include "platform/keyboard_focus.h"
+#include "platform/input/keyboard_focus.h"
 #include "publish_fixture.h"
 
 namespace jr::testing {

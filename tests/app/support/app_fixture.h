@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/core/grentu.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
+#include "platform/input/text_input.h"
 #include "platform/sim/sim_platform.h"
-#include "platform/text_input.h"
 #include "replies.h"
 
 namespace jr::testing {
@@ -57,8 +57,8 @@ class AppTest : public ::testing::Test {
   void deactivate();
   void advance(double ms);
 
-  // Touches, through the simulator's pointer rules (platform/pointer_rules.h) as a finger would
-  // make them: on a control by name at its touch point (its centre, else a free point of it),
+  // Touches, through the simulator's pointer rules (platform/input/pointer_rules.h) as a finger
+  // would make them: on a control by name at its touch point (its centre, else a free point of it),
   // or at a stage position. A control that a person could not touch (hidden, covered, taking
   // no touches) fails the test and is not touched. Taps and swipes take no time on the clock;
   // a drag advances it.

@@ -5,7 +5,7 @@
 
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/secret_store.h"
-#include "platform/facebook_standin.h"
+#include "platform/standin/facebook_standin.h"
 
 namespace jr::platform::desktop {
 namespace {

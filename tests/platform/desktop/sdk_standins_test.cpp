@@ -10,12 +10,12 @@
 #include <mutex>
 
 #include "loopback_server.h"
-#include "platform/ad_standin.h"
 #include "platform/desktop/http_client.h"
 #include "platform/desktop/secret_store.h"
 #include "platform/desktop/store_backend.h"
-#include "platform/facebook_standin.h"
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
+#include "platform/standin/ad_standin.h"
+#include "platform/standin/facebook_standin.h"
 #include "sdl_fixture.h"
 #include "tests/platform/recording_handler.h"
 

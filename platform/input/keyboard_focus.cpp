@@ -1,5 +1,5 @@
 // The keyboard focus ring: the reading order of the touchable, named controls and the press.
-#include "platform/keyboard_focus.h"
+#include "platform/input/keyboard_focus.h"
 
 #include <algorithm>
 #include <cmath>

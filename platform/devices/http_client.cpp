@@ -1,5 +1,5 @@
 // Percent-encoding for form posts and query parts, byte by byte over UTF-8 text.
-#include "platform/http_client.h"
+#include "platform/devices/http_client.h"
 
 namespace jr::platform {
 namespace {

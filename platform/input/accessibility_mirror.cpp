@@ -1,9 +1,9 @@
 // The screen reader's mirror of the stage: the operable controls and the announced text.
-#include "platform/accessibility_mirror.h"
+#include "platform/input/accessibility_mirror.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/keyboard_focus.h"
+#include "platform/input/keyboard_focus.h"
 
 namespace jr::platform {
 

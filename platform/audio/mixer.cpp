@@ -1,6 +1,6 @@
 // The shared mixer: channels of decoded, generated and streamed sound mixed with volume and pan.
 // Positions and channel ends follow the frames the output reports as played, not rendered.
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <algorithm>
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/facebook_sdk.h"
-#include "platform/http_client.h"
-#include "platform/overlay_controls.h"
-#include "platform/pointer_rules.h"
+#include "platform/devices/facebook_sdk.h"
+#include "platform/devices/http_client.h"
+#include "platform/devices/secret_store.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/scheduler.h"
-#include "platform/secret_store.h"
+#include "platform/standin/overlay_controls.h"
 
 namespace jr::platform {
 

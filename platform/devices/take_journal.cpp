@@ -1,5 +1,5 @@
 // The take journal's record format: writing records and reading back what survived.
-#include "platform/take_journal.h"
+#include "platform/devices/take_journal.h"
 
 #include <bit>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/stage.h"
 
 namespace jr::platform {

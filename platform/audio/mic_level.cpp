@@ -1,5 +1,5 @@
 // Peak level of a microphone block (see mic_level.h).
-#include "platform/mic_level.h"
+#include "platform/audio/mic_level.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The advert overlay: a full-screen test advert with a countdown; events reach the listener
 // through the scheduler, so none arrives from inside the call that caused it.
-#include "platform/ad_standin.h"
+#include "platform/standin/ad_standin.h"
 
 namespace jr::platform {
 

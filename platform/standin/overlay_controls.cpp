@@ -1,6 +1,6 @@
 // Stand-in dialog controls: plain Control records on top of the stage, so the renderer, the
 // input router and the script runner treat them like any control of the layout.
-#include "platform/overlay_controls.h"
+#include "platform/standin/overlay_controls.h"
 
 #include <algorithm>
 

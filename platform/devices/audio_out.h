@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace jr::platform {
 

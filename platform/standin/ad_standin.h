@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "platform/ad_sdk.h"
-#include "platform/overlay_controls.h"
-#include "platform/pointer_rules.h"
+#include "platform/devices/ad_sdk.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/scheduler.h"
+#include "platform/standin/overlay_controls.h"
 
 namespace jr::platform {
 

@@ -1,11 +1,11 @@
 // The pointer rules shared by the simulator, the desktop and the web: what is a press, a tap,
 // a slide-off, a swipe or a drag, and who gets a stroke while an overlay is open.
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/text_input.h"
+#include "platform/input/text_input.h"
 
 namespace jr::platform {
 

@@ -1,6 +1,6 @@
 // The login and share dialogs of the Facebook stand-in. Every result reaches the app later on
 // the app thread (a timer of 0 ms or an HTTP completion), never from inside the call.
-#include "platform/facebook_standin.h"
+#include "platform/standin/facebook_standin.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pointer_rules.h"
+#include "platform/input/pointer_rules.h"
 #include "platform/stage.h"
 
 namespace jr::platform {

@@ -1,6 +1,6 @@
 // Typing into an input control: code-point counting and the allowed-set / length filter that
 // both platforms apply before the app sees a key.
-#include "platform/text_input.h"
+#include "platform/input/text_input.h"
 
 namespace jr::platform {
 namespace {
