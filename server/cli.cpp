@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "server/editions.h"
-#include "server/graph_standin.h"
-#include "server/http_server.h"
-#include "server/open_storage.h"
-#include "server/seeder.h"
-#include "server/text_fields.h"
+#include "server/graph/graph_standin.h"
+#include "server/http/http_server.h"
+#include "server/protocol/editions.h"
+#include "server/protocol/text_fields.h"
+#include "server/seed/seeder.h"
+#include "server/storage/open_storage.h"
 
 namespace jr::server {
 

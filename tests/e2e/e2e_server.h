@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "server/http_server.h"
-#include "server/media_store.h"
-#include "server/seeder.h"
-#include "server/sqlite_storage.h"
+#include "server/http/http_server.h"
+#include "server/media/media_store.h"
+#include "server/seed/seeder.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 
 namespace jr::test {
 

@@ -9,8 +9,8 @@
 
 #include "app/publish/compress.h"
 #include "app/publish/wav_writer.h"
-#include "server/wav_header.h"
-#include "server/zlib_inflate.h"
+#include "server/http/zlib_inflate.h"
+#include "server/protocol/wav_header.h"
 
 namespace jr {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "server/media_store.h"
-#include "server/open_storage.h"
-#include "server/protocol.h"
+#include "server/media/media_store.h"
+#include "server/protocol/protocol.h"
+#include "server/storage/open_storage.h"
 
 namespace {
 

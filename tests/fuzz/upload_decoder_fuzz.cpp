@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "server/upload_request.h"
-#include "server/wav_header.h"
-#include "server/zlib_inflate.h"
+#include "server/http/zlib_inflate.h"
+#include "server/protocol/upload_request.h"
+#include "server/protocol/wav_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jr::fuzz::FuzzInput in(data, size);

@@ -1,6 +1,6 @@
 // Which address the per-address limits see: the connection's, unless a trusted front names the
 // client in X-Forwarded-For.
-#include "server/client_address.h"
+#include "server/http/client_address.h"
 
 #include <gtest/gtest.h>
 

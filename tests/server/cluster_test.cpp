@@ -20,8 +20,8 @@
 #include <set>
 #include <thread>
 
-#include "server/pg_connection.h"
-#include "server/text_fields.h"
+#include "server/protocol/text_fields.h"
+#include "server/storage/pg/pg_connection.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 

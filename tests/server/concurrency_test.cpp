@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 

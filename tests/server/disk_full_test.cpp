@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "server/sqlite_storage.h"
-#include "server/text_fields.h"
+#include "server/protocol/text_fields.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 

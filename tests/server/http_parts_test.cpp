@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "server/broadcast.h"
-#include "server/http_message.h"
-#include "server/radio_stream.h"
-#include "server/reply_body.h"
+#include "server/http/http_message.h"
+#include "server/http/reply_body.h"
+#include "server/radio/broadcast.h"
+#include "server/radio/radio_stream.h"
 
 namespace jr::server {
 namespace {

@@ -1,6 +1,6 @@
 // The identity rules by tables: expiry after disuse, when last-seen times are written, and who
 // may report a joke.
-#include "server/identity_rules.h"
+#include "server/protocol/identity_rules.h"
 
 #include <gtest/gtest.h>
 

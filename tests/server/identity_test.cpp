@@ -1,5 +1,5 @@
 // Identity strings: which forms claim a user, and the secure form's checks.
-#include "server/identity.h"
+#include "server/protocol/identity.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // placeholder numbering of the PostgreSQL connection.
 #include <gtest/gtest.h>
 
-#include "server/icecast_source.h"
-#include "server/pg_connection.h"
+#include "server/radio/icecast_source.h"
+#include "server/storage/pg/pg_connection.h"
 
 namespace jr::server {
 namespace {

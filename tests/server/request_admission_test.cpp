@@ -1,9 +1,9 @@
 // Header checks made before a body is read, and the per-key rate limiter, by tables of cases.
-#include "server/request_admission.h"
+#include "server/http/request_admission.h"
 
 #include <gtest/gtest.h>
 
-#include "server/rate_limit.h"
+#include "server/http/rate_limit.h"
 
 namespace jr::server {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "server/editions.h"
-#include "server/seeder.h"
-#include "server/sqlite_storage.h"
+#include "server/protocol/editions.h"
+#include "server/seed/seeder.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 
 namespace jr::server {
 namespace {

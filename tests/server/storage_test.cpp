@@ -12,9 +12,9 @@
 #include <set>
 #include <thread>
 
-#include "server/open_storage.h"
-#include "server/pg_storage.h"
-#include "server/sqlite_storage.h"
+#include "server/storage/open_storage.h"
+#include "server/storage/pg/pg_storage.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 #include "support/pg_test_server.h"
 
 namespace jr::server {

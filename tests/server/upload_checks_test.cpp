@@ -3,10 +3,10 @@
 
 #include <variant>
 
-#include "server/text_fields.h"
-#include "server/upload_request.h"
-#include "server/wav_header.h"
-#include "server/zlib_inflate.h"
+#include "server/http/zlib_inflate.h"
+#include "server/protocol/text_fields.h"
+#include "server/protocol/upload_request.h"
+#include "server/protocol/wav_header.h"
 #include "support/takes.h"
 
 namespace jr::server {

@@ -1,6 +1,6 @@
 // The web app's files at /app/: which paths name a file (and which never do), their types and
 // cache rules, gzip on request, ETags; and the route on a running server, plain and over TLS.
-#include "server/web_app_files.h"
+#include "server/http/web_app_files.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/http_server.h"
+#include "server/http/http_server.h"
 #include "support/test_tls.h"
 
 namespace jr::server {

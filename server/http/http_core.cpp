@@ -1,0 +1,494 @@
+// The connection state machine of the core (see http_core.h), the same for plain and TLS
+// streams: [handshake] -> wait for a request -> head -> [100 Continue] -> body -> route (here or
+// on a worker) -> reply -> again while keep-alive. A stream reply hands the connection to a
+// broadcast. Each connection runs on its own strand, so its state needs no lock.
+#include "server/http/http_core.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "server/http/request_admission.h"
+#include "server/http/web_app_files.h"
+#include "server/radio/broadcast.h"
+
+namespace jr::server {
+
+void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler) {
+  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler)});
+}
+
+const RouteTable::Route* RouteTable::match(HttpRequest& request) const {
+  for (const Route& r : routes_) {
+    std::smatch m;
+    if (r.method != request.method || !std::regex_match(request.path, m, r.pattern)) continue;
+    request.matches.clear();
+    for (const auto& group : m) request.matches.push_back(group.str());
+    return &r;
+  }
+  return nullptr;
+}
+
+struct HttpCore::State {
+  CoreOptions options;
+  RouteTable plain_routes, secure_routes;
+  RequestLog log;
+  std::atomic<size_t> live{0}, refused{0};
+  std::optional<net::ssl::context> tls;
+  net::io_context io{};
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> keep_running;
+  std::optional<tcp::acceptor> plain_acceptor, tls_acceptor;
+  net::thread_pool workers;
+  std::vector<std::thread> threads;
+  int port = 0, tls_port = 0;
+  bool running = false;
+
+  State(CoreOptions o, RouteTable p, RouteTable s, RequestLog l)
+      : options(std::move(o)),
+        plain_routes(std::move(p)),
+        secure_routes(std::move(s)),
+        log(std::move(l)),
+        workers(static_cast<size_t>(std::max(1, options.workers))) {}
+};
+
+namespace {
+
+using State = HttpCore::State;
+
+std::string_view view(beast::string_view v) {
+  return {v.data(), v.size()};
+}
+
+bool compressible(const std::string& content_type) {
+  return content_type.rfind("text/", 0) == 0 || content_type.rfind("application/json", 0) == 0;
+}
+
+// How long a connection past the cap has to send its head and be told 503.
+constexpr std::chrono::seconds kRefusedDeadline{5};
+
+bool has_header(const HttpReply& reply, std::string_view name) {
+  for (const auto& field : reply.headers)
+    if (beast::iequals(field.first, beast::string_view(name.data(), name.size()))) return true;
+  return false;
+}
+
+tcp::socket& raw_socket(beast::tcp_stream& s) {
+  return s.socket();
+}
+tcp::socket& raw_socket(beast::ssl_stream<beast::tcp_stream>& s) {
+  return beast::get_lowest_layer(s).socket();
+}
+
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>>, public BroadcastListener {
+ public:
+  static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+  template <class... Args>
+  Connection(State& state, bool refuse, Args&&... args)
+      : state_(state), stream_(std::forward<Args>(args)...), refuse_(refuse) {}
+
+  ~Connection() override { (refuse_ ? state_.refused : state_.live).fetch_sub(1); }
+
+  void start() {
+    if constexpr (kTls) {
+      lowest().expires_after(refuse_ ? kRefusedDeadline : state_.options.header_timeout);
+      stream_.async_handshake(net::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+        if (ec) return self->close();
+        self->wait_for_request(true);
+      });
+    } else {
+      wait_for_request(true);
+    }
+  }
+
+  bool wake() override {
+    if (closed_.load()) return false;
+    net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->pump(); });
+    return true;
+  }
+
+ private:
+  beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+  const char* channel() const { return kTls ? "https" : "http"; }
+  const RouteTable& routes() const { return kTls ? state_.secure_routes : state_.plain_routes; }
+
+  // Between requests only the socket and an emptied buffer stay.
+  void wait_for_request(bool first) {
+    if (buffer_.size() > 0) return read_head();
+    if (!first) buffer_.shrink_to_fit();
+    if (refuse_)
+      lowest().expires_after(kRefusedDeadline);
+    else
+      lowest().expires_after(first ? state_.options.header_timeout : state_.options.idle_timeout);
+    stream_.async_read_some(buffer_.prepare(2048), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->close();
+      self->buffer_.commit(n);
+      self->read_head();
+    });
+  }
+
+  void read_head() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<uint32_t>(state_.options.max_header_bytes));
+    parser_->body_limit(state_.options.max_body_bytes);
+    if (!refuse_) lowest().expires_after(state_.options.header_timeout);
+    bhttp::async_read_header(stream_, buffer_, *parser_,
+                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_head(ec); });
+  }
+
+  void on_head(beast::error_code ec) {
+    if (ec == bhttp::error::header_limit) return refuse(431, "request head too large");
+    if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
+    if (ec && ec.category() == bhttp::make_error_code(bhttp::error::header_limit).category())
+      return refuse(400, "bad request");
+    if (ec) return close();
+    if (refuse_) return refuse(503, "busy, try again shortly");
+    const auto& head = parser_->get();
+    // The header checks (an encoded body, above all) come before a byte of the body is read.
+    for (const auto& field : head) {
+      Admission a = admit_header(view(field.name_string()), view(field.value()));
+      if (!a.admitted) return refuse(a.status, std::string(a.reason));
+    }
+    if (auto length = parser_->content_length(); length && *length > state_.options.max_body_bytes)
+      return refuse(413, "request body too large");
+    if (beast::iequals(head[bhttp::field::expect], "100-continue") && !parser_->is_done()) {
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      lowest().expires_after(state_.options.write_timeout);
+      net::async_write(stream_, net::buffer(kContinue), [self = this->shared_from_this()](beast::error_code e, size_t) {
+        if (e) return self->close();
+        self->read_body();
+      });
+      return;
+    }
+    read_body();
+  }
+
+  void read_body() {
+    if (parser_->is_done()) return on_body({});
+    lowest().expires_after(state_.options.body_timeout);
+    bhttp::async_read(stream_, buffer_, *parser_,
+                      [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_body(ec); });
+  }
+
+  void on_body(beast::error_code ec) {
+    if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
+    if (ec && ec.category() == bhttp::make_error_code(bhttp::error::body_limit).category())
+      return refuse(400, "bad request");
+    if (ec) return close();
+    auto message = parser_->release();
+    parser_.reset();
+    keep_alive_ = message.keep_alive();
+    auto request = std::make_shared<HttpRequest>();
+    request->method = std::string(message.method_string());
+    std::string_view target = view(message.target());
+    size_t q = target.find('?');
+    request->path = percent_decode(target.substr(0, q), false);
+    if (q != std::string_view::npos) parse_form(target.substr(q + 1), request->params);
+    request->content_type = std::string(message[bhttp::field::content_type]);
+    beast::error_code ignored;
+    auto peer = raw_socket(stream_).remote_endpoint(ignored);
+    if (!ignored) request->remote_addr = peer.address().to_string();
+    request->accepts_gzip = accepts_gzip(view(message[bhttp::field::accept_encoding]));
+    for (const auto& field : message)
+      request->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    request->body = std::move(message.body());
+    if (request->content_type.rfind("application/x-www-form-urlencoded", 0) == 0)
+      parse_form(request->body, request->params);
+
+    // HEAD is answered as GET without the body.
+    head_only_ = request->method == "HEAD";
+    if (head_only_) request->method = "GET";
+    const RouteTable::Route* route = routes().match(*request);
+    if (head_only_) request->method = "HEAD";
+    if (!route) return send(*request, HttpReply::text("", 404));
+    if (route->where == RunOn::io) return send(*request, run(*route, *request));
+    net::post(state_.workers, [self = this->shared_from_this(), route, request] {
+      auto reply = std::make_shared<HttpReply>(run(*route, *request));
+      net::post(self->stream_.get_executor(), [self, request, reply] { self->send(*request, std::move(*reply)); });
+    });
+  }
+
+  static HttpReply run(const RouteTable::Route& route, const HttpRequest& request) {
+    try {
+      return route.handler(request);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "joke-server: request failed: %s\n", e.what());
+      return HttpReply::text("db_error", 500);
+    }
+  }
+
+  void refuse(int status, std::string why) {
+    keep_alive_ = false;
+    head_only_ = false;
+    HttpReply reply = HttpReply::text(std::move(why), status);
+    if (status == 503) reply.headers.emplace_back("Retry-After", std::to_string(state_.options.retry_after_s));
+    HttpRequest none;
+    none.method = "-";
+    none.path = "-";
+    send(none, std::move(reply));
+  }
+
+  void send(const HttpRequest& request, HttpReply reply) {
+    if (state_.log) state_.log(channel(), request, reply.status);
+    std::string& head = head_;
+    head.clear();
+    head += "HTTP/1.1 " + std::to_string(reply.status) + " " + status_reason(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.content_type + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    if (reply.stream && !head_only_) {
+      head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      keep_alive_ = false;
+      source_ = reply.stream;
+      lowest().expires_after(state_.options.stream_write_timeout);
+      net::async_write(stream_, net::buffer(head_), [self = this->shared_from_this()](beast::error_code ec, size_t) {
+        if (ec) return self->close();
+        auto source = self->source_.lock();
+        if (!source) return self->close();
+        self->next_ = source->join(self->shared_from_this());
+        self->pump();
+      });
+      return;
+    }
+    // A reply that comes encoded already (the web app's files) is sent as it is.
+    bool encoded = has_header(reply, "Content-Encoding"), compress = compressible(reply.content_type) && !encoded;
+    bool gzip = compress && request.accepts_gzip && reply.body.size() >= 1024;
+    out_ = gzip ? reply.body.gzip() : reply.body.plain();
+    if (compress && !has_header(reply, "Vary")) head += "Vary: Accept-Encoding\r\n";
+    if (gzip) head += "Content-Encoding: gzip\r\n";
+    if (reply.status != 304) head += "Content-Length: " + std::to_string(out_.size) + "\r\n";
+    if (!keep_alive_) head += "Connection: close\r\n";
+    head += "\r\n";
+    buffers_.clear();
+    buffers_.emplace_back(head_.data(), head_.size());
+    if (!head_only_)
+      for (std::string_view v : out_.views) buffers_.emplace_back(v.data(), v.size());
+    lowest().expires_after(state_.options.write_timeout);
+    net::async_write(stream_, buffers_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      self->out_ = {};
+      self->buffers_.clear();
+      if (ec) return self->close();
+      if (!self->keep_alive_) return self->shut_down();
+      self->wait_for_request(false);
+    });
+  }
+
+  // Feeds the stream from the broadcast: everything new in one write; too far behind, dropped.
+  void pump() {
+    auto source = source_.lock();
+    if (writing_ || closed_.load() || !source) return;
+    chunks_.clear();
+    switch (source->read(next_, chunks_, 64)) {
+      case Broadcast::Read::nothing_new:
+        return;
+      case Broadcast::Read::overrun:
+        return close();
+      case Broadcast::Read::ok:
+        break;
+    }
+    buffers_.clear();
+    for (const auto& c : chunks_) buffers_.emplace_back(c->data(), c->size());
+    writing_ = true;
+    lowest().expires_after(state_.options.stream_write_timeout);
+    net::async_write(stream_, buffers_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      self->writing_ = false;
+      if (ec) return self->close();
+      self->pump();
+    });
+  }
+
+  void shut_down() {
+    if constexpr (kTls) {
+      lowest().expires_after(std::chrono::seconds(2));
+      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->close(); });
+    } else {
+      beast::error_code ignored;
+      raw_socket(stream_).shutdown(tcp::socket::shutdown_send, ignored);
+      lowest().expires_after(std::chrono::seconds(2));
+      linger(0);
+    }
+  }
+
+  // After the last reply, what the client still sends (a refused body) is read and dropped for
+  // a short while, so its writes do not fail and it gets to read the reply.
+  void linger(size_t dropped) {
+    if (!scratch_) scratch_ = std::make_unique<char[]>(kScratch);
+    if (dropped > 2 * state_.options.max_body_bytes) return close();
+    lowest().async_read_some(net::buffer(scratch_.get(), kScratch),
+                             [self = this->shared_from_this(), dropped](beast::error_code ec, size_t n) {
+                               if (ec) return self->close();
+                               self->linger(dropped + n);
+                             });
+  }
+
+  void close() {
+    if (closed_.exchange(true)) return;
+    beast::error_code ignored;
+    raw_socket(stream_).close(ignored);
+  }
+
+  State& state_;
+  Stream stream_;
+  bool refuse_;
+  beast::flat_buffer buffer_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  bool keep_alive_ = true;
+  bool head_only_ = false;
+  std::atomic<bool> closed_{false};  // also read by the broadcast's producer
+  std::string head_;
+  WireBody out_;
+  std::vector<net::const_buffer> buffers_;
+  // A stream reply.
+  std::weak_ptr<Broadcast> source_;  // the broadcast holds the connection, not the other way
+  uint64_t next_ = 0;
+  bool writing_ = false;
+  std::vector<std::shared_ptr<const std::string>> chunks_;
+  static constexpr size_t kScratch = 16384;
+  std::unique_ptr<char[]> scratch_;
+};
+
+void accept_next(State& state, tcp::acceptor& acceptor, bool tls);
+
+void accepted(State& state, tcp::acceptor& acceptor, bool tls, tcp::socket socket) {
+  // Past the cap a connection is still read and answered 503, within a short deadline; far past
+  // it, it is closed at once.
+  bool refuse = state.live.load() >= state.options.max_connections;
+  if (refuse && state.refused.load() >= 1024) {
+    beast::error_code ignored;
+    socket.close(ignored);
+    return;
+  }
+  (refuse ? state.refused : state.live).fetch_add(1);
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  if (tls) {
+    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, refuse, std::move(socket), *state.tls)
+        ->start();
+  } else {
+    std::make_shared<Connection<beast::tcp_stream>>(state, refuse, std::move(socket))->start();
+  }
+  (void)acceptor;
+}
+
+void accept_next(State& state, tcp::acceptor& acceptor, bool tls) {
+  acceptor.async_accept(net::make_strand(state.io), [&state, &acceptor, tls](beast::error_code ec, tcp::socket s) {
+    if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+    if (!ec) {
+      accepted(state, acceptor, tls, std::move(s));
+      return accept_next(state, acceptor, tls);
+    }
+    // Out of descriptors or memory: wait a little instead of spinning.
+    auto timer = std::make_shared<net::steady_timer>(state.io, std::chrono::milliseconds(50));
+    timer->async_wait([&state, &acceptor, tls, timer](beast::error_code) { accept_next(state, acceptor, tls); });
+  });
+}
+
+int listen_on(State& state, std::optional<tcp::acceptor>& acceptor, int port) {
+  auto address = net::ip::make_address(state.options.host);
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  acceptor.emplace(state.io);
+  acceptor->open(endpoint.protocol());
+  acceptor->set_option(net::socket_base::reuse_address(true));
+  acceptor->bind(endpoint);
+  acceptor->listen(state.options.backlog);
+  return acceptor->local_endpoint().port();
+}
+
+// Enough descriptors for the connection cap.
+void raise_open_files() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
+}
+
+}  // namespace
+
+HttpCore::HttpCore(CoreOptions options, RouteTable plain, RouteTable secure, RequestLog log)
+    : state_(std::make_unique<State>(std::move(options), std::move(plain), std::move(secure), std::move(log))) {}
+
+HttpCore::~HttpCore() {
+  stop();
+}
+
+void HttpCore::start() {
+  bind();
+  run();
+}
+
+void HttpCore::bind() {
+  State& s = *state_;
+  if (s.plain_acceptor) return;
+  raise_open_files();
+  auto fail = [&](int port) {
+    return std::runtime_error("cannot listen on " + s.options.host + ":" + std::to_string(port));
+  };
+  try {
+    s.port = listen_on(s, s.plain_acceptor, s.options.port);
+  } catch (const std::exception&) {
+    throw fail(s.options.port);
+  }
+  if (!s.options.cert_file.empty() && !s.options.key_file.empty()) {
+    try {
+      s.tls.emplace(net::ssl::context::tls_server);
+      s.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 |
+                         net::ssl::context::single_dh_use);
+      s.tls->use_certificate_chain_file(s.options.cert_file);
+      s.tls->use_private_key_file(s.options.key_file, net::ssl::context::pem);
+      // Idle TLS connections give their read and write buffers back.
+      SSL_CTX_set_mode(s.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
+    } catch (const std::exception&) {
+      throw std::runtime_error("cannot load the TLS certificate or key");
+    }
+    try {
+      s.tls_port = listen_on(s, s.tls_acceptor, s.options.tls_port);
+    } catch (const std::exception&) {
+      throw fail(s.options.tls_port);
+    }
+  }
+}
+
+void HttpCore::run() {
+  State& s = *state_;
+  if (s.running || !s.plain_acceptor) return;
+  accept_next(s, *s.plain_acceptor, false);
+  if (s.tls_acceptor) accept_next(s, *s.tls_acceptor, true);
+  s.keep_running.emplace(s.io.get_executor());
+  for (int i = 0; i < std::max(1, s.options.io_threads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
+  s.running = true;
+}
+
+void HttpCore::stop() {
+  State& s = *state_;
+  if (!s.running) return;
+  s.running = false;
+  s.keep_running.reset();
+  s.io.stop();
+  for (auto& t : s.threads) t.join();
+  s.threads.clear();
+  s.workers.stop();
+  s.workers.join();
+  beast::error_code ignored;
+  if (s.plain_acceptor) s.plain_acceptor->close(ignored);
+  if (s.tls_acceptor) s.tls_acceptor->close(ignored);
+}
+
+int HttpCore::port() const {
+  return state_->port;
+}
+int HttpCore::tls_port() const {
+  return state_->tls_port;
+}
+net::io_context& HttpCore::io() {
+  return state_->io;
+}
+size_t HttpCore::connections() const {
+  return state_->live.load();
+}
+
+}  // namespace jr::server

@@ -1,0 +1,86 @@
+// The event-driven HTTP and HTTPS core: a few threads run every connection's reads and writes
+// (Boost.Asio/Beast), so idle, slow and streaming connections cost memory only; routes marked
+// RunOn::worker (the ones that touch the database) run on a small pool of worker threads.
+// Time-outs for idle keep-alive, headers, bodies and writes; a connection cap answered with 503
+// and Retry-After past it; a request with a Content-Encoding is refused before its body is read.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "server/http/asio.h"
+#include "server/http/http_message.h"
+
+namespace jr::server {
+
+enum class RunOn { io, worker };
+
+class RouteTable {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequest&)>;
+  struct Route {
+    std::string method;
+    std::regex pattern;
+    RunOn where;
+    Handler handler;
+  };
+  void add(std::string method, const std::string& pattern, RunOn where, Handler handler);
+  // The first route whose method and whole path match; fills request.matches.
+  const Route* match(HttpRequest& request) const;
+
+ private:
+  std::vector<Route> routes_;
+};
+
+struct CoreOptions {
+  std::string host = "127.0.0.1";
+  int port = 8080;   // 0: any free port
+  int tls_port = 0;  // used when cert_file and key_file are set; 0: any free port
+  std::string cert_file, key_file;
+  int io_threads = 2;
+  int workers = 8;
+  size_t max_connections = 16000;
+  int backlog = 4096;  // the kernel caps it at net.core.somaxconn
+  int retry_after_s = 5;
+  std::chrono::milliseconds idle_timeout{30000};    // keep-alive wait for the next request
+  std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte
+  std::chrono::milliseconds body_timeout{120000};   // a request's body
+  std::chrono::milliseconds write_timeout{60000};   // a reply's bytes reaching the client
+  std::chrono::milliseconds stream_write_timeout{10000};
+  size_t max_header_bytes = 16 * 1024;
+  size_t max_body_bytes = 17 * 1024 * 1024;  // a compressed three-minute take, with room
+};
+
+// Called after each reply (on an I/O thread): the channel is "http" or "https".
+using RequestLog = std::function<void(const char* channel, const HttpRequest&, int status)>;
+
+class HttpCore {
+ public:
+  HttpCore(CoreOptions options, RouteTable plain, RouteTable secure, RequestLog log);
+  ~HttpCore();
+  HttpCore(const HttpCore&) = delete;
+  HttpCore& operator=(const HttpCore&) = delete;
+
+  // Binds the ports (throws std::runtime_error when it cannot); connections wait in the
+  // backlog until run() starts the threads. start() does both.
+  void bind();
+  void run();
+  void start();
+  void stop();  // closes every connection and joins the threads
+  int port() const;
+  int tls_port() const;  // 0 without TLS
+  net::io_context& io();
+  size_t connections() const;  // open connections, refused ones not counted
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace jr::server

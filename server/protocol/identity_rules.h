@@ -1,0 +1,44 @@
+// Who counts as whom, as pure rules: when installations and sessions expire after disuse, when a
+// last-seen time is old enough to be written again (so reads write nothing in between), and
+// which installations may report a joke.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "server/storage/storage.h"
+
+namespace jr::server {
+
+struct IdentityRules {
+  int64_t session_expiry_s = 30 * 86400;        // a session unused this long is gone
+  int64_t installation_expiry_s = 400 * 86400;  // an installation unused this long is gone
+  int64_t touch_interval_s = 86400;             // last-seen times are kept to this precision
+  int64_t event_retention_s = 90 * 86400;
+  int64_t guesses_per_address_per_hour = 30;  // distinct unknown installation or session numbers
+  int64_t new_installations_per_address_per_hour = 60;
+};
+
+struct ReportRules {
+  int64_t hide_threshold = 5;  // distinct installations reporting a joke before it is hidden
+  int64_t min_installation_age_s = 86400;
+  int64_t per_installation_per_day = 10;
+  int64_t per_address_per_day = 30;
+};
+
+struct UploadQuotas {
+  // Anonymous uploads (and uploads of a session not verified for its user) only.
+  int64_t per_installation_per_hour = 3;
+  int64_t per_address_per_hour = 10;
+  uint64_t max_pending_bytes = 256ull * 1024 * 1024;  // held for moderation, all together
+};
+
+bool still_alive(int64_t last_seen, int64_t expiry_s, int64_t now);
+bool needs_touch(int64_t last_seen, const IdentityRules& r, int64_t now);
+Retention retention_at(const IdentityRules& r, int64_t now);
+
+enum class ReportVerdict { may_report, unknown_installation, too_new, not_heard };
+ReportVerdict report_verdict(const std::optional<Installation>& installation, bool heard_the_joke, const ReportRules& r,
+                             int64_t now);
+
+}  // namespace jr::server

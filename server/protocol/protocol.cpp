@@ -1,0 +1,289 @@
+// Command handling (see protocol.h). Each command reads its fields, asks the storage, and
+// formats the reply; the reply layouts themselves live in joke_list_reply.cpp.
+#include "server/protocol/protocol.h"
+
+#include <cmath>
+#include <ctime>
+#include <set>
+
+#include "server/protocol/identity.h"
+#include "server/protocol/teller_ranking.h"
+#include "server/protocol/text_fields.h"
+#include "server/secrets.h"
+
+namespace jr::server {
+
+namespace {
+const std::string kError = "error";
+
+std::string error_reply(const char* why) {
+  return kError + "|" + why;
+}
+
+// Commands that are only recorded; their replies change nothing in the app.
+const std::set<std::string, std::less<>>& event_commands() {
+  static const std::set<std::string, std::less<>> s = {"exit",        "click_start_rec", "click_stop_rec", "click_like",
+                                                       "click_share", "login",           "logout",         "ad_opened",
+                                                       "ad_closed",   "ad_click",        "ad_failed",      "ad_reward"};
+  return s;
+}
+}  // namespace
+
+std::optional<int64_t> read_installation(const std::string& text) {
+  if (auto id = parse_id(text); id && *id > 0) return id;
+  auto n = parse_number(text);
+  if (n && *n >= 1 && *n < 9.0e18 && std::floor(*n) == *n) return static_cast<int64_t>(*n);
+  return std::nullopt;
+}
+
+Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
+    : storage_(storage),
+      media_(media),
+      settings_(std::move(settings)),
+      guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
+      guessed_(1, 3600),
+      new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
+      reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
+      reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
+
+int64_t Protocol::now() const {
+  return settings_.clock ? settings_.clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+std::optional<Installation> Protocol::known_installation(std::optional<int64_t> claimed, const std::string& peer) {
+  if (!claimed) return std::nullopt;
+  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  auto found = storage_.installation(*claimed);
+  if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
+  count_guess(peer, "i" + std::to_string(*claimed));
+  return std::nullopt;
+}
+
+void Protocol::count_guess(const std::string& peer, const std::string& number) {
+  // An app whose number expired sends it again and again: one number counts once an hour.
+  if (guessed_.allow(peer + "/" + number, now())) guesses_.allow(peer, now());
+}
+
+std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
+  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  auto found = storage_.session(id);
+  if (found && still_alive(found->last_seen, settings_.identity.session_expiry_s, now())) return found;
+  count_guess(peer, "s" + std::to_string(id));
+  return std::nullopt;
+}
+
+void Protocol::seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session) {
+  int64_t t = now();
+  const IdentityRules& r = settings_.identity;
+  bool session_due = session && needs_touch(session->last_seen, r, t);
+  if (!needs_touch(installation_last_seen, r, t) && !session_due) return;
+  // Bookkeeping only: a read still answers when it cannot be written (a full disk).
+  try {
+    storage_.touch(installation, session ? session->id : 0, t);
+  } catch (const std::exception&) {
+  }
+}
+
+void Protocol::purge_now_and_then(int64_t t) {
+  int64_t due = next_purge_.load();
+  if (t < due || !next_purge_.compare_exchange_strong(due, t + 3600)) return;
+  try {
+    storage_.purge(retention_at(settings_.identity, t));
+  } catch (const std::exception&) {
+    next_purge_.store(t + 60);  // tried again in a minute, not on every request
+  }
+}
+
+SharedListTexts Protocol::shared_texts(const Edition& edition) {
+  const std::string code(edition.code);
+  // The version lives in the database, so changes made by another process (moderation, a second
+  // server) move it too. Read it before the content: a change during the build leaves an entry
+  // that is already out of date, never one that looks fresh but is not.
+  uint64_t version = storage_.content_version(code);
+  auto cached = [&]() -> const SharedListTexts* {
+    auto it = cache_.find(code);
+    return it != cache_.end() && it->second.version == version ? &it->second.texts : nullptr;
+  };
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (auto* t = cached()) return *t;
+  }
+  std::lock_guard build(build_mutex_);
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (auto* t = cached()) return *t;  // built meanwhile by another request
+  }
+  SharedListTexts texts =
+      share_parts(format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
+                                      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  std::lock_guard lock(cache_mutex_);
+  cache_[code] = Cached{version, texts};
+  return texts;
+}
+
+ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
+  const std::string code(edition.code);
+  ListTrailer t;
+  t.message_kind = settings_.message_kind;
+  t.message_text = settings_.message_text;
+  t.heard = storage_.heard_ids(installation, code);
+  t.voted = storage_.voted_ids(installation, code);
+  t.stream_url = settings_.stream_url;
+  t.ads = settings_.ads;
+  return list_reply_body(name, session, shared_texts(edition), t);
+}
+
+std::string Protocol::welcome(const RequestForm& form) {
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  if (known) return format_welcome(storage_.counts_per_edition(), known->id);
+  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
+}
+
+ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
+  const std::string code(edition.code);
+  // A number the server did not issue (or that expired) is never taken on: the request is
+  // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
+  if (auto known = known_installation(read_installation(form.main_session_id), form.peer)) {
+    auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
+    int64_t number = session ? session->id : storage_.new_session(known->id, code);
+    seen(known->id, known->last_seen, session);
+    return list_body("access", number, known->id, edition);
+  }
+  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  int64_t fresh = storage_.new_installation_with_session(code);
+  return list_body("access", fresh, fresh, edition);
+}
+
+ReplyBody Protocol::handle(const RequestForm& form) {
+  purge_now_and_then(now());
+  auto f = split_fields(form.params);
+  const std::string& name = f[0];
+  const Edition* edition = find_edition(form.country);
+  const std::string edition_code = edition ? std::string(edition->code) : "NA";
+
+  if (name == "welcome") return welcome(form);
+  if (name == "access") {
+    if (!edition) return error_reply("unknown_edition");
+    return access(form, *edition);
+  }
+  if (name == "search") {
+    if (!edition) return error_reply("unknown_edition");
+    if (f.size() < 2) return error_reply("malformed_search");
+    return search(*edition, f);
+  }
+  if (name == "check_vote") return check_vote(form, f);
+  if (name == "click_play") {
+    if (f.size() < 2) return error_reply("malformed_click_play");
+    auto known = known_installation(read_installation(form.main_session_id), form.peer);
+    int64_t installation = known ? known->id : 0;
+    if (f[1] == "0") {
+      storage_.record_event("radio_play", installation, edition_code, "");
+      return "ok";
+    }
+    auto joke = parse_id(f[1]);
+    if (!joke) return error_reply("malformed_click_play");
+    storage_.record_play(*joke, installation);
+    return "ok";
+  }
+  if (name == "click_report") {
+    auto joke = f.size() >= 2 ? parse_id(f[1]) : std::nullopt;
+    if (!joke) return error_reply("malformed_click_report");
+    return report(form, *joke);
+  }
+  if (event_commands().count(name)) {
+    auto known = known_installation(read_installation(form.main_session_id), form.peer);
+    int64_t installation = known ? known->id : 0;
+    // Only the command's own fields are kept: never the identity string.
+    std::string detail;
+    if (name != "login") {
+      for (size_t i = 1; i < f.size(); ++i) {
+        if (i > 1) detail.push_back(',');
+        detail += clean_field(f[i], 60);
+      }
+    }
+    storage_.record_event(name, installation, edition_code, detail);
+    // The installation number is what proves the sessions are this app's to unbind.
+    if (name == "logout" && known) storage_.unverify_installation(known->id);
+    return "ok";
+  }
+  return error_reply("unknown_command");
+}
+
+// The reply is "ok" whatever happens: the app shows nothing for it, and a refused reporter
+// learns nothing about the rules it missed.
+std::string Protocol::report(const RequestForm& form, int64_t joke) {
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  const ReportRules& rules = settings_.reports;
+  bool heard = known && storage_.has_played(known->id, joke);
+  if (report_verdict(known, heard, rules, now()) != ReportVerdict::may_report) return "ok";
+  if (!reports_by_installation_.allow(std::to_string(known->id), now())) return "ok";
+  if (!reports_by_address_.allow(form.peer, now())) return "ok";
+  auto r = storage_.report(joke, known->id, rules.hide_threshold);
+  if (r.now_hidden) {
+    if (auto j = storage_.joke(joke))
+      if (const Edition* e = find_edition(j->edition)) media_.hold(e->path, joke);
+  }
+  return "ok";
+}
+
+std::string Protocol::search(const Edition& edition, const std::vector<std::string>& f) {
+  const std::string code(edition.code);
+  if (f.size() >= 3 && f[1].empty()) {
+    const std::string& who = f[2];
+    if (who == "ALL") return format_search_reply("ALL", storage_.published(code));
+    if (fold_case(who).find("anonym") != std::string::npos)
+      return format_search_reply("Y", storage_.search_teller(code, "anonym"));
+    auto id = parse_id(who);
+    if (!id) return error_reply("malformed_search");
+    return format_search_reply("Y", storage_.search_teller(code, std::to_string(*id)));
+  }
+  std::string text = clean_field(f[1], 100);
+  if (text.empty()) return format_search_reply("N", storage_.published(code));
+  return format_search_reply("N", storage_.search_text(code, text));
+}
+
+std::string Protocol::check_vote(const RequestForm& form, const std::vector<std::string>& f) {
+  if (f.size() != 4 || (f[1] != "PLUS" && f[1] != "MINUS")) return error_reply("malformed_check_vote");
+  auto joke = parse_id(f[2]);
+  auto session_id = parse_id(f[3]);
+  if (!joke || !session_id) return error_reply("malformed_check_vote");
+  bool plus = f[1] == "PLUS";
+  // The user id in an ordinary request is only a claim; the session must have been verified for it.
+  ClaimedIdentity who = parse_identity(form.fb_response);
+  if (who.kind != ClaimedIdentity::Kind::user) return "secure_failed";
+  auto session = live_session(*session_id, form.peer);
+  if (!session || session->verified_user.empty() || session->verified_user != who.user_id) return "secure_failed";
+  // A known installation must be the session's own; an app whose number expired keeps sending
+  // it, so an unknown one defers to the session.
+  auto known = known_installation(read_installation(form.main_session_id), form.peer);
+  if (known && known->id != session->installation) return "secure_failed";
+  switch (storage_.cast_vote(*joke, who.user_id, session->installation, plus)) {
+    case VoteResult::counted:
+      return format_check_vote(plus, true);
+    case VoteResult::already_voted:
+      return format_check_vote(plus, false);
+    case VoteResult::no_such_joke:
+      break;
+  }
+  return error_reply("no_such_joke");
+}
+
+std::string Protocol::handle_secure(const std::string& fb_response, const std::string& session_text,
+                                    const std::string& peer) {
+  SecureCredentials c = parse_secure(fb_response);
+  auto session_id = parse_id(session_text);
+  if (!c.well_formed || !session_id) return "secure_failed";
+  auto owner = storage_.user_for_token(token_hash(c.token));
+  if (!owner || *owner != c.user_id) return "secure_failed";
+  auto session = live_session(*session_id, peer);
+  if (!session) return "secure_failed";
+  // A session bound to someone else is not taken over: its own installation logs out first.
+  if (!storage_.verify_session(session->id, c.user_id)) {
+    count_guess(peer, "b" + std::to_string(session->id));
+    return "secure_failed";
+  }
+  return "secure_completed";
+}
+
+}  // namespace jr::server

@@ -1,0 +1,109 @@
+// The request channel's commands: one form POST in, one "|"-separated reply line out.
+// Also the secure request, which binds a session to the user whose token it proves.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/http/rate_limit.h"
+#include "server/media/media_store.h"
+#include "server/protocol/editions.h"
+#include "server/protocol/identity_rules.h"
+#include "server/protocol/joke_list_reply.h"
+#include "server/storage/storage.h"
+
+namespace jr::server {
+
+struct ServerSettings {
+  std::string stream_url = "http://127.0.0.1:8080/radio/live.mp3";
+  std::string message_kind = "none";
+  std::string message_text;
+  AdvertSettings ads;
+  size_t max_tellers = 200;
+  IdentityRules identity;
+  ReportRules reports;
+  UploadQuotas uploads;
+  std::function<int64_t()> clock;  // Unix seconds; empty: the system clock (tests move it)
+};
+
+struct RequestForm {
+  std::string params, fb_response, main_session_id, platform, version, country;
+  std::string peer;  // the client's address, for the limits kept per address
+};
+
+class Protocol {
+ public:
+  Protocol(Storage& storage, MediaStore& media, ServerSettings settings);
+
+  // A normal request. Malformed commands get a reply whose field 0 is "error". The access reply
+  // comes in pieces that share the edition's formatted list.
+  ReplyBody handle(const RequestForm& form);
+  // The secure request: "secure_completed" when the token belongs to the user id and the
+  // session is alive and not bound to another user; it then counts as verified for that user.
+  // Else "secure_failed". Unknown session numbers count as guesses of the peer's address.
+  std::string handle_secure(const std::string& fb_response, const std::string& session_id,
+                            const std::string& peer = "");
+
+  // Unix seconds by the settings' clock.
+  int64_t now() const;
+  // The installation a request names, when the server issued it and it is alive. A number it
+  // does not know counts as a guess of the peer; past the guess limit nothing is looked up.
+  std::optional<Installation> known_installation(std::optional<int64_t> claimed, const std::string& peer);
+  // The session of that number when it is alive; unknown numbers count as guesses too.
+  std::optional<Session> live_session(int64_t id, const std::string& peer);
+  // Writes last-seen times when they are a touch interval old; apart from that (and the hourly
+  // removal of what expired) a read writes nothing.
+  void seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session);
+
+  // The joke-list reply ("access" or "trimite") of an edition for one installation.
+  ReplyBody list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition);
+  std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
+    return list_body(name, session, installation, edition).text();
+  }
+
+  const ServerSettings& settings() const { return settings_; }
+  // Set once at start, before requests arrive, when the stream address depends on the port.
+  void set_stream_url(std::string url) { settings_.stream_url = std::move(url); }
+
+ private:
+  std::string search(const Edition& edition, const std::vector<std::string>& f);
+  ReplyBody access(const RequestForm& form, const Edition& edition);
+  std::string welcome(const RequestForm& form);
+  std::string check_vote(const RequestForm& form, const std::vector<std::string>& f);
+  std::string report(const RequestForm& form, int64_t joke);
+  void purge_now_and_then(int64_t now);
+  void count_guess(const std::string& peer, const std::string& number);
+
+  SharedListTexts shared_texts(const Edition& edition);
+
+  Storage& storage_;
+  MediaStore& media_;
+  ServerSettings settings_;
+
+  // The formatted shared parts per edition, valid while the edition's content version stays (kept in
+  // the database, so writes by other server processes and by moderation count too).
+  struct Cached {
+    uint64_t version = 0;
+    SharedListTexts texts;
+  };
+  std::mutex cache_mutex_;
+  std::map<std::string, Cached> cache_;
+  std::mutex build_mutex_;  // one build at a time; the others wait and take it
+
+  RateLimiter guesses_;            // distinct unknown numbers per address
+  RateLimiter guessed_;            // address and number already counted this hour
+  RateLimiter new_installations_;  // per address
+  RateLimiter reports_by_installation_, reports_by_address_;
+  std::atomic<int64_t> next_purge_{0};
+};
+
+// The installation number as the app sends it: a decimal number, or "NaN" before it has one.
+std::optional<int64_t> read_installation(const std::string& text);
+
+}  // namespace jr::server

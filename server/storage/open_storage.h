@@ -1,0 +1,17 @@
+// Chooses the store from the --db setting: a postgresql:// (or postgres://) URI opens PostgreSQL,
+// anything else is the path of a SQLite file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/storage/storage.h"
+
+namespace jr::server {
+
+bool is_postgres_uri(const std::string& db);
+
+// Opens and migrates. Throws std::runtime_error on failure.
+std::unique_ptr<Storage> open_storage(const std::string& db);
+
+}  // namespace jr::server

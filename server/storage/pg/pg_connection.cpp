@@ -1,0 +1,136 @@
+// The PostgreSQL wrapper (see pg_connection.h). Results are read whole: the queries return a
+// joke list at most.
+#include "server/storage/pg/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+namespace jr::server {
+
+std::string number_placeholders(const char* sql) {
+  std::string out;
+  int n = 0;
+  for (const char* p = sql; *p; ++p) {
+    if (*p == '?')
+      out += "$" + std::to_string(++n);
+    else
+      out += *p;
+  }
+  return out;
+}
+
+namespace {
+
+std::string trimmed(const char* message) {
+  std::string s = message ? message : "";
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// A result that must be command-ok or tuples-ok; anything else throws with the server's reason.
+PGresult* checked(PGresult* r, PGconn* conn, const char* what) {
+  ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return r;
+  std::string msg = trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+  PQclear(r);
+  throw std::runtime_error(std::string("postgresql ") + what + ": " + msg);
+}
+
+}  // namespace
+
+class PgStatement final : public SqlStatement {
+ public:
+  PgStatement(PGconn* conn, const char* sql, int number) : conn_(conn), name_("jr" + std::to_string(number)) {
+    std::string text = number_placeholders(sql);
+    PQclear(checked(PQprepare(conn_, name_.c_str(), text.c_str(), 0, nullptr), conn_, "prepare"));
+  }
+  ~PgStatement() override { PQclear(result_); }
+  PgStatement(const PgStatement&) = delete;
+  PgStatement& operator=(const PgStatement&) = delete;
+
+  void bind_int(int index, int64_t value) override { slot(index) = std::to_string(value); }
+  void bind_text(int index, std::string_view value) override { slot(index) = std::string(value); }
+  void bind_null(int index) override { slot(index).reset(); }
+  bool step() override {
+    if (!result_) {
+      std::vector<const char*> values;
+      for (const auto& p : params_) values.push_back(p ? p->c_str() : nullptr);
+      result_ = checked(
+          PQexecPrepared(conn_, name_.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+          conn_, "query");
+      row_ = -1;
+    }
+    return ++row_ < PQntuples(result_);
+  }
+  int64_t int_at(int col) const override {
+    const char* v = PQgetvalue(result_, row_, col);
+    int64_t out = 0;
+    std::from_chars(v, v + PQgetlength(result_, row_, col), out);  // SUM() arrives as a whole numeric
+    return out;
+  }
+  std::string text_at(int col) const override {
+    return std::string(PQgetvalue(result_, row_, col), static_cast<size_t>(PQgetlength(result_, row_, col)));
+  }
+  bool null_at(int col) const override { return PQgetisnull(result_, row_, col) == 1; }
+  int64_t changes() const override {
+    const char* n = result_ ? PQcmdTuples(result_) : "";
+    int64_t out = 0;
+    std::from_chars(n, n + std::char_traits<char>::length(n), out);
+    return out;
+  }
+  void reset() override {
+    PQclear(result_);
+    result_ = nullptr;
+    params_.clear();
+  }
+
+ private:
+  std::optional<std::string>& slot(int index) {
+    if (params_.size() < static_cast<size_t>(index)) params_.resize(static_cast<size_t>(index));
+    return params_[static_cast<size_t>(index - 1)];
+  }
+  PGconn* conn_;
+  std::string name_;
+  std::vector<std::optional<std::string>> params_;
+  PGresult* result_ = nullptr;
+  int row_ = -1;
+};
+
+PgConnection::PgConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    std::string msg = conn_ ? trimmed(PQerrorMessage(conn_)) : "out of memory";
+    PQfinish(conn_);
+    throw std::runtime_error("cannot connect to postgresql: " + msg);
+  }
+  exec("SET client_min_messages = warning");
+}
+
+PgConnection::~PgConnection() {
+  cache_.clear();
+  PQfinish(conn_);
+}
+
+void PgConnection::exec(const std::string& sql) {
+  PQclear(checked(PQexec(conn_, sql.c_str()), conn_, "exec"));
+}
+
+void PgConnection::rollback() noexcept {
+  PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+bool PgConnection::usable() const {
+  return PQstatus(conn_) == CONNECTION_OK;
+}
+
+SqlStatement& PgConnection::statement(const char* sql) {
+  auto it = cache_.find(sql);
+  if (it == cache_.end())
+    it = cache_.emplace(sql, std::make_unique<PgStatement>(conn_, sql, static_cast<int>(cache_.size()))).first;
+  it->second->reset();
+  return *it->second;
+}
+
+}  // namespace jr::server

@@ -1,0 +1,20 @@
+// The store of a cluster: one PostgreSQL database shared by every server process, migrated on
+// open. Its content versions live in the database, so all processes see each other's writes.
+#pragma once
+
+#include <string>
+
+#include "server/storage/sql_storage.h"
+
+namespace jr::server {
+
+class PgStorage final : public SqlStorage {
+ public:
+  // conninfo: a libpq URI (postgresql://user@host:port/db) or key=value string. Throws
+  // std::runtime_error when the database cannot be reached or migrated.
+  explicit PgStorage(const std::string& conninfo);
+
+  static int schema_version();  // the version a migrated database has
+};
+
+}  // namespace jr::server

@@ -1,0 +1,593 @@
+// The storage queries (see sql_storage.h). Every statement is a literal bound with values; no SQL
+// text is ever built from outside input. The SQL is the part SQLite and PostgreSQL share:
+// '?' parameters, ON CONFLICT, RETURNING.
+//
+// Writers that share an edition are serialised by that edition's version row: each takes it
+// (an upsert, which locks the row under PostgreSQL and needs the write lock under SQLite) before
+// reading MAX(rank) or touching a joke, and the per-edition counts row '*' after it. Local Graph
+// user ids come from a counter row taken the same way.
+#include "server/storage/sql_storage.h"
+
+#include <ctime>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "server/protocol/editions.h"
+#include "server/protocol/text_fields.h"
+#include "server/secrets.h"
+
+namespace jr::server {
+namespace {
+
+int64_t now() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+const char* const kCountsRow = "*";
+
+JokeRecord read_joke(const Query& q) {
+  JokeRecord j;
+  j.id = q.i64(0);
+  j.rank = q.i64(1);
+  j.edition = q.text(2);
+  j.title = q.text(3);
+  j.teller_name = q.text(4);
+  j.teller_id = q.text(5);
+  j.rate = q.text(6);
+  j.background = q.text(7);
+  j.created = q.i64(8);
+  j.listens = q.i64(9);
+  j.length_s = q.i64(10);
+  j.votes_minus = q.i64(11);
+  j.votes_plus = q.i64(12);
+  j.strong = static_cast<int>(q.i64(13));
+  j.loudness = q.i64(14);
+  j.status = status_from(q.text(15));
+  j.reports = q.i64(16);
+  const Edition* e = find_edition(j.edition);
+  j.fb_post = std::string(e ? e->fb_page : "0") + "_" + std::to_string(200000000000000 + j.id);
+  return j;
+}
+
+std::vector<JokeRecord> read_jokes(Query& q) {
+  std::vector<JokeRecord> out;
+  while (q.row()) out.push_back(read_joke(q));
+  return out;
+}
+
+// The first column of the first row, the statement then run to its end.
+int64_t single_int(Query& q) {
+  if (!q.row()) throw std::runtime_error("storage: a query that returns a value returned none");
+  int64_t v = q.i64(0);
+  q.run();
+  return v;
+}
+
+#define JOKE_SELECT(rest)                                                                             \
+  "SELECT id, COALESCE(rank, 0), edition, title, teller_name, teller_id, rate, background, created, " \
+  "listens, length_s, votes_minus, votes_plus, strong, loudness, status, reports FROM jokes " rest
+
+// Moves an edition's version; under PostgreSQL it also holds the edition's row to the end of
+// the transaction.
+void bump(SqlConnection& c, const std::string& edition) {
+  Query(c,
+        "INSERT INTO edition_versions(edition, version) VALUES(?, 1) "
+        "ON CONFLICT(edition) DO UPDATE SET version = edition_versions.version + 1")
+      .bind(edition)
+      .run();
+}
+
+int64_t next_rank(SqlConnection& c, const std::string& edition) {
+  Query q(c, "SELECT COALESCE(MAX(rank), 0) + 1 FROM jokes WHERE edition = ?");
+  q.bind(edition);
+  return single_int(q);
+}
+
+// The edition of a joke, when it exists (and is published, when asked).
+std::optional<std::string> edition_of(SqlConnection& c, int64_t joke, bool published_only) {
+  Query q(c, published_only ? "SELECT edition FROM jokes WHERE id = ? AND status = 'published'"
+                            : "SELECT edition FROM jokes WHERE id = ?");
+  q.bind(joke);
+  if (!q.row()) return std::nullopt;
+  return q.text(0);
+}
+
+std::vector<int64_t> read_ids(Query& q) {
+  std::vector<int64_t> out;
+  while (q.row()) out.push_back(q.i64(0));
+  return out;
+}
+
+}  // namespace
+
+SqlStorage::Lease::~Lease() {
+  if (!c_) return;
+  std::lock_guard lock(s_.pool_mutex_);
+  s_.idle_.push_back(std::move(c_));
+}
+
+SqlStorage::Lease SqlStorage::lease() {
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (!idle_.empty()) {
+      auto c = std::move(idle_.back());
+      idle_.pop_back();
+      return Lease(*this, std::move(c));
+    }
+  }
+  return Lease(*this, open_());
+}
+
+SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate) : open_(std::move(open)) {
+  auto l = lease();
+  migrate(*l);
+}
+
+SqlStorage::~SqlStorage() = default;
+
+std::optional<Installation> SqlStorage::installation(int64_t id) {
+  auto l = lease();
+  Query q(*l, "SELECT id, created, last_seen FROM installations WHERE id = ?");
+  q.bind(id);
+  if (!q.row()) return std::nullopt;
+  return Installation{q.i64(0), q.i64(1), q.i64(2)};
+}
+
+int64_t SqlStorage::new_installation() {
+  auto l = lease();
+  for (;;) {
+    int64_t id = random_installation_number();
+    Query q(*l, "INSERT INTO installations(id, created, last_seen) VALUES(?, ?, ?) ON CONFLICT DO NOTHING");
+    q.bind(id, now(), now()).run();
+    if (q.changes() == 1) return id;
+  }
+}
+
+int64_t SqlStorage::new_session(int64_t installation, const std::string& edition) {
+  auto l = lease();
+  for (;;) {
+    int64_t id = random_session_number();
+    Query q(*l,
+            "INSERT INTO sessions(id, installation, edition, created, last_seen) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+    q.bind(id, installation, edition, now(), now()).run();
+    if (q.changes() == 1) return id;
+  }
+}
+
+int64_t SqlStorage::new_installation_with_session(const std::string& edition) {
+  auto l = lease();
+  for (;;) {
+    int64_t id = random_session_number();
+    Transaction t(*l);
+    Query a(*l, "INSERT INTO installations(id, created, last_seen) VALUES(?, ?, ?) ON CONFLICT DO NOTHING");
+    a.bind(id, now(), now()).run();
+    if (a.changes() != 1) continue;
+    Query b(*l,
+            "INSERT INTO sessions(id, installation, edition, created, last_seen) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+    b.bind(id, id, edition, now(), now()).run();
+    if (b.changes() != 1) continue;
+    t.commit();
+    return id;
+  }
+}
+
+std::optional<Session> SqlStorage::session(int64_t id) {
+  auto l = lease();
+  Query q(*l, "SELECT id, installation, edition, COALESCE(verified_user, ''), last_seen FROM sessions WHERE id = ?");
+  q.bind(id);
+  if (!q.row()) return std::nullopt;
+  return Session{q.i64(0), q.i64(1), q.text(2), q.text(3), q.i64(4)};
+}
+
+std::optional<Session> SqlStorage::current_session(int64_t installation, int64_t alive_since) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT id, installation, edition, COALESCE(verified_user, ''), last_seen FROM sessions "
+          "WHERE installation = ? AND last_seen >= ? ORDER BY last_seen DESC, id LIMIT 1");
+  q.bind(installation, alive_since);
+  if (!q.row()) return std::nullopt;
+  Session s{q.i64(0), q.i64(1), q.text(2), q.text(3), q.i64(4)};
+  q.run();
+  return s;
+}
+
+void SqlStorage::touch(int64_t installation, int64_t session, int64_t at) {
+  auto l = lease();
+  Transaction t(*l);
+  Query(*l, "UPDATE installations SET last_seen = ? WHERE id = ?").bind(at, installation).run();
+  if (session != 0) Query(*l, "UPDATE sessions SET last_seen = ? WHERE id = ?").bind(at, session).run();
+  t.commit();
+}
+
+bool SqlStorage::verify_session(int64_t id, const std::string& user_id) {
+  auto l = lease();
+  Query q(*l, "UPDATE sessions SET verified_user = ? WHERE id = ? AND (verified_user IS NULL OR verified_user = ?)");
+  q.bind(user_id, id, user_id).run();
+  return q.changes() == 1;
+}
+
+void SqlStorage::unverify_installation(int64_t installation) {
+  auto l = lease();
+  Query(*l, "UPDATE sessions SET verified_user = NULL WHERE installation = ? AND verified_user IS NOT NULL")
+      .bind(installation)
+      .run();
+}
+
+PurgeCounts SqlStorage::purge(const Retention& r) {
+  auto l = lease();
+  Transaction t(*l);
+  PurgeCounts n;
+  {
+    Query q(*l, "DELETE FROM sessions WHERE last_seen < ?");
+    q.bind(r.sessions_before).run();
+    n.sessions = q.changes();
+  }
+  // An installation's heard marks go with it; its votes and reports stay counted on the jokes.
+  Query(*l, "DELETE FROM plays WHERE installation IN (SELECT id FROM installations WHERE last_seen < ?)")
+      .bind(r.installations_before)
+      .run();
+  {
+    Query q(*l, "DELETE FROM installations WHERE last_seen < ?");
+    q.bind(r.installations_before).run();
+    n.installations = q.changes();
+  }
+  {
+    Query q(*l, "DELETE FROM events WHERE created < ?");
+    q.bind(r.events_before).run();
+    n.events = q.changes();
+  }
+  t.commit();
+  return n;
+}
+
+GraphUser SqlStorage::create_or_get_user(const GraphUser& wanted) {
+  auto l = lease();
+  Transaction t(*l);
+  // The counter is taken first: a second creator of the same name waits here, then finds it.
+  int64_t next = 0;
+  {
+    Query q(*l, "UPDATE counters SET value = value + 1 WHERE name = 'graph_user' RETURNING value");
+    next = single_int(q);
+  }
+  {
+    Query q(*l, "SELECT id, name, first_name, last_name, email, gender FROM users WHERE name = ?");
+    q.bind(wanted.name);
+    if (q.row()) return GraphUser{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
+  }
+  GraphUser u = wanted;
+  u.id = std::to_string(next);
+  Query(*l, "INSERT INTO users(id, name, first_name, last_name, email, gender, created) VALUES(?, ?, ?, ?, ?, ?, ?)")
+      .bind(u.id, u.name, u.first_name, u.last_name, u.email, u.gender, now())
+      .run();
+  t.commit();
+  return u;
+}
+
+std::optional<GraphUser> SqlStorage::user(const std::string& id) {
+  auto l = lease();
+  Query q(*l, "SELECT id, name, first_name, last_name, email, gender FROM users WHERE id = ?");
+  q.bind(id);
+  if (!q.row()) return std::nullopt;
+  return GraphUser{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
+}
+
+void SqlStorage::add_token(const std::string& hash, const std::string& user_id) {
+  auto l = lease();
+  Query(*l, "INSERT INTO tokens(hash, user_id, created) VALUES(?, ?, ?)").bind(hash, user_id, now()).run();
+}
+
+std::optional<std::string> SqlStorage::user_for_token(const std::string& hash) {
+  auto l = lease();
+  Query q(*l, "SELECT user_id FROM tokens WHERE hash = ?");
+  q.bind(hash);
+  if (!q.row()) return std::nullopt;
+  return q.text(0);
+}
+
+namespace {
+// One joke into the open transaction (the edition's versions moved by the caller).
+int64_t insert_joke(SqlConnection& c, const NewJoke& j, int64_t now) {
+  std::optional<int64_t> rank;
+  if (j.status == JokeStatus::published) rank = next_rank(c, j.edition);
+  Query ins(c,
+            "INSERT INTO jokes(edition, rank, title, teller_name, teller_id, rate, background, created, listens, "
+            "length_s, votes_minus, votes_plus, strong, loudness, status, locale, platform, installation) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+  ins.bind(j.edition, rank, j.title, j.teller_name, j.teller_id, j.rate, j.background, j.created ? j.created : now,
+           j.listens, j.length_s, j.votes_minus, j.votes_plus, j.strong, j.loudness, status_name(j.status), j.locale,
+           j.platform, j.installation);
+  return single_int(ins);
+}
+
+// Moves one joke's status in the open transaction; false when there is no such joke.
+bool move_status(SqlConnection& c, int64_t id, JokeStatus status, std::set<std::string>& bumped) {
+  auto edition = edition_of(c, id, false);
+  if (!edition) return false;
+  if (bumped.insert(*edition).second) {
+    bump(c, *edition);
+    bump(c, kCountsRow);
+  }
+  std::optional<int64_t> rank;
+  {
+    Query q(c, "SELECT rank FROM jokes WHERE id = ?");
+    q.bind(id);
+    if (q.row() && !q.null(0)) rank = q.i64(0);
+  }
+  if (status == JokeStatus::published && !rank) rank = next_rank(c, *edition);
+  Query(c, "UPDATE jokes SET status = ?, rank = ? WHERE id = ?").bind(status_name(status), rank, id).run();
+  return true;
+}
+}  // namespace
+
+int64_t SqlStorage::add_joke(const NewJoke& j) {
+  return add_jokes({j}).front();
+}
+
+std::vector<int64_t> SqlStorage::add_jokes(const std::vector<NewJoke>& jokes) {
+  auto l = lease();
+  Transaction t(*l);
+  std::set<std::string> bumped;
+  bool published = false;
+  std::vector<int64_t> ids;
+  ids.reserve(jokes.size());
+  for (const NewJoke& j : jokes) {
+    if (bumped.insert(j.edition).second) bump(*l, j.edition);
+    if (j.status == JokeStatus::published && !published) {
+      bump(*l, kCountsRow);
+      published = true;
+    }
+    ids.push_back(insert_joke(*l, j, now()));
+  }
+  t.commit();
+  return ids;
+}
+
+std::optional<JokeRecord> SqlStorage::joke(int64_t id) {
+  auto l = lease();
+  Query q(*l, JOKE_SELECT("WHERE id = ?"));
+  q.bind(id);
+  if (!q.row()) return std::nullopt;
+  return read_joke(q);
+}
+
+void SqlStorage::delete_joke(int64_t id) {
+  auto l = lease();
+  Transaction t(*l);
+  auto edition = edition_of(*l, id, false);
+  if (!edition) return;
+  bump(*l, *edition);
+  bump(*l, kCountsRow);
+  Query(*l, "DELETE FROM votes WHERE joke = ?").bind(id).run();
+  Query(*l, "DELETE FROM plays WHERE joke = ?").bind(id).run();
+  Query(*l, "DELETE FROM reports WHERE joke = ?").bind(id).run();
+  Query(*l, "DELETE FROM jokes WHERE id = ?").bind(id).run();
+  t.commit();
+}
+
+std::vector<JokeRecord> SqlStorage::published(const std::string& edition) {
+  auto l = lease();
+  Query q(*l, JOKE_SELECT("WHERE edition = ? AND status = 'published' ORDER BY rank, id"));
+  q.bind(edition);
+  return read_jokes(q);
+}
+
+std::vector<JokeRecord> SqlStorage::search_text(const std::string& edition, const std::string& text) {
+  // A literal, case-insensitive match of title or teller, folded here so that every database
+  // matches alike (and no term can act as a pattern).
+  const std::string term = fold_case(text);
+  std::vector<JokeRecord> out;
+  for (auto& j : published(edition)) {
+    if (fold_case(j.title).find(term) != std::string::npos || fold_case(j.teller_name).find(term) != std::string::npos)
+      out.push_back(std::move(j));
+  }
+  return out;
+}
+
+std::vector<JokeRecord> SqlStorage::search_teller(const std::string& edition, const std::string& user_id) {
+  auto l = lease();
+  Query q(*l, JOKE_SELECT("WHERE edition = ? AND status = 'published' AND teller_id = ? ORDER BY rank, id"));
+  q.bind(edition, user_id);
+  return read_jokes(q);
+}
+
+std::vector<std::pair<std::string, int64_t>> SqlStorage::counts_per_edition() {
+  std::map<std::string, int64_t> found;
+  {
+    auto l = lease();
+    Query q(*l, "SELECT edition, COUNT(*) FROM jokes WHERE status = 'published' GROUP BY edition");
+    while (q.row()) found[q.text(0)] = q.i64(1);
+  }
+  std::vector<std::pair<std::string, int64_t>> out;
+  for (const auto& e : all_editions()) {
+    auto it = found.find(std::string(e.code));
+    out.emplace_back(std::string(e.code), it == found.end() ? 0 : it->second);
+  }
+  return out;
+}
+
+std::vector<TellerStats> SqlStorage::teller_stats(const std::string& edition) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT MAX(teller_name), teller_id, SUM(votes_plus), SUM(votes_minus), COUNT(*) FROM jokes "
+          "WHERE edition = ? AND status = 'published' GROUP BY teller_id");
+  q.bind(edition);
+  std::vector<TellerStats> out;
+  while (q.row()) out.push_back(TellerStats{q.text(0), q.text(1), q.i64(2), q.i64(3), q.i64(4)});
+  return out;
+}
+
+std::vector<JokeRecord> SqlStorage::by_status(JokeStatus status) {
+  auto l = lease();
+  Query q(*l, JOKE_SELECT("WHERE status = ? ORDER BY id"));
+  q.bind(status_name(status));
+  return read_jokes(q);
+}
+
+bool SqlStorage::set_status(int64_t id, JokeStatus status) {
+  auto l = lease();
+  Transaction t(*l);
+  std::set<std::string> bumped;
+  if (!move_status(*l, id, status, bumped)) return false;
+  t.commit();
+  return true;
+}
+
+void SqlStorage::set_statuses(const std::vector<int64_t>& ids, JokeStatus status) {
+  auto l = lease();
+  Transaction t(*l);
+  std::set<std::string> bumped;
+  for (int64_t id : ids) move_status(*l, id, status, bumped);
+  t.commit();
+}
+
+GraphUser SqlStorage::add_test_user(const GraphUser& wanted, const std::string& secret_hash) {
+  GraphUser u = create_or_get_user(wanted);
+  auto l = lease();
+  Query(*l,
+        "INSERT INTO test_users(user_id, secret_hash) VALUES(?, ?) "
+        "ON CONFLICT(user_id) DO UPDATE SET secret_hash = excluded.secret_hash")
+      .bind(u.id, secret_hash)
+      .run();
+  return u;
+}
+
+std::optional<GraphUser> SqlStorage::test_user(const std::string& name, const std::string& secret_hash) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT u.id, u.name, u.first_name, u.last_name, u.email, u.gender FROM users u "
+          "JOIN test_users t ON t.user_id = u.id WHERE u.name = ? AND t.secret_hash = ?");
+  q.bind(name, secret_hash);
+  if (!q.row()) return std::nullopt;
+  GraphUser u{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
+  q.run();
+  return u;
+}
+
+bool SqlStorage::approve(int64_t id) {
+  if (!set_status(id, JokeStatus::published)) return false;
+  auto l = lease();
+  Query(*l, "UPDATE jokes SET reviewed = 1 WHERE id = ?").bind(id).run();
+  return true;
+}
+
+bool SqlStorage::has_played(int64_t installation, int64_t joke) {
+  auto l = lease();
+  Query q(*l, "SELECT 1 FROM plays WHERE installation = ? AND joke = ?");
+  q.bind(installation, joke);
+  bool found = q.row();
+  q.run();
+  return found;
+}
+
+bool SqlStorage::set_strong(int64_t id, bool strong) {
+  auto l = lease();
+  Transaction t(*l);
+  auto edition = edition_of(*l, id, false);
+  if (!edition) return false;
+  bump(*l, *edition);
+  Query(*l, "UPDATE jokes SET strong = ? WHERE id = ?").bind(strong ? 1 : 0, id).run();
+  t.commit();
+  return true;
+}
+
+std::vector<int64_t> SqlStorage::heard_ids(int64_t installation, const std::string& edition) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT p.joke FROM plays p JOIN jokes j ON j.id = p.joke "
+          "WHERE p.installation = ? AND j.edition = ? AND j.status = 'published' ORDER BY p.joke");
+  q.bind(installation, edition);
+  return read_ids(q);
+}
+
+std::vector<int64_t> SqlStorage::voted_ids(int64_t installation, const std::string& edition) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT DISTINCT v.joke FROM votes v JOIN jokes j ON j.id = v.joke "
+          "WHERE v.installation = ? AND j.edition = ? AND j.status = 'published' ORDER BY v.joke");
+  q.bind(installation, edition);
+  return read_ids(q);
+}
+
+bool SqlStorage::record_play(int64_t joke, int64_t installation) {
+  auto l = lease();
+  Transaction t(*l);
+  auto edition = edition_of(*l, joke, true);
+  if (!edition) return false;
+  bump(*l, *edition);
+  Query up(*l, "UPDATE jokes SET listens = listens + 1 WHERE id = ? AND status = 'published'");
+  up.bind(joke).run();
+  if (up.changes() != 1) return false;
+  if (installation > 0)
+    Query(*l, "INSERT INTO plays(installation, joke) VALUES(?, ?) ON CONFLICT DO NOTHING")
+        .bind(installation, joke)
+        .run();
+  t.commit();
+  return true;
+}
+
+VoteResult SqlStorage::cast_vote(int64_t joke, const std::string& user_id, int64_t installation, bool plus) {
+  auto l = lease();
+  Transaction t(*l);
+  auto edition = edition_of(*l, joke, true);
+  if (!edition) return VoteResult::no_such_joke;
+  bump(*l, *edition);
+  Query ins(*l,
+            "INSERT INTO votes(joke, user_id, installation, plus, created) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+  ins.bind(joke, user_id, installation, plus ? 1 : 0, now()).run();
+  if (ins.changes() != 1) return VoteResult::already_voted;
+  Query up(*l, plus ? "UPDATE jokes SET votes_plus = votes_plus + 1 WHERE id = ? AND status = 'published'"
+                    : "UPDATE jokes SET votes_minus = votes_minus + 1 WHERE id = ? AND status = 'published'");
+  up.bind(joke).run();
+  if (up.changes() != 1) return VoteResult::no_such_joke;  // moderated away meanwhile
+  t.commit();
+  return VoteResult::counted;
+}
+
+ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide_threshold) {
+  auto l = lease();
+  Transaction t(*l);
+  ReportResult r;
+  auto edition = edition_of(*l, joke, true);
+  if (!edition) return r;
+  bump(*l, *edition);
+  Query ins(*l, "INSERT INTO reports(joke, installation) VALUES(?, ?) ON CONFLICT DO NOTHING");
+  ins.bind(joke, installation).run();
+  if (ins.changes() != 1) return r;
+  Query(*l, "UPDATE jokes SET reports = reports + 1 WHERE id = ?").bind(joke).run();
+  Query hide(*l,
+             "UPDATE jokes SET status = 'hidden' WHERE id = ? AND reports >= ? AND status = 'published' "
+             "AND reviewed = 0");
+  hide.bind(joke, hide_threshold).run();
+  r.counted = true;
+  r.now_hidden = hide.changes() == 1;
+  if (r.now_hidden) bump(*l, kCountsRow);
+  t.commit();
+  return r;
+}
+
+void SqlStorage::record_event(const std::string& kind, int64_t installation, const std::string& edition,
+                              const std::string& detail) {
+  auto l = lease();
+  Query(*l, "INSERT INTO events(kind, installation, edition, detail, created) VALUES(?, ?, ?, ?, ?)")
+      .bind(kind, installation, edition, detail, now())
+      .run();
+}
+
+uint64_t SqlStorage::content_version(const std::string& edition) {
+  auto l = lease();
+  Query q(*l, "SELECT COALESCE(SUM(version), 0) FROM edition_versions WHERE edition = ? OR edition = '*'");
+  q.bind(edition);
+  return static_cast<uint64_t>(single_int(q));
+}
+
+uint64_t SqlStorage::content_version() {
+  auto l = lease();
+  Query q(*l, "SELECT COALESCE(SUM(version), 0) FROM edition_versions");
+  return static_cast<uint64_t>(single_int(q));
+}
+
+}  // namespace jr::server

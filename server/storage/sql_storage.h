@@ -1,0 +1,95 @@
+// The queries of the Storage interface, written once for every SQL database the server can use.
+// A backend hands in how to open a connection and how to migrate its schema; connections are
+// kept in a small pool so request threads work in parallel.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage/sql_connection.h"
+#include "server/storage/storage.h"
+
+namespace jr::server {
+
+class SqlStorage : public Storage {
+ public:
+  using Opener = std::function<std::unique_ptr<SqlConnection>()>;
+  // Opens one connection and migrates through it. Throws std::runtime_error on failure.
+  SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate);
+  ~SqlStorage() override;
+  SqlStorage(const SqlStorage&) = delete;
+  SqlStorage& operator=(const SqlStorage&) = delete;
+
+  std::optional<Installation> installation(int64_t id) override;
+  int64_t new_installation() override;
+  int64_t new_session(int64_t installation, const std::string& edition) override;
+  int64_t new_installation_with_session(const std::string& edition) override;
+  std::optional<Session> session(int64_t id) override;
+  std::optional<Session> current_session(int64_t installation, int64_t alive_since) override;
+  void touch(int64_t installation, int64_t session, int64_t now) override;
+  bool verify_session(int64_t id, const std::string& user_id) override;
+  void unverify_installation(int64_t installation) override;
+  PurgeCounts purge(const Retention& r) override;
+
+  GraphUser create_or_get_user(const GraphUser& wanted) override;
+  std::optional<GraphUser> user(const std::string& id) override;
+  void add_token(const std::string& token_hash, const std::string& user_id) override;
+  std::optional<std::string> user_for_token(const std::string& token_hash) override;
+  GraphUser add_test_user(const GraphUser& wanted, const std::string& secret_hash) override;
+  std::optional<GraphUser> test_user(const std::string& name, const std::string& secret_hash) override;
+
+  int64_t add_joke(const NewJoke& joke) override;
+  std::vector<int64_t> add_jokes(const std::vector<NewJoke>& jokes) override;
+  std::optional<JokeRecord> joke(int64_t id) override;
+  void delete_joke(int64_t id) override;
+  std::vector<JokeRecord> published(const std::string& edition) override;
+  std::vector<JokeRecord> search_text(const std::string& edition, const std::string& text) override;
+  std::vector<JokeRecord> search_teller(const std::string& edition, const std::string& user_id) override;
+  std::vector<std::pair<std::string, int64_t>> counts_per_edition() override;
+  std::vector<TellerStats> teller_stats(const std::string& edition) override;
+  std::vector<JokeRecord> by_status(JokeStatus status) override;
+  bool set_status(int64_t id, JokeStatus status) override;
+  void set_statuses(const std::vector<int64_t>& ids, JokeStatus status) override;
+  bool set_strong(int64_t id, bool strong) override;
+  bool approve(int64_t id) override;
+
+  std::vector<int64_t> heard_ids(int64_t installation, const std::string& edition) override;
+  std::vector<int64_t> voted_ids(int64_t installation, const std::string& edition) override;
+  bool record_play(int64_t joke, int64_t installation) override;
+  VoteResult cast_vote(int64_t joke, const std::string& user_id, int64_t installation, bool plus) override;
+  bool has_played(int64_t installation, int64_t joke) override;
+  ReportResult report(int64_t joke, int64_t installation, int64_t hide_threshold) override;
+  void record_event(const std::string& kind, int64_t installation, const std::string& edition,
+                    const std::string& detail) override;
+
+  uint64_t content_version() override;
+  uint64_t content_version(const std::string& edition) override;
+
+ protected:
+  // A pooled connection, back in the pool when the lease ends.
+  class Lease {
+   public:
+    Lease(SqlStorage& s, std::unique_ptr<SqlConnection> c) : s_(s), c_(std::move(c)) {}
+    Lease(Lease&& o) noexcept : s_(o.s_), c_(std::move(o.c_)) {}
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Lease& operator=(Lease&&) = delete;
+    SqlConnection& operator*() { return *c_; }
+
+   private:
+    SqlStorage& s_;
+    std::unique_ptr<SqlConnection> c_;
+  };
+  Lease lease();
+
+ private:
+  Opener open_;
+  std::mutex pool_mutex_;
+  std::vector<std::unique_ptr<SqlConnection>> idle_;
+};
+
+}  // namespace jr::server
