@@ -275,7 +275,7 @@ std::string describe_control(const Control* c, const std::string& name) {
          hex6(shown_colour(*c)) + ", with text \"" + c->text + "\"";
 }
 
-std::string dump_stage_json(const Stage& stage) {
+std::string dump_stage_json(const Stage& stage, const TextBoundsOf& bounds) {
   using nlohmann::ordered_json;
   ordered_json doc;
   doc["stage"] = {{"width", stage.width()}, {"height", stage.height()}};
@@ -302,6 +302,9 @@ std::string dump_stage_json(const Stage& stage) {
                         {"overlay", c.overlay},
                         {"accessible_name", accessible_name_of(stage, c)},
                         {"focus_ring", stage.focus_ring() == c.name}});
+    if (bounds && !c.text.empty()) {
+      if (auto b = bounds(c)) controls.back()["text_bounds"] = {b->x, b->y, b->width, b->height};
+    }
   }
   doc["controls"] = std::move(controls);
   // Texts are the app's own UTF-8 or bytes typed by a user: invalid bytes become U+FFFD.
@@ -458,7 +461,9 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
         break;
       }
       case ScriptStep::Op::Dump:
-        if (!host.write_file(s.name, dump_stage_json(stage)))
+        if (!host.write_file(s.name, dump_stage_json(stage, [&host](const Control& ctl) {
+              return host.text_bounds(ctl);
+            })))
           fail(s, "cannot write " + s.name);
         else
           std::printf("dump %s\n", s.name.c_str());

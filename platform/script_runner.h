@@ -2,6 +2,7 @@
 // from text and played against the stage through the pointer rules and a few platform hooks.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/input/keyboard_focus.h"
 #include "platform/input/pointer_rules.h"
 #include "platform/stage.h"
+#include "platform/text_fit.h"
 
 namespace jr::platform {
 
@@ -62,8 +64,10 @@ uint32_t shown_colour(const Control& c);
 
 // Every control's drawn state as JSON, bottom-most first: name, kind, x, y, width, height,
 // scale_x, scale_y, alpha, visible, text (exactly as held), colour ("RRGGBB"), font, font_size,
-// order (stacking index, 0 bottom-most), takes_touches, overlay; plus the stage's size.
-std::string dump_stage_json(const Stage& stage);
+// order (stacking index, 0 bottom-most), takes_touches, overlay; plus the stage's size. With a
+// renderer's measure, each text also has text_bounds: [x, y, width, height] of its drawn lines.
+using TextBoundsOf = std::function<std::optional<TextBounds>(const Control&)>;
+std::string dump_stage_json(const Stage& stage, const TextBoundsOf& bounds = {});
 
 // What a script needs of the platform beyond the stage and the pointer rules.
 class ScriptHost {
@@ -84,6 +88,8 @@ class ScriptHost {
                                                const std::string& key) = 0;
   // Writes a text file (dump); false when it cannot.
   virtual bool write_file(const std::string& path, const std::string& text) = 0;
+  // Where the renderer draws a control's text, in stage pixels (none without a renderer).
+  virtual std::optional<TextBounds> text_bounds(const Control&) { return std::nullopt; }
 };
 
 // Plays the steps. The platform calls run() once per turn of its main loop with its clock.

@@ -142,6 +142,16 @@ std::unique_ptr<Stage> Stage::from_layout_json(std::string_view json_text) {
   for (size_t i = 0; i < controls->size(); ++i) {
     Control c = parse_control((*controls)[i], i);
     if (stage->by_name_.count(c.name) != 0) fault("control \"" + c.name + "\"", "duplicate name");
+    if (auto texts = (*controls)[i].find("texts"); texts != (*controls)[i].end()) {
+      const std::string where = "control \"" + c.name + "\"";
+      if (!texts->is_object()) fault(where, "texts must be an object of edition codes");
+      auto& by_code = stage->labels_[c.name];
+      by_code["EN"] = c.text;
+      for (const auto& [code, label] : texts->items()) {
+        if (!label.is_string()) fault(where, "texts." + code + " must be a text");
+        by_code[code] = label.get<std::string>();
+      }
+    }
     stage->order_.push_back(std::make_unique<Control>(std::move(c)));
     stage->by_name_.emplace(stage->order_.back()->name, stage->order_.back().get());
   }
@@ -223,6 +233,19 @@ std::vector<std::unique_ptr<Control>>::iterator Stage::top_for(const Control& c)
   if (c.overlay) return order_.end();
   return std::find_if(order_.begin(), order_.end(),
                       [](const std::unique_ptr<Control>& p) { return p->overlay; });
+}
+
+void Stage::set_language(std::string_view edition) {
+  language_ = std::string(edition);
+  const std::string language = language_.substr(0, language_.find('_'));
+  for (const auto& [name, by_code] : labels_) {
+    Control* c = find(name);
+    if (c == nullptr) continue;
+    auto it = by_code.find(language_);
+    if (it == by_code.end()) it = by_code.find(language);
+    if (it == by_code.end()) it = by_code.find("EN");
+    c->text = it->second;
+  }
 }
 
 Control* Stage::hit_test(double x, double y) {

@@ -54,6 +54,12 @@ class Stage {
   // The topmost visible control that takes touches at a stage point, or nullptr.
   Control* hit_test(double x, double y);
 
+  // The language of the fixed labels: each control whose layout entry carries "texts" (its label
+  // per edition code, "text" being the English one) now shows the label of this edition, of
+  // its language ("RO_KZ" reads "RO") or else the English one. "" until an edition is set.
+  void set_language(std::string_view edition);
+  const std::string& language() const { return language_; }
+
   // The control the keyboard focus ring is on ("" for none); every renderer draws the ring.
   const std::string& focus_ring() const { return focus_ring_; }
   void set_focus_ring(std::string name) { focus_ring_ = std::move(name); }
@@ -76,6 +82,9 @@ class Stage {
   // Where a control joins the top: the end, or the first overlay control for one that is none.
   std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
   std::string focus_ring_;
+  std::string language_;
+  // Each translated label: control name -> edition code -> text ("EN" holds the layout's text).
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> labels_;
   // What the renderer reads of one control, as the last drawn_generation() saw it.
   struct Drawn {
     const Control* control = nullptr;

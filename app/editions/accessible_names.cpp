@@ -14,7 +14,8 @@ struct Row {
   rows::Texts texts;
 };
 
-// Columns: RO, EN, FR, IT, PT_BR, PT_PT, SP.
+// Columns: RO, EN, FR, IT, PT_BR, PT_PT, SP. A button with a label on its face is named by that
+// label (the layout's text in the edition's language); its row is the name while it has none.
 // clang-format off
 constexpr Row kRows[] = {
     {"button_menu", "", {"Meniu", "Menu", "Menu", "Menu", "Menu", "Menu", "Menú"}},
@@ -27,7 +28,7 @@ constexpr Row kRows[] = {
     {"hitbar", "", {"Derulează bancul", "Seek in the joke", "Avancer dans la blague", "Scorri la barzelletta", "Avançar na piada", "Avançar na piada", "Avanzar en el chiste"}},
     {"button_vote_plus", "", {"Votează pentru", "Vote up", "Voter pour", "Vota a favore", "Votar a favor", "Votar a favor", "Votar a favor"}},
     {"button_vote_minus", "", {"Votează contra", "Vote down", "Voter contre", "Vota contro", "Votar contra", "Votar contra", "Votar en contra"}},
-    {"button_fblogin_vot", "", {"Autentifică-te ca să votezi", "Log in to vote", "Connecte-toi pour voter", "Accedi per votare", "Entre para votar", "Entra para votar", "Inicia sesión para votar"}},
+    {"button_fblogin_vot", "button_fblogin_vot", {"Autentifică-te ca să votezi", "Log in to vote", "Connecte-toi pour voter", "Accedi per votare", "Entre para votar", "Entra para votar", "Inicia sesión para votar"}},
     {"button_report_inactive", "text_button_report", {"Raportează", "Report", "Signaler", "Segnala", "Denunciar", "Denunciar", "Denunciar"}},
     {"button_report", "text_button_report", {"Confirmă raportarea", "Confirm the report", "Confirmer le signalement", "Conferma la segnalazione", "Confirmar a denúncia", "Confirmar a denúncia", "Confirmar la denuncia"}},
     {"button_like", "text_button_like", {"Îmi place", "Like", "J'aime", "Mi piace", "Curtir", "Gosto", "Me gusta"}},
@@ -52,17 +53,17 @@ constexpr Row kRows[] = {
     {"button_nota_3", "", {"Muzica 3", "Music 3", "Musique 3", "Musica 3", "Música 3", "Música 3", "Música 3"}},
     {"button_nota_4", "", {"Muzica 4", "Music 4", "Musique 4", "Musica 4", "Música 4", "Música 4", "Música 4"}},
     {"text_input_title", "", {"Titlul bancului", "Title of your joke", "Titre de ta blague", "Titolo della barzelletta", "Título da piada", "Título da piada", "Título del chiste"}},
-    {"button_fblogin", "", {"Autentificare cu Facebook", "Log in with Facebook", "Connexion avec Facebook", "Accedi con Facebook", "Entrar com o Facebook", "Entrar com o Facebook", "Iniciar sesión con Facebook"}},
-    {"button_fblogout", "", {"Ieşire din cont", "Log out", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión"}},
+    {"button_fblogin", "button_fblogin", {"Autentificare cu Facebook", "Log in with Facebook", "Connexion avec Facebook", "Accedi con Facebook", "Entrar com o Facebook", "Entrar com o Facebook", "Iniciar sesión con Facebook"}},
+    {"button_fblogout", "button_fblogout", {"Ieşire din cont", "Log out", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión"}},
     {"button_trimite", "text_button_trimite", {"Trimite", "Send", "Envoyer", "Invia", "Enviar", "Enviar", "Enviar"}},
     {"button_ear_menu", "", {"Doar bancurile neascultate", "Only jokes not heard yet", "Seulement les blagues pas encore écoutées", "Solo le barzellette non ancora ascoltate", "Só as piadas ainda não ouvidas", "Só as piadas ainda não escutadas", "Solo los chistes aún no escuchados"}},
     {"button_ear_click_menu", "", {"Toate bancurile, nu doar cele neascultate", "All jokes, not only those not heard", "Toutes les blagues, pas seulement les nouvelles", "Tutte le barzellette, non solo le nuove", "Todas as piadas, não só as novas", "Todas as piadas, não só as novas", "Todos los chistes, no solo los nuevos"}},
     {"button_score_menu", "", {"Doar cele mai bune bancuri", "Only the best jokes", "Seulement les meilleures blagues", "Solo le barzellette migliori", "Só as melhores piadas", "Só as melhores piadas", "Solo los mejores chistes"}},
     {"button_score_click_menu", "", {"Toate bancurile, nu doar cele mai bune", "All jokes, not only the best", "Toutes les blagues, pas seulement les meilleures", "Tutte le barzellette, non solo le migliori", "Todas as piadas, não só as melhores", "Todas as piadas, não só as melhores", "Todos los chistes, no solo los mejores"}},
     {"button_country_menu", "button_country_menu", {"Alege ediţia", "Choose the edition", "Choisir l'édition", "Scegli l'edizione", "Escolher a edição", "Escolher a edição", "Elegir la edición"}},
-    {"button_fblogin_menu", "", {"Autentificare cu Facebook", "Log in with Facebook", "Connexion avec Facebook", "Accedi con Facebook", "Entrar com o Facebook", "Entrar com o Facebook", "Iniciar sesión con Facebook"}},
-    {"button_fblogout_menu", "", {"Ieşire din cont", "Log out", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión"}},
-    {"button_like_menu", "", {"Îmi place pagina", "Like our page", "J'aime la page", "Mi piace la pagina", "Curtir a página", "Gosto da página", "Me gusta la página"}},
+    {"button_fblogin_menu", "button_fblogin_menu", {"Autentificare cu Facebook", "Log in with Facebook", "Connexion avec Facebook", "Accedi con Facebook", "Entrar com o Facebook", "Entrar com o Facebook", "Iniciar sesión con Facebook"}},
+    {"button_fblogout_menu", "button_fblogout_menu", {"Ieşire din cont", "Log out", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión"}},
+    {"button_like_menu", "button_like_menu", {"Îmi place pagina", "Like our page", "J'aime la page", "Mi piace la pagina", "Curtir a página", "Gosto da página", "Me gusta la página"}},
     {"text_inchide_termeni", "text_inchide_termeni", {"Închide", "Close", "Fermer", "Chiudi", "Fechar", "Fechar", "Cerrar"}},
     // The welcome list names each language in itself, in every edition.
     {"button_romanian", "", {"Română", "Română", "Română", "Română", "Română", "Română", "Română"}},

@@ -135,12 +135,14 @@ void grentu::set_edition_labels() {
   const auto* e = editions_table::find(country);
   if (!e) return;
   using editions::Msg;
+  P.stage.set_language(country);  // the layout's fixed labels in this edition's language
   set_msg("text_filter_menu", Msg::FilterJokes);
   set_msg("text_ear_menu", Msg::NotListened);
   set_msg("text_score_menu", Msg::BestOf);
   const double score_x = e->score_menu_x;
   c("button_score_menu").x = score_x;
   c("button_score_click_menu").x = score_x;
+  c("text_score_menu").x = score_x;  // a centred label stays under its button
   for (const char* n : {"button_ear_menu", "text_ear_menu", "button_ear_click_menu"})
     c(n).x = score_x - 80;
   set_msg("text_country_menu", Msg::ListenJokesFromOtherCountries);

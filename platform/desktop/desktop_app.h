@@ -119,6 +119,9 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   std::vector<std::string> opened_links() override { return device_.opened_links(); }
   std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
   bool write_file(const std::string& path, const std::string& text) override;
+  std::optional<TextBounds> text_bounds(const Control& c) override {
+    return renderer_ ? renderer_->text_bounds(c) : std::nullopt;
+  }
   double next_wake_ms() const;  // on the app's clock
   void sleep_until_next_event(double wake_by_ms);
   // How often the loop looks at input while it waits on something outside SDL's queue.

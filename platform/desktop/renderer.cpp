@@ -286,6 +286,44 @@ void Renderer::draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, doub
   SDL_RenderFillRectsF(sdl_, rects.data(), static_cast<int>(rects.size()));
 }
 
+TextFit Renderer::fit(const Control& c, bool center_vertically) {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+  TextFitRequest r;
+  r.scale = view_.scale;
+  r.center_vertically = center_vertically;
+  r.clip_width = 2.0 * std::max(out_w, 1);  // an unwrapped line: what a window can show
+  // Only the lines that can be on screen are made, so a long text costs its length once (a line
+  // is at least as high as the smallest size a text is drawn at).
+  const double smallest = std::max(1.0, std::min(c.font_size, kLegibleFontSize) * view_.scale);
+  r.max_lines = static_cast<size_t>(std::max(out_h, 1) / smallest + 2);
+  return fit_text(c, r, [&](int px) {
+    TTF_Font* f = font(c.font, c.bold, px);
+    FontFace face;
+    face.line_skip = f ? std::max(1, TTF_FontLineSkip(f)) : px;
+    face.advance = [this, f](char32_t cp) { return f ? advance(f, cp) : 0.0; };
+    return face;
+  });
+}
+
+std::optional<TextBounds> Renderer::text_bounds(const Control& c) {
+  if (c.text.empty() || view_.scale <= 0) return std::nullopt;
+  const bool centred = c.kind == ControlKind::Button;
+  auto slot = texts_.find(c.name);
+  if (slot != texts_.end() && slot->second.key == text_key(c))
+    return platform::text_bounds(c, slot->second.fit, view_.scale);
+  return platform::text_bounds(c, fit(c, centred), view_.scale);
+}
+
+std::string Renderer::text_key(const Control& c) const {
+  std::ostringstream k;
+  k << c.text << '\x1f' << c.text_color << '\x1f' << c.font << '\x1f' << c.bold << '\x1f'
+    << c.font_size << '\x1f' << static_cast<int>(c.align) << '\x1f' << c.wrap << '\x1f'
+    << c.width << '\x1f' << c.height << '\x1f' << static_cast<int>(c.kind) << '\x1f'
+    << view_.scale;
+  return k.str();
+}
+
 void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_vertically) {
   auto slot = texts_.find(c.name);
   if (c.text.empty()) {
@@ -295,18 +333,14 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     }
     return;
   }
-  int px = static_cast<int>(std::lround(c.font_size * view_.scale));
-  int wrap_px = c.wrap && c.width > 0 ? static_cast<int>(std::lround(c.width * view_.scale)) : 0;
-  std::ostringstream k;
-  k << c.text << '\x1f' << c.text_color << '\x1f' << c.font << '\x1f' << c.bold << '\x1f' << px
-    << '\x1f' << static_cast<int>(c.align) << '\x1f' << wrap_px;
-  std::string key = k.str();
+  std::string key = text_key(c);
   if (slot == texts_.end() || slot->second.key != key) {
     if (slot != texts_.end()) free_tex(slot->second.t);
     TextEntry e;
     e.key = key;
-    if (TTF_Font* f = font(c.font, c.bold, px)) {
-      SDL_Surface* s = render_lines(f, c.text, color_of(c.text_color), wrap_px, c.align);
+    e.fit = fit(c, center_vertically);
+    if (TTF_Font* f = font(c.font, c.bold, e.fit.px)) {
+      SDL_Surface* s = render_lines(f, c.text, color_of(c.text_color), e.fit);
       e.t = make_texture(s, 0, 0, 0);
       if (s) SDL_FreeSurface(s);
     }
@@ -314,18 +348,12 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     slot = texts_.insert_or_assign(c.name, std::move(e)).first;
   }
   const Tex& t = slot->second.t;
+  const TextFit& fit = slot->second.fit;
   if (!t.tex) return;
   float sx = static_cast<float>(std::fabs(c.scale_x)),
         sy = static_cast<float>(std::fabs(c.scale_y));
-  SDL_FRect d{box.x, box.y, static_cast<float>(t.w) * sx, static_cast<float>(t.h) * sy};
-  float gutter = static_cast<float>(2 * view_.scale) * sy;  // a text field's inner margin
-  if (c.width > 0) {
-    if (c.align == Align::Center)
-      d.x = box.x + (box.w - d.w) / 2;
-    else if (c.align == Align::Right)
-      d.x = box.x + box.w - d.w;
-  }
-  d.y = center_vertically && box.h > 0 ? box.y + (box.h - d.h) / 2 : box.y + gutter;
+  SDL_FRect d{box.x + static_cast<float>(fit.x) * sx, box.y + static_cast<float>(fit.y) * sy,
+              static_cast<float>(t.w) * sx, static_cast<float>(t.h) * sy};
   SDL_SetTextureAlphaMod(t.tex, alpha_byte(c.alpha));
   if (sx == 1 && sy == 1) {
     SDL_Rect r{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), t.w, t.h};
@@ -346,25 +374,18 @@ double Renderer::advance(TTF_Font* f, char32_t cp) {
 }
 
 SDL_Surface* Renderer::render_lines(TTF_Font* f, const std::string& text, SDL_Color colour,
-                                    int wrap_px, Align align) {
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
-  const int skip = std::max(1, TTF_FontLineSkip(f));
-  WrapLimits limits;
-  limits.width = wrap_px;
-  limits.max_lines = static_cast<size_t>(std::max(out_h, 1) / skip + 2);
-  limits.clip_width = 2.0 * std::max(out_w, 1);  // an unwrapped line: what a window can show
-  const auto lines = wrap_lines(text, limits, [this, f](char32_t cp) { return advance(f, cp); });
-
+                                    const TextFit& fit) {
+  const int skip = static_cast<int>(std::lround(fit.line_skip));
+  const auto& lines = fit.lines;
   std::vector<SDL_Surface*> made(lines.size(), nullptr);
-  int width = 0;
+  // The block as laid out; a glyph's overhang past its advance still gets its pixels.
+  int width = static_cast<int>(std::ceil(fit.block_width));
   for (size_t k = 0; k < lines.size(); ++k) {
     if (lines[k].end <= lines[k].begin) continue;
     const std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     made[k] = TTF_RenderUTF8_Blended(f, line.c_str(), colour);
     if (made[k]) width = std::max(width, made[k]->w);
   }
-  if (wrap_px > 0 && width < wrap_px && align != Align::Left && lines.size() > 1) width = wrap_px;
   SDL_Surface* out = nullptr;
   if (width > 0) {
     out = SDL_CreateRGBSurfaceWithFormat(0, width, skip * static_cast<int>(lines.size()), 32,
@@ -375,10 +396,11 @@ SDL_Surface* Renderer::render_lines(TTF_Font* f, const std::string& text, SDL_Co
     if (!s) continue;
     if (out) {
       SDL_Rect at{0, skip * static_cast<int>(k), s->w, s->h};
-      if (align == Align::Center)
-        at.x = (width - s->w) / 2;
-      else if (align == Align::Right)
-        at.x = width - s->w;
+      const double inset = fit.block_width - lines[k].width;
+      if (fit.align == Align::Center)
+        at.x = static_cast<int>(std::lround(inset / 2));
+      else if (fit.align == Align::Right)
+        at.x = static_cast<int>(std::lround(inset));
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // the line's own alpha, copied as it is
       SDL_BlitSurface(s, nullptr, out, &at);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/stage.h"
+#include "platform/text_fit.h"
 #include "platform/viewport.h"
 
 namespace jr::platform::desktop {
@@ -57,6 +59,8 @@ class Renderer {
                               : std::pair<int, int>{it->second.t.w, it->second.t.h};
   }
   void drop_caches();
+  // Where a control's text is drawn at the present scale, in stage pixels (none without text).
+  std::optional<TextBounds> text_bounds(const Control& c);
 
  private:
   struct Tex {
@@ -66,6 +70,7 @@ class Renderer {
   };
   struct TextEntry {
     std::string key;
+    TextFit fit;
     Tex t;
   };
   struct DataEntry {
@@ -77,10 +82,11 @@ class Renderer {
   void draw_picture(const Control& c, const SDL_FRect& dst);
   void draw_shape(const SDL_FRect& dst, uint32_t rgb, double alpha, double radius_px);
   void draw_text(const Control& c, const SDL_FRect& box, bool center_vertically);
-  // The text's lines (platform/text_wrap.h) drawn one under the other; only the lines that can
-  // be on screen are made, so a long text costs its length once.
-  SDL_Surface* render_lines(TTF_Font* f, const std::string& text, SDL_Color colour, int wrap_px,
-                            Align align);
+  // The fitted lines (platform/text_fit.h) drawn one under the other.
+  SDL_Surface* render_lines(TTF_Font* f, const std::string& text, SDL_Color colour,
+                            const TextFit& fit);
+  TextFit fit(const Control& c, bool center_vertically);
+  std::string text_key(const Control& c) const;
   double advance(TTF_Font* f, char32_t cp);
   const Tex* picture(const Control& c, int px_w, int px_h);
   TTF_Font* font(const std::string& family, bool bold, int px);

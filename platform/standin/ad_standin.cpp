@@ -6,8 +6,47 @@ namespace jr::platform {
 
 namespace {
 constexpr uint32_t kPanel = 0x14213D, kAccent = 0xFCA311;
-std::string kind_name(AdKind k) {
-  return k == AdKind::Rewarded ? "rewarded video" : "interstitial";
+
+// The advert's words in one language; {kind} and {unit} in the body, {n} in the counts.
+struct AdWords {
+  const char* code;  // the language's edition code ("PT_BR"), or its language ("RO", "SP")
+  const char* label;
+  const char* title;
+  const char* body;
+  const char* interstitial;
+  const char* rewarded;
+  const char* visit;
+  const char* close_name;
+  const char* close_in;
+  const char* reward_in;
+  const char* granted;
+};
+
+// clang-format off
+constexpr AdWords kWords[] = {
+    {"EN", "Ad", "Your joke deserves an audience", "A test {kind} from the local advert stand-in ({unit}).", "interstitial", "rewarded video", "Visit advertiser", "Close the advert", "You can close this ad in {n} s", "Reward in {n} s", "Reward granted"},
+    {"RO", "Reclamă", "Bancul tău merită public", "O reclamă de probă ({kind}) a înlocuitorului local ({unit}).", "pe tot ecranul", "video cu recompensă", "Vezi oferta", "Închide reclama", "Poţi închide reclama în {n} s", "Recompensă în {n} s", "Recompensă primită"},
+    {"FR", "Pub", "Ta blague mérite un public", "Une publicité de test ({kind}) de la doublure locale ({unit}).", "plein écran", "vidéo récompensée", "Voir l'annonceur", "Fermer la publicité", "Fermeture possible dans {n} s", "Récompense dans {n} s", "Récompense obtenue"},
+    {"IT", "Annuncio", "La tua barzelletta merita un pubblico", "Un annuncio di prova ({kind}) del sostituto locale ({unit}).", "a schermo intero", "video con premio", "Visita l'inserzionista", "Chiudi l'annuncio", "Puoi chiudere tra {n} s", "Premio tra {n} s", "Premio ottenuto"},
+    {"PT_BR", "Anúncio", "Sua piada merece um público", "Um anúncio de teste ({kind}) do substituto local ({unit}).", "em tela cheia", "vídeo premiado", "Visitar o anunciante", "Fechar o anúncio", "Você pode fechar em {n} s", "Prêmio em {n} s", "Prêmio recebido"},
+    {"PT_PT", "Anúncio", "A tua piada merece público", "Um anúncio de teste ({kind}) do substituto local ({unit}).", "em ecrã inteiro", "vídeo com prémio", "Visitar o anunciante", "Fechar o anúncio", "Podes fechar dentro de {n} s", "Prémio dentro de {n} s", "Prémio recebido"},
+    {"SP", "Anuncio", "Tu chiste merece público", "Un anuncio de prueba ({kind}) del sustituto local ({unit}).", "a pantalla completa", "vídeo con premio", "Visitar al anunciante", "Cerrar el anuncio", "Puedes cerrar en {n} s", "Premio en {n} s", "Premio obtenido"},
+};
+// clang-format on
+
+// The words of the stage's language: its edition, its language ("RO_KZ" reads "RO"), else EN.
+const AdWords& words_for(const std::string& edition) {
+  const std::string language = edition.substr(0, edition.find('_'));
+  for (const auto& w : kWords)
+    if (edition == w.code) return w;
+  for (const auto& w : kWords)
+    if (language == w.code) return w;
+  return kWords[0];
+}
+
+std::string filled(std::string text, const std::string& key, const std::string& value) {
+  if (auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
+  return text;
 }
 }  // namespace
 
@@ -61,19 +100,23 @@ bool StandInAdSdk::show(AdKind kind) {
   const std::string& unit = kind == AdKind::Rewarded ? rewarded_unit_ : interstitial_unit_;
   controls_.shape("ad_cover", 0, 0, w, h, 0x000000, 0.94);
   controls_.shape("ad_panel", 20, 90, w - 40, 260, kPanel, 1, 14);
-  controls_.text("ad_label", 30, 100, 60, 18, "Ad", kAccent, 12, true, Align::Left);
-  controls_.text("ad_title", 30, 140, w - 60, 40, "Your joke deserves an audience", 0xFFFFFF, 20,
-                 true, Align::Center, "display");
-  controls_.text("ad_text", 40, 200, w - 80, 60,
-                 "A test " + kind_name(kind) + " from the local advert stand-in (" + unit + ").",
-                 0xE5E5E5, 12);
-  controls_.button("ad_visit", 60, 280, w - 120, 38, "Visit advertiser", kAccent, kPanel, 19);
+  const AdWords& words = words_for(stage_.language());
+  controls_.text("ad_label", 30, 100, 60, 18, words.label, kAccent, 12, true, Align::Left);
+  controls_.text("ad_title", 30, 140, w - 60, 48, words.title, 0xFFFFFF, 20, true, Align::Center,
+                 "display");
+  controls_.text(
+      "ad_text", 40, 200, w - 80, 60,
+      filled(filled(words.body, "{kind}",
+                kind == AdKind::Rewarded ? words.rewarded : words.interstitial),
+           "{unit}", unit),
+      0xE5E5E5, 12);
+  controls_.button("ad_visit", 60, 280, w - 120, 38, words.visit, kAccent, kPanel, 19);
   controls_.text("ad_countdown", 20, 40, w - 40, 24, "", 0xFFFFFF, 14, false, Align::Left);
   // A rewarded video may be closed at any time (forfeiting the reward); an interstitial only
   // once its countdown has run.
   auto& close = controls_.button("ad_close", w - 52, 34, 36, 36, "\u2715", 0x333333, 0xFFFFFF, 18);
   close.visible = kind == AdKind::Rewarded;
-  close.accessible_name = "Close the advert";
+  close.accessible_name = words.close_name;
   tick();  // shows the first count at once
   scheduler_.reset(countdown_);
   scheduler_.start(countdown_);
@@ -88,15 +131,16 @@ void StandInAdSdk::tick() {
   Control* text = stage_.find("ad_countdown");
   if (!text) return;
   if (remaining_ > 0) {
-    text->text = (showing_ == AdKind::Rewarded ? "Reward in " : "You can close this ad in ") +
-                 std::to_string(remaining_) + " s";
+    const AdWords& words = words_for(stage_.language());
+    text->text = filled(showing_ == AdKind::Rewarded ? words.reward_in : words.close_in, "{n}",
+                      std::to_string(remaining_));
     --remaining_;
     return;
   }
   scheduler_.stop(countdown_);
   if (showing_ == AdKind::Rewarded && !rewarded_) {
     rewarded_ = true;
-    text->text = "Reward granted";
+    text->text = words_for(stage_.language()).granted;
     if (listener_) listener_->on_reward(settings_.reward_type, settings_.reward_amount);
     // The video has played out: it closes itself, so what the reward started (the upload and
     // its cover) is not left under it. The close event follows the reward.

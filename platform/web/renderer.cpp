@@ -295,38 +295,54 @@ double WebRenderer::advance(const std::string& font, char32_t cp) {
   return a;
 }
 
+// The CSS font of a control's family and weight at a pixel size.
+static std::string css_font(const Control& c, int px) {
+  const bool display = c.font == "display";
+  return std::string(c.bold && !display ? "bold " : "") + std::to_string(px) + "px " +
+         (display ? "'JR Display', 'JR Sans', sans-serif" : "'JR Sans', sans-serif");
+}
+
 const WebRenderer::TextLayout& WebRenderer::layout(const Control& c) {
   const double s = view_.scale;
-  const int px = static_cast<int>(std::lround(c.font_size * s));
-  const bool display = c.font == "display";
-  const int wrap_px = c.wrap && c.width > 0 ? static_cast<int>(std::lround(c.width * s)) : 0;
-  std::string font = std::string(c.bold && !display ? "bold " : "") + std::to_string(px) + "px " +
-                     (display ? "'JR Display', 'JR Sans', sans-serif" : "'JR Sans', sans-serif");
-  std::string key = font + '\x1f' + std::to_string(wrap_px) + '\x1f' +
-                    std::to_string(static_cast<int>(c.align)) + '\x1f' + c.text;
+  std::string key = css_font(c, static_cast<int>(std::lround(c.font_size * s))) + '\x1f' +
+                    std::to_string(c.width) + '\x1f' + std::to_string(c.height) + '\x1f' +
+                    std::to_string(c.wrap) + '\x1f' + std::to_string(static_cast<int>(c.kind)) +
+                    '\x1f' + std::to_string(static_cast<int>(c.align)) + '\x1f' + c.text;
   TextLayout& L = texts_[c.name];
   if (L.key == key) return L;
   L = TextLayout{};
   L.key = std::move(key);
-  L.font = font;
-  L.ascent = jr_canvas_font_metric(font.c_str(), 0);
-  L.skip = std::max(1.0, jr_canvas_font_metric(font.c_str(), 1));
-  // The desktop's wrapping (platform/text_wrap.h) with the browser's advances of the same font.
-  WrapLimits limits;
-  limits.width = wrap_px;
-  limits.max_lines = static_cast<size_t>(std::max(1.0, area_h_) / L.skip + 2);
-  limits.clip_width = 2.0 * std::max(1.0, area_w_);
-  const auto lines =
-      wrap_lines(c.text, limits, [this, &font](char32_t cp) { return advance(font, cp); });
+  // The desktop's fitting (platform/text_fit.h) with the browser's measures of the same fonts.
+  TextFitRequest r;
+  r.scale = s;
+  r.center_vertically = c.kind == ControlKind::Button;
+  r.clip_width = 2.0 * std::max(1.0, area_w_);
+  r.max_lines = static_cast<size_t>(
+      std::max(1.0, area_h_) / std::max(1.0, std::min(c.font_size, kLegibleFontSize) * s) + 2);
+  L.fit = fit_text(c, r, [this, &c](int px) {
+    const std::string font = css_font(c, px);
+    FontFace face;
+    face.line_skip = std::max(1.0, jr_canvas_font_metric(font.c_str(), 1));
+    face.advance = [this, font](char32_t cp) { return advance(font, cp); };
+    return face;
+  });
+  L.font = css_font(c, std::max(1, L.fit.px));
+  L.ascent = jr_canvas_font_metric(L.font.c_str(), 0);
+  L.skip = L.fit.line_skip;
+  const auto& lines = L.fit.lines;
   for (size_t k = 0; k < lines.size(); ++k) {
     if (k) L.joined += '\n';
     L.joined += c.text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     L.widths.push_back(lines[k].width);
-    L.block_width = std::max(L.block_width, lines[k].width);
   }
-  if (wrap_px > 0 && L.block_width < wrap_px && c.align != Align::Left && lines.size() > 1)
-    L.block_width = wrap_px;
+  // Placed in the box as the fit says: the block's alignment and the gutter, or centred.
+  L.block_width = L.fit.block_width;
   return L;
+}
+
+std::optional<TextBounds> WebRenderer::text_bounds(const Control& c) {
+  if (c.text.empty() || view_.scale <= 0) return std::nullopt;
+  return platform::text_bounds(c, layout(c).fit, view_.scale);
 }
 
 void WebRenderer::draw_focus_ring(const Stage& stage) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/stage.h"
+#include "platform/text_fit.h"
 #include "platform/viewport.h"
 
 namespace jr::platform::web {
@@ -30,6 +32,8 @@ class WebRenderer {
   // True when a picture finished loading or the canvas changed size since the last draw (a
   // frame is then due even when the stage did not change).
   static bool needs_redraw();
+  // Where a control's text is drawn at the present scale, in stage pixels (none without text).
+  std::optional<TextBounds> text_bounds(const Control& c);
 
  private:
   // A text control laid out: its lines ("\n"-joined) and their widths, in canvas pixels.
@@ -37,6 +41,7 @@ class WebRenderer {
     std::string key, font, joined;
     std::vector<double> widths;
     double block_width = 0, ascent = 0, skip = 1;
+    TextFit fit;
   };
   void draw_control(const Control& c, bool focused);
   void draw_focus_ring(const Stage& stage);

@@ -69,6 +69,9 @@ class WebApp : private ScriptHost {
   std::vector<std::string> opened_links() override { return device_.opened_links(); }
   std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
   bool write_file(const std::string& path, const std::string& text) override;
+  std::optional<TextBounds> text_bounds(const Control& c) override {
+    return renderer_.text_bounds(c);
+  }
 
   InputHandler& handler();
   void draw();

@@ -50,6 +50,15 @@ def panel(y_open):
 
 HIDDEN = {"visible": False}
 
+
+def L(ro, fr, it, pt_br, pt_pt, sp):
+    """A fixed label in the other languages (its "text" is the English one); RO_KZ reads RO."""
+    return {"RO": ro, "FR": fr, "IT": it, "PT_BR": pt_br, "PT_PT": pt_pt, "SP": sp}
+
+
+LOG_IN = L("Autentificare", "Connexion", "Accedi", "Entrar", "Entrar", "Iniciar sesión")
+LOG_OUT = L("Ieşire", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión")
+
 # ------------------------------------------------------------ 0: the backdrop (never moves)
 pic("background_app", "background_app.svg", 0, 0, 320, 480, takes_touches=False)
 
@@ -82,11 +91,14 @@ btn("button_vote_plus_click", "vote_plus_click.svg", 246, 272, 44, 44, **HIDDEN)
 label("text_vote_plus", "", 198, 285, 44, 18, 15, NAVY, bold=True, align="right", visible=False)
 btn("button_report_inactive", "report_inactive.svg", 22, 374, 88, 30, hand_pointer=True)
 btn("button_report", "report_armed.svg", 22, 374, 88, 30, hand_pointer=True, visible=False)
-label("text_button_report", "Report", 44, 381, 62, 16, 12, "#999999", bold=True, align="center")
+label("text_button_report", "Report", 44, 381, 62, 16, 12, "#999999", bold=True, align="center",
+      texts=L("Raportează", "Signaler", "Segnala", "Denunciar", "Denunciar", "Denunciar"))
 btn("button_like", "like.svg", 116, 374, 88, 30, hand_pointer=True)
-label("text_button_like", "Like", 138, 381, 62, 16, 12, WHITE, bold=True, align="center")
+label("text_button_like", "Like", 138, 381, 62, 16, 12, WHITE, bold=True, align="center",
+      texts=L("Îmi place", "J'aime", "Mi piace", "Curtir", "Gosto", "Me gusta"))
 btn("button_share", "share.svg", 210, 374, 88, 30, hand_pointer=True)
-label("text_button_share", "Share", 232, 381, 62, 16, 12, WHITE, bold=True, align="center")
+label("text_button_share", "Share", 232, 381, 62, 16, 12, WHITE, bold=True, align="center",
+      texts=L("Distribuie", "Partager", "Condividi", "Enviar", "Partilhar", "Compartir"))
 group = [c["name"] for c in controls[group_start:]]
 assert len(group) == 32, len(group)
 
@@ -100,7 +112,8 @@ btn("button_score", "filter_best.svg", 62, 418, 40, 34, hand_pointer=True)
 btn("button_score_click", "filter_best_on.svg", 62, 418, 40, 34, hand_pointer=True, visible=False)
 btn("button_sageata_left_click", "arrow_left_click.svg", 2, 42, 34, 34, **HIDDEN)
 btn("button_fblogin_vot", "fb_login.svg", 96, 226, 128, 28, hand_pointer=True, visible=False,
-    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
+    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center",
+    texts=LOG_IN)
 
 # ------------------------------------------------------------ home screen (above the joke view)
 for code in ("ro_kz", "ro", "en", "fr", "it", "pt_br", "pt_pt", "sp"):
@@ -139,7 +152,8 @@ btn("button_play_live_click", "play_live_click.svg", 59, panel(207), 64, 64, vis
 label("text_button_play_live", "Play", 59, panel(228), 64, 22, 12, WHITE, bold=True, align="center", visible=False)
 btn("button_record", "record.svg", 226, 475, 64, 64, hand_pointer=True)
 btn("button_record_click", "record_click.svg", 226, 475, 64, 64, visible=False)
-label("text_button_record", "Rec", 226, 475 + 21, 64, 22, 14, WHITE, bold=True, align="center")
+label("text_button_record", "Rec", 226, 475 + 21, 64, 22, 14, WHITE, bold=True, align="center",
+      texts=L("Înreg.", "Enr.", "Reg.", "Gravar", "Gravar", "Grabar"))
 label("text_potriveste_vocea", "Adjust your voice", 16, panel(304), 124, 18, 11, NAVY, bold=True)
 btn("button_slider", "slider_knob.svg", 145, panel(300), 24, 24)
 btn("button_slider_click", "slider_knob_click.svg", 145, panel(300), 24, 24, visible=False)
@@ -152,17 +166,21 @@ for k, x in enumerate(NOTE_X, 1):
     btn("button_nota_%d" % k, "nota_%d.svg" % k, x, panel(338), 32, 32, hand_pointer=True)
 pic("button_nota_click", "nota_click.svg", NOTE_X[0], panel(338), 32, 32)
 label("text_nota_click", "1", NOTE_X[0] + 4, panel(345), 24, 18, 13, WHITE, bold=True, align="center")
-txt("text_titlu_banc", "Joke title", 16, panel(388), 68, 18, 11, NAVY, bold=True)
-add("text_input_title", "input", 92, panel(382), 212, 28, text="", text_color=NAVY, font="sans", font_size=13,
+# The title's label has room for two lines of a longer language beside its field.
+txt("text_titlu_banc", "Joke title", 16, panel(388), 80, 24, 11, NAVY, bold=True)
+add("text_input_title", "input", 100, panel(382), 204, 28, text="", text_color=NAVY, font="sans", font_size=13,
     max_chars=35, wrap=False)
 btn("button_fblogin", "fb_login.svg", 16, panel(420), 150, 34, hand_pointer=True,
-    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
+    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center",
+    texts=LOG_IN)
 btn("button_fblogout", "fb_logout.svg", 16, panel(420), 150, 34, hand_pointer=True, visible=False,
-    text="Log out", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
+    text="Log out", text_color=WHITE, font="sans", font_size=13, bold=True, align="center",
+    texts=LOG_OUT)
 btn("button_trimite", "send.svg", 173, panel(420), 131, 34, hand_pointer=True)
 btn("button_trimite_click", "send_click.svg", 173, panel(420), 131, 34, visible=False)
 label("text_button_trimite", "Send", 179, panel(428), 119, 20, 15, WHITE, bold=True, align="center")
-txt("text_voce", "Voice", 16, 900, 120, 18, 11, NAVY, bold=True, visible=False)
+txt("text_voce", "Voice", 16, 900, 120, 18, 11, NAVY, bold=True, visible=False,
+    texts=L("Voce", "Voix", "Voce", "Voz", "Voz", "Voz"))
 txt("text_voice_labels", "normal                thin", 145, 920, 150, 14, 10, MUTED, visible=False)
 
 # ------------------------------------------------------------ the closed panel's handle and its prompt
@@ -186,13 +204,16 @@ txt("button_country_menu", "\n" + " " * 45 + "EN", 14, 77, 296, 44, 14, "#FFE362
     hand_pointer=True, visible=False)
 txt("text_login_menu", "Authentication", 14, 170, 150, 20, 15, WHITE, bold=True, visible=False)
 btn("button_fblogin_menu", "fb_login.svg", 170, 168, 136, 30, hand_pointer=True, visible=False,
-    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
+    text="Log in", text_color=WHITE, font="sans", font_size=13, bold=True, align="center",
+    texts=LOG_IN)
 btn("button_fblogout_menu", "fb_logout.svg", 170, 168, 136, 30, hand_pointer=True, visible=False,
-    text="Log out", text_color=WHITE, font="sans", font_size=13, bold=True, align="center")
+    text="Log out", text_color=WHITE, font="sans", font_size=13, bold=True, align="center",
+    texts=LOG_OUT)
 label("text_like_page_menu", "Like Grentu on FB and you'll know when new jokes are added", 14, 230, 200, 56, 11,
       WHITE, visible=False)
 btn("button_like_menu", "menu_like.svg", 226, 222, 80, 30, hand_pointer=True, visible=False,
-    text="   Like", text_color=WHITE, font="sans", font_size=12, bold=True, align="center")
+    text="   Like", text_color=WHITE, font="sans", font_size=12, bold=True, align="center",
+    texts=L("   Îmi place", "   J'aime", "   Mi piace", "   Curtir", "   Gosto", "   Me gusta"))
 
 # ------------------------------------------------------------ terms of use (carried by the layout, closed)
 txt("text_termeni", "Jokes told here are the tellers' own. By publishing a joke you agree that it may be played to "
