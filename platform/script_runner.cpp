@@ -462,8 +462,8 @@ bool ScriptRunner::run(double now_ms, ScriptHost& host) {
       }
       case ScriptStep::Op::Dump:
         if (!host.write_file(s.name, dump_stage_json(stage, [&host](const Control& ctl) {
-              return host.text_bounds(ctl);
-            })))
+                               return host.text_bounds(ctl);
+                             })))
           fail(s, "cannot write " + s.name);
         else
           std::printf("dump %s\n", s.name.c_str());

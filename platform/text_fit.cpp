@@ -16,7 +16,7 @@ TextFit lay_out(const Control& c, const TextFitRequest& r, const FontFace& face,
   f.line_skip = std::max(1.0, face.line_skip);
   WrapLimits limits;
   limits.width = wrap_px;
-  if (r.max_lines > 0) limits.max_lines = r.max_lines;
+  if (r.max_height > 0) limits.max_lines = static_cast<size_t>(r.max_height / f.line_skip) + 2;
   if (r.clip_width > 0) limits.clip_width = r.clip_width;
   f.lines = wrap_lines(c.text, limits, face.advance);
   for (const auto& l : f.lines) f.block_width = std::max(f.block_width, l.width);

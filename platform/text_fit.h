@@ -16,8 +16,8 @@ inline constexpr double kLegibleFontSize = 9;
 
 // One font at one pixel size, as a renderer measures it.
 struct FontFace {
-  Advance advance;        // the advance of one code point, in pixels
-  double line_skip = 1;   // from one line's top to the next one's
+  Advance advance;       // the advance of one code point, in pixels
+  double line_skip = 1;  // from one line's top to the next one's
 };
 // The face of a control's font at a pixel size (the renderer's own fonts and their caches).
 using FaceAt = std::function<FontFace(int px)>;
@@ -27,8 +27,8 @@ struct TextFit {
   int px = 0;                   // the font size drawn
   std::vector<TextLine> lines;  // the lines drawn, each aligned inside the block
   double line_skip = 1;
-  double block_width = 0;  // the lines' aligned block: at least its widest line
-  double x = 0, y = 0;     // the block's top-left, from the box's top-left
+  double block_width = 0;     // the lines' aligned block: at least its widest line
+  double x = 0, y = 0;        // the block's top-left, from the box's top-left
   Align align = Align::Left;  // of the lines inside the block
   double height() const { return line_skip * static_cast<double>(lines.size()); }
   double ink_width() const;  // the widest line
@@ -36,9 +36,9 @@ struct TextFit {
 };
 
 struct TextFitRequest {
-  double scale = 1;             // renderer pixels per stage pixel
-  size_t max_lines = 0;         // 0: as many as the text has
-  double clip_width = 0;        // an unwrapped line stops here (0: never)
+  double scale = 1;                // renderer pixels per stage pixel
+  double max_height = 0;           // lines starting past this height are not made (0: all are)
+  double clip_width = 0;           // an unwrapped line stops here (0: never)
   bool center_vertically = false;  // a button's label; a text lies at the top of its box
 };
 

@@ -293,10 +293,8 @@ TextFit Renderer::fit(const Control& c, bool center_vertically) {
   r.scale = view_.scale;
   r.center_vertically = center_vertically;
   r.clip_width = 2.0 * std::max(out_w, 1);  // an unwrapped line: what a window can show
-  // Only the lines that can be on screen are made, so a long text costs its length once (a line
-  // is at least as high as the smallest size a text is drawn at).
-  const double smallest = std::max(1.0, std::min(c.font_size, kLegibleFontSize) * view_.scale);
-  r.max_lines = static_cast<size_t>(std::max(out_h, 1) / smallest + 2);
+  // Only the lines that can be on screen are made, so a long text costs its length once.
+  r.max_height = std::max(out_h, 1);
   return fit_text(c, r, [&](int px) {
     TTF_Font* f = font(c.font, c.bold, px);
     FontFace face;
@@ -318,9 +316,8 @@ std::optional<TextBounds> Renderer::text_bounds(const Control& c) {
 std::string Renderer::text_key(const Control& c) const {
   std::ostringstream k;
   k << c.text << '\x1f' << c.text_color << '\x1f' << c.font << '\x1f' << c.bold << '\x1f'
-    << c.font_size << '\x1f' << static_cast<int>(c.align) << '\x1f' << c.wrap << '\x1f'
-    << c.width << '\x1f' << c.height << '\x1f' << static_cast<int>(c.kind) << '\x1f'
-    << view_.scale;
+    << c.font_size << '\x1f' << static_cast<int>(c.align) << '\x1f' << c.wrap << '\x1f' << c.width
+    << '\x1f' << c.height << '\x1f' << static_cast<int>(c.kind) << '\x1f' << view_.scale;
   return k.str();
 }
 

@@ -104,12 +104,11 @@ bool StandInAdSdk::show(AdKind kind) {
   controls_.text("ad_label", 30, 100, 60, 18, words.label, kAccent, 12, true, Align::Left);
   controls_.text("ad_title", 30, 140, w - 60, 48, words.title, 0xFFFFFF, 20, true, Align::Center,
                  "display");
-  controls_.text(
-      "ad_text", 40, 200, w - 80, 60,
-      filled(filled(words.body, "{kind}",
-                kind == AdKind::Rewarded ? words.rewarded : words.interstitial),
-           "{unit}", unit),
-      0xE5E5E5, 12);
+  controls_.text("ad_text", 40, 200, w - 80, 60,
+                 filled(filled(words.body, "{kind}",
+                               kind == AdKind::Rewarded ? words.rewarded : words.interstitial),
+                        "{unit}", unit),
+                 0xE5E5E5, 12);
   controls_.button("ad_visit", 60, 280, w - 120, 38, words.visit, kAccent, kPanel, 19);
   controls_.text("ad_countdown", 20, 40, w - 40, 24, "", 0xFFFFFF, 14, false, Align::Left);
   // A rewarded video may be closed at any time (forfeiting the reward); an interstitial only
@@ -133,7 +132,7 @@ void StandInAdSdk::tick() {
   if (remaining_ > 0) {
     const AdWords& words = words_for(stage_.language());
     text->text = filled(showing_ == AdKind::Rewarded ? words.reward_in : words.close_in, "{n}",
-                      std::to_string(remaining_));
+                        std::to_string(remaining_));
     --remaining_;
     return;
   }

@@ -317,8 +317,7 @@ const WebRenderer::TextLayout& WebRenderer::layout(const Control& c) {
   r.scale = s;
   r.center_vertically = c.kind == ControlKind::Button;
   r.clip_width = 2.0 * std::max(1.0, area_w_);
-  r.max_lines = static_cast<size_t>(
-      std::max(1.0, area_h_) / std::max(1.0, std::min(c.font_size, kLegibleFontSize) * s) + 2);
+  r.max_height = std::max(1.0, area_h_);
   L.fit = fit_text(c, r, [this, &c](int px) {
     const std::string font = css_font(c, px);
     FontFace face;

@@ -21,11 +21,14 @@ struct Edition {
 };
 
 constexpr Edition kEditions[] = {
-    {"EN", "MULTI", "button_english", "en"},       {"SP", "MULTI", "button_spanish", "sp"},
-    {"FR", "MULTI", "button_french", "fr"},        {"IT", "MULTI", "button_italian", "it"},
+    {"EN", "MULTI", "button_english", "en"},
+    {"SP", "MULTI", "button_spanish", "sp"},
+    {"FR", "MULTI", "button_french", "fr"},
+    {"IT", "MULTI", "button_italian", "it"},
     {"PT_BR", "MULTI", "button_portuguese_br", "pt_br"},
     {"PT_PT", "MULTI", "button_portuguese_pt", "pt_pt"},
-    {"RO", "MULTI", "button_romanian", "ro"},      {"RO_KZ", "KZ", "", "ro_kz"},
+    {"RO", "MULTI", "button_romanian", "ro"},
+    {"RO_KZ", "KZ", "", "ro_kz"},
 };
 
 const char* const kScreens[] = {"0-welcome", "1-home",   "2-joke", "3-playing",
@@ -84,9 +87,8 @@ std::vector<std::string> overflows(const nlohmann::json& doc) {
     at << name << " \"" << c["text"].get<std::string>() << "\" drawn at [" << bx << ", " << by
        << ", " << bw << ", " << bh << "]";
     if (w > 0 && h > 0 && outside(x, y, x + w, y + h))
-      out.push_back(at.str() + " outside its box [" + std::to_string(x) + ", " +
-                    std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) +
-                    "]");
+      out.push_back(at.str() + " outside its box [" + std::to_string(x) + ", " + std::to_string(y) +
+                    ", " + std::to_string(w) + ", " + std::to_string(h) + "]");
     // The stage's edge cuts what passes it (an overlay's own cover may not matter).
     const bool covers_stage = w >= stage_w && h >= stage_h;
     if (!covers_stage && outside(0, 0, stage_w, stage_h))
@@ -126,14 +128,12 @@ TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
   const Edition& e = GetParam();
   jr::test::E2eServer server(std::string("fit_") + e.code, e.app);
   const std::string dir = server.dir.string();
-  {
-    std::ofstream(dir + "/walk.script") << script_for(e);
-  }
-  const std::string cmd =
-      "cd '" + dir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN
-      "' --headless --virtual-time --config '" +
-      server.config_path + "' --data '" + server.data_dir("app") + "' --script '" + dir +
-      "/walk.script' > '" + dir + "/out.txt' 2>&1";
+  { std::ofstream(dir + "/walk.script") << script_for(e); }
+  const std::string cmd = "cd '" + dir +
+                          "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" JOKERADIO_BIN
+                          "' --headless --virtual-time --config '" +
+                          server.config_path + "' --data '" + server.data_dir("app") +
+                          "' --script '" + dir + "/walk.script' > '" + dir + "/out.txt' 2>&1";
   const int status = std::system(cmd.c_str());
   std::stringstream out;
   out << std::ifstream(dir + "/out.txt").rdbuf();
@@ -147,8 +147,10 @@ TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
       continue;
     }
     ++screens;
-    for (const auto& fault : overflows(doc)) ADD_FAILURE() << e.code << " " << screen << ": " << fault;
-    for (const auto& fault : misnamed(doc)) ADD_FAILURE() << e.code << " " << screen << ": " << fault;
+    for (const auto& fault : overflows(doc))
+      ADD_FAILURE() << e.code << " " << screen << ": " << fault;
+    for (const auto& fault : misnamed(doc))
+      ADD_FAILURE() << e.code << " " << screen << ": " << fault;
     // The fixed labels are in the edition's language: outside EN none reads as the English one.
     struct English {
       const char* screen;

@@ -87,6 +87,8 @@ TEST(StageLoad, FaultsNameTheControl) {
       {R"({"controls":[{"name":"n","kind":"shape","x":1e999}]})", "not valid JSON"},
       {R"({"stage":{"width":-1e999},"controls":[]})", "not valid JSON"},
       {R"({"controls":[],"note":[1E+400]})", "not valid JSON"},
+      {R"({"controls":[{"name":"l","kind":"text","texts":"Rapport"}]})", "\"l\": texts must"},
+      {R"({"controls":[{"name":"l","kind":"text","texts":{"FR":3}}]})", "\"l\": texts.FR"},
   };
   for (const auto& [json, message] : cases) {
     try {
@@ -95,6 +97,25 @@ TEST(StageLoad, FaultsNameTheControl) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
+  }
+}
+
+// The fixed labels of the layout show in the edition's language: its own column, its language's
+// (RO_KZ reads RO), else the English text; a control without columns is left as the app set it.
+TEST(Stage, TheLanguageOfTheEditionPicksEachLabelsColumn) {
+  auto stage = Stage::from_layout_json(R"({"controls":[
+    {"name":"like","kind":"text","text":"Like","texts":{"RO":"Îmi place","PT_BR":"Curtir","PT_PT":"Gosto"}},
+    {"name":"title","kind":"text","text":"layout"}]})");
+  stage->get("title").text = "set by the app";
+  const std::pair<const char*, const char*> cases[] = {
+      {"RO", "Îmi place"}, {"RO_KZ", "Îmi place"}, {"PT_BR", "Curtir"},
+      {"PT_PT", "Gosto"},  {"FR", "Like"},         {"EN", "Like"},
+  };
+  for (const auto& [edition, label] : cases) {
+    stage->set_language(edition);
+    EXPECT_EQ(stage->get("like").text, label) << edition;
+    EXPECT_EQ(stage->language(), edition);
+    EXPECT_EQ(stage->get("title").text, "set by the app") << edition;
   }
 }
 
