@@ -66,7 +66,8 @@ void grentu::showRadio() {
   logo.x = (w - logo.width * logo.scale_x) / 2 - 90;
   logo.y = 143;
   auto& arrow = c("main_author_arrow");
-  arrow.x = (w - arrow.width * arrow.scale_x) / 2;
+  // Left of the avatars: centred, it lay over the last row's second line.
+  arrow.x = logo.x - arrow.width * arrow.scale_x - 4;
   arrow.y = 445;
   // 7. No filters on the home screen.
   for (const char* n : {"button_score", "button_ear", "button_score_click", "button_ear_click"})

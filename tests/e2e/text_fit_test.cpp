@@ -38,19 +38,23 @@ const char* const kScreens[] = {"0-welcome", "1-home",   "2-joke", "3-playing",
 std::string script_for(const Edition& e) {
   std::ostringstream s;
   if (*e.button) {
-    s << "wait-until " << e.button << " visible 15000\nwait 600\ndump 0-welcome.json\n";
+    s << "wait-until " << e.button
+      << " visible 15000\nwait 600\ndump 0-welcome.json\nscreenshot 0-welcome.png\n";
     s << "tap " << e.button << "\nwait 2300\n";
   }
   s << "wait-until background_radio_" << e.suffix << " visible 15000\n"
-    << "wait-until button_listen_one visible 5000\nwait 2600\ndump 1-home.json\n"
+    << "wait-until button_listen_one visible 5000\nwait 2600\ndump 1-home.json\nscreenshot "
+       "1-home.png\n"
     << "tap button_listen_one\nwait-until button_play visible 10000\nwait 900\n"
-    << "dump 2-joke.json\n"
-    << "tap button_play\nwait 1200\ndump 3-playing.json\n"
-    << "swipe up\nwait-until footer_off hidden 5000\nwait 900\ndump 4-record.json\n"
+    << "dump 2-joke.json\nscreenshot 2-joke.png\n"
+    << "tap button_play\nwait 1200\ndump 3-playing.json\nscreenshot 3-playing.png\n"
+    << "swipe up\nwait-until footer_off hidden 5000\nwait 900\ndump 4-record.json\nscreenshot "
+       "4-record.png\n"
     << "swipe down\nwait-until footer_off visible 5000\nwait-until ad_close visible 5000\n"
-    << "wait 600\ndump 5-advert.json\ntap ad_close\nwait-until ad_close hidden 2000\nwait 500\n"
+    << "wait 600\ndump 5-advert.json\nscreenshot 5-advert.png\ntap ad_close\nwait-until ad_close "
+       "hidden 2000\nwait 500\n"
     << "tap button_menu\nwait-until background_menu visible 5000\nwait 700\n"
-    << "dump 6-menu.json\nquit\n";
+    << "dump 6-menu.json\nscreenshot 6-menu.png\nquit\n";
   return s.str();
 }
 
@@ -116,6 +120,26 @@ std::vector<std::string> misnamed(const nlohmann::json& doc) {
   return out;
 }
 
+// Texts that a visible control lies on (the leaderboard's arrow on a row), whichever is on top.
+std::vector<std::string> covered(const nlohmann::json& doc, const std::string& above,
+                                 const std::string& texts_named) {
+  std::vector<std::string> out;
+  const nlohmann::json* top = nullptr;
+  for (const auto& c : doc["controls"])
+    if (c["name"] == above && c["visible"].get<bool>()) top = &c;
+  if (!top) return out;
+  const double x = (*top)["x"], y = (*top)["y"], w = (*top)["width"], h = (*top)["height"];
+  for (const auto& c : doc["controls"]) {
+    if (!c["visible"].get<bool>() || !c.contains("text_bounds")) continue;
+    if (c["name"].get<std::string>().rfind(texts_named, 0) != 0) continue;
+    const auto& b = c["text_bounds"];
+    const double bx = b[0], by = b[1], bw = b[2], bh = b[3];
+    if (bx < x + w && x < bx + bw && by < y + h && y < by + bh)
+      out.push_back(above + " covers " + c["name"].get<std::string>());
+  }
+  return out;
+}
+
 std::string text_of(const nlohmann::json& doc, const std::string& control) {
   for (const auto& c : doc["controls"])
     if (c["name"] == control) return c["text"];
@@ -126,7 +150,8 @@ class TextFit : public ::testing::TestWithParam<Edition> {};
 
 TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
   const Edition& e = GetParam();
-  jr::test::E2eServer server(std::string("fit_") + e.code, e.app);
+  // Enough jokes for every row of the leaderboard and long texts of every kind.
+  jr::test::E2eServer server(std::string("fit_") + e.code, e.app, 16);
   const std::string dir = server.dir.string();
   { std::ofstream(dir + "/walk.script") << script_for(e); }
   const std::string cmd = "cd '" + dir +
@@ -138,6 +163,17 @@ TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
   std::stringstream out;
   out << std::ifstream(dir + "/out.txt").rdbuf();
   ASSERT_EQ(status, 0) << out.str();
+  // JR_E2E_KEEP_SHOTS=DIR keeps each edition's dumps and screenshots for a person to look at.
+  if (const char* keep = std::getenv("JR_E2E_KEEP_SHOTS")) {
+    const std::filesystem::path to = std::filesystem::path(keep) / e.code;
+    std::filesystem::create_directories(to);
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+      const auto ext = f.path().extension();
+      if (ext == ".png" || ext == ".json")
+        std::filesystem::copy(f.path(), to / f.path().filename(),
+                              std::filesystem::copy_options::overwrite_existing);
+    }
+  }
 
   int screens = 0;
   for (const char* screen : kScreens) {
@@ -148,6 +184,8 @@ TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
     }
     ++screens;
     for (const auto& fault : overflows(doc))
+      ADD_FAILURE() << e.code << " " << screen << ": " << fault;
+    for (const auto& fault : covered(doc, "main_author_arrow", "container_main_"))
       ADD_FAILURE() << e.code << " " << screen << ": " << fault;
     for (const auto& fault : misnamed(doc))
       ADD_FAILURE() << e.code << " " << screen << ": " << fault;
