@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   // more held while a joke plays.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  // Each step line of a script shows as it happens, into a pipe too (tools/run, a CI log).
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   namespace desktop = jr::platform::desktop;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;

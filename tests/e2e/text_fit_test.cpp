@@ -140,6 +140,14 @@ std::vector<std::string> covered(const nlohmann::json& doc, const std::string& a
   return out;
 }
 
+// The centre x of a control's box, -1 when it is absent or hidden.
+double centre_x(const nlohmann::json& doc, const std::string& control) {
+  for (const auto& c : doc["controls"])
+    if (c["name"] == control && c["visible"].get<bool>())
+      return c["x"].get<double>() + c["width"].get<double>() * c["scale_x"].get<double>() / 2;
+  return -1;
+}
+
 std::string text_of(const nlohmann::json& doc, const std::string& control) {
   for (const auto& c : doc["controls"])
     if (c["name"] == control) return c["text"];
@@ -189,6 +197,12 @@ TEST_P(TextFit, EveryTextOfEveryScreenLiesInsideItsBox) {
       ADD_FAILURE() << e.code << " " << screen << ": " << fault;
     for (const auto& fault : misnamed(doc))
       ADD_FAILURE() << e.code << " " << screen << ": " << fault;
+    // A centred label stays under its button wherever the edition puts the button.
+    if (std::string(screen) == "6-menu") {
+      for (const auto& [button, label] : {std::pair{"button_score_menu", "text_score_menu"},
+                                          std::pair{"button_ear_menu", "text_ear_menu"}})
+        EXPECT_DOUBLE_EQ(centre_x(doc, label), centre_x(doc, button)) << e.code << " " << label;
+    }
     // The fixed labels are in the edition's language: outside EN none reads as the English one.
     struct English {
       const char* screen;

@@ -56,8 +56,9 @@ def L(ro, fr, it, pt_br, pt_pt, sp):
     return {"RO": ro, "FR": fr, "IT": it, "PT_BR": pt_br, "PT_PT": pt_pt, "SP": sp}
 
 
-LOG_IN = L("Autentificare", "Connexion", "Accedi", "Entrar", "Entrar", "Iniciar sesión")
-LOG_OUT = L("Ieşire", "Déconnexion", "Esci", "Sair", "Sair", "Cerrar sesión")
+# Longer than "Log in": a blank ahead of each keeps it clear of the button's icon.
+LOG_IN = L("   Autentificare", "   Connexion", "   Accedi", "   Entrar", "   Entrar", "   Iniciar sesión")
+LOG_OUT = L("   Ieşire", "   Déconnexion", "   Esci", "   Sair", "   Sair", "   Cerrar sesión")
 
 # ------------------------------------------------------------ 0: the backdrop (never moves)
 pic("background_app", "background_app.svg", 0, 0, 320, 480, takes_touches=False)
@@ -192,7 +193,8 @@ label("text_intreaga_tara", "", 0, 536, 320, 20, 12, WHITE, bold=True, align="ce
 
 # ------------------------------------------------------------ side menu (closed: hidden at its joke-view places)
 pic("background_menu", "menu_background.svg", 0, 0, 320, 360, visible=False)
-txt("text_filter_menu", "Filter jokes", 14, 29, 150, 20, 15, WHITE, bold=True, visible=False)
+# Ends before the not-listened button, which sits 80 px left of the edition's best-of button.
+txt("text_filter_menu", "Filter jokes", 14, 29, 136, 20, 15, WHITE, bold=True, visible=False)
 btn("button_ear_menu", "menu_ear.svg", 168, 11, 70, 30, hand_pointer=True, visible=False)
 btn("button_ear_click_menu", "menu_ear_on.svg", 168, 11, 70, 30, hand_pointer=True, visible=False)
 label("text_ear_menu", "Not listened", 168, 42, 70, 26, 11, "#CCCCCC", align="center", visible=False)
