@@ -376,6 +376,21 @@ def run_twins(base, port, out, work, voice, desktop_bin):
     return 0, lines, (mean, far)
 
 
+def run_final_screens(names, port, out, work, voice, desktop_bin):
+    """Each script's last screen beside the desktop's drawing of it (final_screens.py)."""
+    import final_screens
+    d = phone(work, voice)
+    try:
+        d.get("about:blank")
+        d.set_script_timeout(30)
+        as_url = lambda p: "data:image/png;base64," + base64.b64encode(open(p, "rb").read()).decode()
+        return final_screens.compare_final_screens(
+            names, port, out, work, voice, desktop_bin,
+            lambda a, b: d.execute_async_script(COMPARE_JS, as_url(a), as_url(b)))
+    finally:
+        d.quit()
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--server", required=True)
@@ -415,6 +430,15 @@ def main():
                 passed += 1
             else:
                 failed += 1
+        if a.desktop and names:
+            t0 = time.time()
+            results = run_final_screens(names, port, a.out, work, voice, a.desktop)
+            for name, bad, line in results:
+                print(f"  final screen {name}: {line}")
+            bad = sum(1 for r in results if r[1])
+            print(f"web e2e final screens (desktop and web, each script's last): {len(results) - bad} alike, "
+                  f"{bad} not, {time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not bad else (passed, failed + 1)
         if a.desktop and (not a.names or "twins" in a.names):
             t0 = time.time()
             failures, lines, figures = run_twins(f"http://127.0.0.1:{port}", port, a.out, work, voice, a.desktop)
