@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "server/graph/graph_standin.h"
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "server/protocol/editions.h"
 #include "server/protocol/text_fields.h"
 #include "server/seed/seeder.h"
