@@ -8,14 +8,14 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
 #include "server/http/http_core.h"
 #include "server/http/web_app_files.h"
 #include "server/media/file_cache.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 #include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"
