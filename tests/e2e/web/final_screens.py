@@ -101,3 +101,33 @@ def compare_final_screens(names, port, out, work, voice, desktop_bin, compare):
             results.append((name, False, f"{os.path.basename(shot)} as the desktop draws it: mean {mean:.2f}, "
                                          f"{far * 100:.2f} % far apart"))
     return results
+
+
+def fit_faults(files):
+    """The web renderer's texts against their boxes: in each dump a script wrote, every visible
+    text on the stage has text_bounds inside its box and inside the stage (as on the desktop)."""
+    slack = 0.75
+    lines = []
+    for file, text in sorted(files.items()):
+        if not file.endswith(".json"):
+            continue
+        doc = json.loads(text)
+        sw, sh = doc["stage"]["width"], doc["stage"]["height"]
+        for c in doc["controls"]:
+            if not c["visible"] or c["alpha"] <= 0 or not c["text"]:
+                continue
+            x, y = c["x"], c["y"]
+            w, h = c["width"] * abs(c["scale_x"]), c["height"] * abs(c["scale_y"])
+            if w > 0 and h > 0 and (x >= sw or y >= sh or x + w <= 0 or y + h <= 0):
+                continue  # parked off the stage
+            b = c.get("text_bounds")
+            if b is None:
+                lines.append(f"{file}: {c['name']} has no text_bounds")
+                continue
+            def outside(l, t, r, btm):
+                return b[0] < l - slack or b[1] < t - slack or b[0] + b[2] > r + slack or b[1] + b[3] > btm + slack
+            if w > 0 and h > 0 and outside(x, y, x + w, y + h):
+                lines.append(f"{file}: {c['name']} {c['text']!r} drawn at {b} outside its box {[x, y, w, h]}")
+            elif not (w >= sw and h >= sh) and outside(0, 0, sw, sh):
+                lines.append(f"{file}: {c['name']} {c['text']!r} drawn at {b} past the stage's edge")
+    return lines

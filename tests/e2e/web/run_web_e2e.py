@@ -232,6 +232,10 @@ def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, not
         dumps = dump_checks(d, path)
         lines += dumps
         failures += len(dumps)
+        import final_screens  # the web renderer's texts fit their boxes too
+        fits = final_screens.fit_faults(d.execute_script("return window.jrFiles || {}") or {})
+        lines += fits
+        failures += len(fits)
     return failures, lines, len(shots)
 
 
