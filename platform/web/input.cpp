@@ -3,6 +3,8 @@
 // is focused while an input control has the focus and never keeps what is typed.
 #include "platform/web/input.h"
 
+#include "platform/web/frame_loop.h"
+
 #include <emscripten.h>
 
 namespace jr::platform::web {
@@ -102,18 +104,23 @@ EM_JS(void, jr_input_keys, (int on), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_pointer(int kind, double x, double y, double t_ms) {
+  wake_frame_loop();
   if (g_input) g_input->on_pointer(kind, x, y, t_ms);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_text(const char* utf8) {
+  wake_frame_loop();
   if (g_input) g_input->on_text(utf8);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_key(int code) {
+  wake_frame_loop();
   if (g_input) g_input->on_key(code);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_navkey(int code, int shift, double t_ms) {
+  wake_frame_loop();
   if (g_input) g_input->on_nav_key(code, shift != 0, t_ms);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_visibility(int visible) {
+  wake_frame_loop();
   if (g_input) g_input->on_visibility(visible != 0);
 }
 }

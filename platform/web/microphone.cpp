@@ -2,6 +2,8 @@
 // the nodes; blocks reach jr_web_mic_block only while the app captures.
 #include "platform/web/microphone.h"
 
+#include "platform/web/frame_loop.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -82,9 +84,11 @@ EM_JS(void, jr_mic_enable, (int on), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_mic_permission(int granted) {
+  wake_frame_loop();
   if (g_mic) g_mic->on_permission(granted != 0);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_mic_block(const float* samples, int count) {
+  wake_frame_loop();
   if (g_mic) g_mic->on_block(samples, count);
 }
 }

@@ -4,10 +4,13 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "platform/web/frame_loop.h"
+#include "platform/web/idle_rules.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
@@ -201,7 +204,7 @@ void WebApp::draw() {
   double t0 = emscripten_get_now();
   renderer_.draw(*stage_, pointer_->focused());
   if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
-  mirror_->update(now_ms());
+  mirror_->update(now_ms(), drawn_generation_);
   double ms = emscripten_get_now() - t0;
   if (frames_drawn_++ == 0) jr_page_first_frame(ms);
   jr_page_frame_time(ms);
@@ -229,7 +232,13 @@ void WebApp::turn() {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();
     draw();
+  } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
+    mirror_->update(now_ms(), drawn_generation_);
   }
+  // At rest (nothing moves, plays or is driven): no frames until the next deadline or event.
+  const bool busy = (script_ && !script_ended_) || mixer_.active_channels() > 0 || streams_->open_streams() > 0 ||
+                    pointer_->pointer_is_down();
+  rest_frame_loop(busy, now_ms(), std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever));
 }
 
 }  // namespace jr::platform::web

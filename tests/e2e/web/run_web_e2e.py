@@ -15,7 +15,10 @@
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
 # "# mic-level: N" line is the level the fake microphone's blocks must read; its "# typed: WORD"
 # line is what the phone's keyboard types once the page has focused its hidden text field; "# mic:
-# refused" refuses the microphone, and "# notice: WORD" is a word the page's notice must show.
+# refused" refuses the microphone, and "# notice: WORD" is a word the page's notice must show;
+# "# autoplay: refused" runs it in a browser that lets sound start only after a user's gesture,
+# and "# real-tap: FILE CONTROL" then taps CONTROL (its place in the dump FILE) with a real touch
+# after the script and checks that the sound runs and flows.
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
 import base64
@@ -71,13 +74,14 @@ def start_server(binary, www, work, prepare_media=None):
     raise RuntimeError("the joke server did not start: " + open(os.path.join(work, "server.log")).read())
 
 
-def phone(work, voice, mic_allowed=True):
+def phone(work, voice, mic_allowed=True, autoplay=True):
     o = Options()
     o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required",
+            "--user-data-dir=" + profile,
+            "--autoplay-policy=" + ("no-user-gesture-required" if autoplay else "user-gesture-required"),
             "--use-fake-ui-for-media-stream" if mic_allowed else "--deny-permission-prompts",
             "--use-fake-device-for-media-stream",
             "--use-file-for-fake-audio-capture=" + voice, "--window-size=360,740"]
@@ -177,6 +181,51 @@ def dump_checks(d, path):
     return lines
 
 
+TAP_POINT_JS = """
+var c = arguments[0], r = document.getElementById('stage').getBoundingClientRect();
+var s = Math.min(r.width / 320, r.height / 480);
+var ox = r.left + (r.width - 320 * s) / 2, oy = r.top + (r.height - 480 * s) / 2;
+return [ox + (c.x + c.width * c.scale_x / 2) * s, oy + (c.y + c.height * c.scale_y / 2) * s];
+"""
+
+SOUND_JS = """
+var a = Module.jrAudio;
+return a && a.ctx ? {state: a.ctx.state, heard: a.heard || 0, level: a.level || 0} : {state: 'none', heard: 0, level: 0};
+"""
+
+
+def real_tap_checks(d, path):
+    """For a script with "real-tap: FILE CONTROL": after the script, one real finger tap (touch
+    start and end through the browser's input) on CONTROL's place in the dump FILE; the sound
+    context must not run before it and must run, with sound flowing, after it."""
+    import json
+    spec = script_headers(path, "real-tap")
+    if not spec:
+        return []
+    file, control = spec[0].split()
+    files = d.execute_script("return window.jrFiles || {}") or {}
+    if file not in files:
+        return [f"real-tap: the script wrote no {file}"]
+    box = [c for c in json.loads(files[file])["controls"] if c["name"] == control]
+    if not box:
+        return [f"real-tap: no control {control} in {file}"]
+    before = d.execute_script(SOUND_JS)
+    if before["state"] == "running":
+        return ["real-tap: the sound ran before any tap (autoplay was allowed: nothing is shown)"]
+    x, y = d.execute_script(TAP_POINT_JS, box[0])
+    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    first, now = None, None
+    for _ in range(80):
+        time.sleep(0.1)
+        now = d.execute_script(SOUND_JS)
+        if now["state"] == "running" and first is None:
+            first = now
+        if first and now["heard"] > first["heard"] + 22050 and now["level"] > 0.001:
+            return []
+    return [f"real-tap: after the first tap on {control} the sound did not flow (before {before}, after {now})"]
+
+
 def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, notice=None):
     """One run of the app on the page (a new page load on the browser's profile)."""
     d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
@@ -232,15 +281,18 @@ def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, not
         dumps = dump_checks(d, path)
         lines += dumps
         failures += len(dumps)
+        taps = real_tap_checks(d, path)
+        lines += taps
+        failures += len(taps)
     return failures, lines, len(shots)
 
 
 def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None, mic_allowed=True,
-            notice=None):
+            notice=None, autoplay=True):
     """A script, then each script its "then: NAME" lines name, in the same browser profile (the
     app started again on what the browser kept); "then-block: PATTERN" cuts those addresses off
     for the later runs, as if that server were gone."""
-    d = phone(work, voice, mic_allowed)
+    d = phone(work, voice, mic_allowed, autoplay)
     try:
         d.set_page_load_timeout(30)
         failures, lines, shots = run_page(d, base, name, app, out, timeout_s, mic_level, typed, notice)
@@ -404,9 +456,10 @@ def main():
             typed = script_header(path, "typed", None)
             mic_allowed = script_header(path, "mic", "allowed") != "refused"
             notice = script_header(path, "notice", None)
+            autoplay = script_header(path, "autoplay", "allowed") != "refused"
             t0 = time.time()
             failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level, typed, mic_allowed, notice)
+                                             a.timeout, level, typed, mic_allowed, notice, autoplay)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
