@@ -4,7 +4,6 @@
 #include "platform/web/frame_loop.h"
 
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
 
 #include <cmath>
 
@@ -14,7 +13,6 @@ namespace jr::platform::web {
 namespace {
 
 bool g_resting = false;
-long g_timer = 0;
 bool g_page_hook = false;
 
 EM_JS(void, jr_loop_page_hook, (), {
@@ -23,10 +21,15 @@ EM_JS(void, jr_loop_page_hook, (), {
 
 EM_JS(void, jr_loop_mark, (int resting), { window.jrLoopResting = !!resting; });
 
-void on_timer(void*) {
-  g_timer = 0;
-  wake_frame_loop();
-}
+// One timer for the next deadline (this emscripten has no timer API of its own).
+EM_JS(void, jr_loop_timer, (double ms), {
+  if (Module.jrLoopTimer) clearTimeout(Module.jrLoopTimer);
+  Module.jrLoopTimer = 0;
+  if (ms > 0) Module.jrLoopTimer = setTimeout(function() {
+    Module.jrLoopTimer = 0;
+    _jr_web_wake();
+  }, ms);
+});
 
 }  // namespace
 
@@ -44,17 +47,14 @@ void rest_frame_loop(bool busy, double now_ms, double next_due_ms) {
   g_resting = true;
   jr_loop_mark(1);
   emscripten_pause_main_loop();
-  if (std::isfinite(wait)) g_timer = emscripten_set_timeout(on_timer, wait, nullptr);
+  if (std::isfinite(wait)) jr_loop_timer(wait);
 }
 
 void wake_frame_loop() {
   if (!g_resting) return;
   g_resting = false;
   jr_loop_mark(0);
-  if (g_timer) {
-    emscripten_clear_timeout(g_timer);
-    g_timer = 0;
-  }
+  jr_loop_timer(0);
   emscripten_resume_main_loop();
 }
 

@@ -81,7 +81,9 @@ def phone(work, voice, mic_allowed=True, autoplay=True):
     args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + profile,
-            "--autoplay-policy=" + ("no-user-gesture-required" if autoplay else "user-gesture-required"),
+            "--autoplay-policy=" + ("no-user-gesture-required" if autoplay else "document-user-activation-required"),
+            # Chromium lets Web Audio start without a gesture unless told to apply the policy to it.
+            *([] if autoplay else ["--disable-features=AutoplayIgnoreWebAudio"]),
             "--use-fake-ui-for-media-stream" if mic_allowed else "--deny-permission-prompts",
             "--use-fake-device-for-media-stream",
             "--use-file-for-fake-audio-capture=" + voice, "--window-size=360,740"]
