@@ -2,7 +2,8 @@
 # Figures of the web app in headless Chromium as a phone against a seeded joke server on
 # loopback: the first frame after navigation, one frame's drawing time, sound underruns while a
 # joke plays (JR_BENCH_PLAY_S seconds, 60 by default), the page's long tasks and the wasm memory
-# before and after. With JR_BENCH_LONG=1 every joke is three minutes long (a mono 64 kbps tone
+# before and after, and the browser's CPU (all its processes, from /proc) on a blank page, on the
+# app's still home screen and while a joke plays (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono 64 kbps tone
 # made with lame). Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
@@ -55,6 +56,65 @@ def long_jokes(work):
     return prepare
 
 
+def tree_cpu_s(root):
+    """CPU seconds (user + system) of a process and all its descendants, from /proc."""
+    kids, total = {}, 0.0
+    stats = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        stats[int(pid)] = fields
+        kids.setdefault(int(fields[1]), []).append(int(pid))
+    tick = os.sysconf("SC_CLK_TCK")
+    todo = [root]
+    while todo:
+        pid = todo.pop()
+        if pid in stats:
+            total += (int(stats[pid][11]) + int(stats[pid][12])) / tick
+        todo += kids.get(pid, [])
+    return total
+
+
+def cpu_share(d, seconds):
+    """The browser's CPU over `seconds`, in % of one core (all its processes)."""
+    root = d.service.process.pid
+    c0, t0 = tree_cpu_s(root), time.time()
+    time.sleep(seconds)
+    return 100.0 * (tree_cpu_s(root) - c0) / (time.time() - t0)
+
+
+def idle_and_playing_cpu(base, work, voice, seconds):
+    """CPU of a blank page, of the app's still home screen, and while a joke plays."""
+    out = {}
+    d = e2e.phone(work, voice)
+    try:
+        d.get("about:blank")
+        time.sleep(2)
+        out["blank page"] = cpu_share(d, seconds)
+        d.get(f"{base}/app/?app=KZ&nosw=1")
+        for _ in range(200):
+            if d.execute_script("return !!window.jrFirstFrameMs"):
+                break
+            time.sleep(0.05)
+        time.sleep(6)  # the list arrives, the silent sound context goes to rest
+        out["still home screen"] = cpu_share(d, seconds)
+        out["resting"] = d.execute_script("return !!window.jrLoopResting")
+        d.get(f"{base}/app/?script=listen&app=KZ&nosw=1")
+        for _ in range(400):
+            r = d.execute_script("return window.jrScript")
+            if r and r.get("done"):
+                break
+            time.sleep(0.1)
+        out["joke playing"] = cpu_share(d, seconds)
+    finally:
+        d.quit()
+    return out
+
+
 WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
 
 
@@ -102,6 +162,11 @@ def main():
         if ff:
             print(f"first frame after navigation: median {statistics.median(ff):.0f} ms, "
                   f"best {min(ff):.0f} ms, worst {max(ff):.0f} ms over {len(ff)} loads")
+        cpu_s = float(os.environ.get("JR_BENCH_CPU_S", "10"))
+        cpu = idle_and_playing_cpu(base, work, voice, cpu_s)
+        print(f"browser CPU over {cpu_s:.0f} s, % of one core: blank page {cpu['blank page']:.1f}, "
+              f"still home screen {cpu['still home screen']:.1f} (frame loop resting: {cpu['resting']}), "
+              f"joke playing {cpu['joke playing']:.1f}  (goals: idle <= 1, playing <= 8)")
         times, under, running, mem, long_tasks = frames_and_underruns(base, work, voice, play_s)
         if times:
             t = sorted(times)

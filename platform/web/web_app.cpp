@@ -18,6 +18,16 @@ namespace {
 
 WebApp* g_app = nullptr;
 
+EM_JS(char*, jr_page_user_agent, (), {
+  var o = navigator.userAgent || "";
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
+
+EM_JS(int, jr_page_touch_points, (), { return navigator.maxTouchPoints || 0; });
+
 EM_JS(char*, jr_page_origin, (), {
   var o = window.location.origin;
   var n = lengthBytesUTF8(o) + 1;
@@ -100,6 +110,9 @@ bool WebApp::start() {
   char* origin = jr_page_origin();
   config_ = config_for_page(std::move(config_), origin ? origin : "");
   std::free(origin);
+  char* agent = jr_page_user_agent();
+  config_.platform = platform_of_browser(agent ? agent : "", jr_page_touch_points());
+  std::free(agent);
   if (!opt_.app_override.empty()) config_.app = opt_.app_override;
 
   try {

@@ -211,6 +211,13 @@ def real_tap_checks(d, path):
     box = [c for c in json.loads(files[file])["controls"] if c["name"] == control]
     if not box:
         return [f"real-tap: no control {control} in {file}"]
+    # A still screen asks for no frames: the page's frame loop rests until the tap wakes it.
+    for _ in range(30):
+        if d.execute_script("return !!window.jrLoopResting"):
+            break
+        time.sleep(0.1)
+    else:
+        return ["real-tap: the frame loop never rested on the still screen"]
     before = d.execute_script(SOUND_JS)
     if before["state"] == "running":
         return ["real-tap: the sound ran before any tap (autoplay was allowed: nothing is shown)"]
