@@ -109,7 +109,10 @@ def idle_and_playing_cpu(base, work, voice, seconds):
             if r and r.get("done"):
                 break
             time.sleep(0.1)
+        time.sleep(2)  # past the joke's start (its download and first blocks)
         out["joke playing"] = cpu_share(d, seconds)
+        out["still playing"] = d.execute_script("return Module.jrAudio.ctx.state == 'running' && "
+                                                "Module.jrAudio.level > 0")
     finally:
         d.quit()
     return out
@@ -166,7 +169,8 @@ def main():
         cpu = idle_and_playing_cpu(base, work, voice, cpu_s)
         print(f"browser CPU over {cpu_s:.0f} s, % of one core: blank page {cpu['blank page']:.1f}, "
               f"still home screen {cpu['still home screen']:.1f} (frame loop resting: {cpu['resting']}), "
-              f"joke playing {cpu['joke playing']:.1f}  (goals: idle <= 1, playing <= 8)")
+              f"joke playing {cpu['joke playing']:.1f} (sound still flowing at the end: {cpu['still playing']}; "
+              f"JR_BENCH_LONG=1 for jokes longer than the window)  (goals: idle <= 1, playing <= 8)")
         times, under, running, mem, long_tasks = frames_and_underruns(base, work, voice, play_s)
         if times:
             t = sorted(times)

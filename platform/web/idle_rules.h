@@ -14,6 +14,11 @@ inline constexpr double kForever = std::numeric_limits<double>::infinity();
 // within the next frame: no sleep.
 double frame_sleep_ms(bool busy, double now_ms, double next_due_ms);
 
+// While sound plays and nothing moves, a turn this often is enough: the mixer's ends and
+// generated blocks (kLowWaterFrames, 186 ms, stay queued), the stream's pacing, a position shown;
+// the worklet's own reports feed it in between.
+inline constexpr double kSoundTurnMs = 40;
+
 // The sound context's rest. Feeding: blocks go to the worklet. Draining: nothing has played for
 // a while, no new blocks; once the worklet has played every block sent, the context is
 // suspended (Parked). A channel that starts again resumes feeding at once.

@@ -248,10 +248,12 @@ void WebApp::turn() {
   } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
     mirror_->update(now_ms(), drawn_generation_);
   }
-  // At rest (nothing moves, plays or is driven): no frames until the next deadline or event.
-  const bool busy = (script_ && !script_ended_) || mixer_.active_channels() > 0 || streams_->open_streams() > 0 ||
-                    pointer_->pointer_is_down();
-  rest_frame_loop(busy, now_ms(), std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever));
+  // At rest (nothing moves or is driven): no frames until the next deadline or event; while
+  // sound plays, a turn every kSoundTurnMs.
+  const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
+  double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
+  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0) due = std::min(due, now_ms() + kSoundTurnMs);
+  rest_frame_loop(busy, now_ms(), due);
 }
 
 }  // namespace jr::platform::web

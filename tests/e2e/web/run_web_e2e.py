@@ -10,7 +10,7 @@
 # A script's "# then: NAME" lines run NAME afterwards on the same browser profile (a new run of
 # the app on what the browser kept), "# then-block: PATTERN" with those addresses cut off first;
 # "# dump-text: FILE CONTROL TEXT" checks that CONTROL's text in the dump FILE holds TEXT.
-# Besides the scripts: "offline" (the app shell from the service worker without the network) and,
+# Besides the scripts: "mirror" (the accessibility tree after a fresh load), "offline" (the app shell from the service worker without the network) and,
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
 # "# mic-level: N" line is the level the fake microphone's blocks must read; its "# typed: WORD"
@@ -361,6 +361,38 @@ def run_offline(base, out, work, voice):
     return len(lines), lines
 
 
+def run_mirror(base, out, work, voice, loads=2):
+    """The screen readers' mirror after a fresh load with no script: once the screen is still (the
+    frame loop resting), Chromium's accessibility tree lists the home screen's buttons by the
+    names the mirror gives them, and the mirror holds every control of the keyboard ring."""
+    lines = []
+    for n in range(loads):
+        d = phone(work, voice)
+        try:
+            d.get(f"{base}/app/?app=KZ&nosw=1")
+            still = False
+            for _ in range(150):
+                if d.execute_script("return !!window.jrFirstFrameMs && !!window.jrLoopResting && "
+                                    "!!document.querySelector('#a11y-controls button[data-name=button_listen_one]')"):
+                    still = True
+                    break
+                time.sleep(0.1)
+            if not still:
+                lines.append(f"load {n + 1}: the still home screen's mirror has no button for button_listen_one")
+                continue
+            labels = d.execute_script("return Array.from(document.querySelectorAll('#a11y-controls button'))"
+                                      ".map(function (b) { return b.getAttribute('aria-label'); })")
+            tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+            buttons = {(node.get("name") or {}).get("value", "") for node in tree.get("nodes", [])
+                       if (node.get("role") or {}).get("value") == "button"}
+            missing = [x for x in labels if x not in buttons]
+            if len(labels) < 3 or missing:
+                lines.append(f"load {n + 1}: mirror buttons {labels}, missing in the accessibility tree: {missing}")
+        finally:
+            d.quit()
+    return len(lines), lines
+
+
 COMPARE_JS = """
 var done = arguments[arguments.length - 1];
 function load(src) {
@@ -449,7 +481,7 @@ def main():
     # A script that another names in "then:" runs only after it, on the same profile.
     scripts = sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     later = {t for n in scripts for t in script_headers(os.path.join(HERE, n + ".script"), "then")}
-    names = [n for n in a.names if n not in ("offline", "twins")] if a.names else [
+    names = [n for n in a.names if n not in ("offline", "twins", "mirror")] if a.names else [
         n for n in scripts if n not in later]
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
@@ -484,6 +516,14 @@ def main():
                 print(f"  twins: {line}")
             detail = f"mean difference {figures[0]:.2f}/255, {figures[1] * 100:.2f} % of pixels far apart" if figures else ""
             print(f"web e2e twins (desktop and web, same screen): {'ok' if not failures else 'failed'}, {detail}, "
+                  f"{time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
+        if not a.names or "mirror" in a.names:
+            t0 = time.time()
+            failures, lines = run_mirror(f"http://127.0.0.1:{port}", a.out, work, voice)
+            for line in lines:
+                print(f"  mirror: {line}")
+            print(f"web e2e mirror (accessibility tree after load): {'ok' if not failures else 'failed'}, "
                   f"{time.time() - t0:.1f} s")
             passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
         if not a.names or "offline" in a.names:
