@@ -6,11 +6,13 @@
 #include "platform/web/frame_loop.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 namespace jr::platform::web {
 namespace {
 
 WebInput* g_input = nullptr;
+constexpr double kMinTouchCssPx = 44;
 
 EM_JS(void, jr_input_attach, (), {
   var canvas = document.getElementById("stage");
@@ -149,6 +151,8 @@ void WebInput::on_pointer(int kind, double x, double y, double t_ms) {
   switch (kind) {
     case 0:
       if (on_gesture_) on_gesture_();
+      // A finger's least touch area, 44 x 44 CSS px, in stage units at this scale.
+      rules_.set_min_touch_size(kMinTouchCssPx * emscripten_get_device_pixel_ratio() / v.scale);
       rules_.pointer_down(sx, sy, t_ms);
       break;
     case 1:
