@@ -84,6 +84,7 @@ WebApp::~WebApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
   if (pointer_) pointer_->set_handler(nullptr);
   controller_.reset();
+  media_session_.reset();
   input_.reset();
   pointer_.reset();
   mixer_.stop_all();
@@ -151,6 +152,7 @@ bool WebApp::start() {
   input_ = std::make_unique<WebInput>(
       *stage_, *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
       [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
+  media_session_ = std::make_unique<WebMediaSession>(*stage_, *pointer_);
 
   if (!opt_.script_name.empty()) {
     std::string error;
@@ -248,6 +250,7 @@ void WebApp::turn() {
   } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
     mirror_->update(now_ms(), drawn_generation_);
   }
+  media_session_->update(mixer_.active_channels() > 0);
   // At rest (nothing moves or is driven): no frames until the next deadline or event; while
   // sound plays, a turn every kSoundTurnMs.
   const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
