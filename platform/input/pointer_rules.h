@@ -67,7 +67,9 @@ std::vector<StrokeSample> straight_stroke(double x, double y, double dx, double 
 // controls whose touch areas hold the point, the one whose own box is nearest (ties: the upper).
 struct TouchBox {
   double x = 0, y = 0, width = 0, height = 0;
-  bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  bool contains(double px, double py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
 };
 TouchBox touch_box(const Control& c, double min_size);
 Control* touch_target(Stage& stage, double x, double y, double min_size);
@@ -81,8 +83,8 @@ Control* touch_target(Stage& stage, double x, double y, double min_size);
 //   Every call runs on the app's thread and delivers its events before it returns.
 // - The target of a stroke is the topmost visible control that takes touches at the down point
 //   (Stage::hit_test), or with a touch size set, touch_target's; the stroke slides off when it
-//   leaves the target's touch area. When an overlay is open, a stroke whose target the overlay does not own
-//   touches nothing at all; one whose target it owns is the overlay's: lifted on the same
+//   leaves the target's touch area. When an overlay is open, a stroke whose target the overlay does
+//   not own touches nothing at all; one whose target it owns is the overlay's: lifted on the same
 //   control it is one Overlay::on_tap, and the app hears nothing of it.
 // - Focus: a down on an input control focuses it (on_focus_in, and the focus hook); a down
 //   anywhere else takes the focus away (on_focus_out).

@@ -1,13 +1,11 @@
 // The screen readers' mirror on the page: the DOM side of accessibility_mirror.h.
 #include "platform/web/a11y_mirror.h"
 
-#include "platform/web/frame_loop.h"
-
-#include "platform/web/frame_loop.h"
-
 #include <emscripten.h>
 
 #include <limits>
+
+#include "platform/web/frame_loop.h"
 
 namespace jr::platform::web {
 namespace {
@@ -89,7 +87,8 @@ A11yMirror::~A11yMirror() {
 }
 
 void A11yMirror::update(double now_ms, uint64_t generation) {
-  const bool changed = first_ || generation != looked_generation_ || stage_.focus_ring() != ring_shown_;
+  const bool changed =
+      first_ || generation != looked_generation_ || stage_.focus_ring() != ring_shown_;
   if (!changed) {
     pending_ = false;
     return;

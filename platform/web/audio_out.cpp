@@ -45,7 +45,7 @@ EM_JS(void, jr_audio_start, (), {
       if (a.ctx.state != "running" && a.ctx.state != "closed" && !a.parked)
         a.ctx.resume().catch(function(){});
     };
-    ["touchend", "pointerup", "click", "keydown"].forEach(function(kind) {
+    [ "touchend", "pointerup", "click", "keydown" ].forEach(function(kind) {
       window.addEventListener(kind, a.unlock, {capture : true, passive : true});
     });
   }
@@ -70,7 +70,9 @@ EM_JS(void, jr_audio_park, (int on), {
   } else {
     a.parked = false;
     a.resuming = true;
-    var done = function() { a.resuming = false; };
+    var done = function() {
+      a.resuming = false;
+    };
     a.ctx.resume().then(done, done);
   }
 });
@@ -126,10 +128,12 @@ void WebAudioOut::service(Mixer& mixer) {
   }
   int64_t heard = std::min(played_base_ + static_cast<int64_t>(jr_audio_heard()), sent_total_);
   mixer.played(heard);
-  if (mixer.active_channels() > 0) silent_since_ms_ = -1;
-  else if (silent_since_ms_ < 0) silent_since_ms_ = now;
-  AudioRestInput in{rest_, mixer.active_channels(), silent_since_ms_ < 0 ? 0 : now - silent_since_ms_,
-                    sent_total_ - heard};
+  if (mixer.active_channels() > 0)
+    silent_since_ms_ = -1;
+  else if (silent_since_ms_ < 0)
+    silent_since_ms_ = now;
+  AudioRestInput in{rest_, mixer.active_channels(),
+                    silent_since_ms_ < 0 ? 0 : now - silent_since_ms_, sent_total_ - heard};
   const AudioRest next = next_audio_rest(in);
   if (next != rest_) {
     if (next == AudioRest::draining) jr_audio_quiet();

@@ -16,7 +16,9 @@ bool g_resting = false;
 bool g_page_hook = false;
 
 EM_JS(void, jr_loop_page_hook, (), {
-  Module.jrWake = function() { _jr_web_wake(); };
+  Module.jrWake = function() {
+    _jr_web_wake();
+  };
 });
 
 EM_JS(void, jr_loop_mark, (int resting), { window.jrLoopResting = !!resting; });
@@ -25,10 +27,13 @@ EM_JS(void, jr_loop_mark, (int resting), { window.jrLoopResting = !!resting; });
 EM_JS(void, jr_loop_timer, (double ms), {
   if (Module.jrLoopTimer) clearTimeout(Module.jrLoopTimer);
   Module.jrLoopTimer = 0;
-  if (ms > 0) Module.jrLoopTimer = setTimeout(function() {
-    Module.jrLoopTimer = 0;
-    _jr_web_wake();
-  }, ms);
+  if (ms > 0)
+    Module.jrLoopTimer = setTimeout(
+        function() {
+          Module.jrLoopTimer = 0;
+          _jr_web_wake();
+        },
+        ms);
 });
 
 }  // namespace

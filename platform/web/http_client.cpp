@@ -3,14 +3,13 @@
 // redirects refused, so it is never re-sent elsewhere. Events arrive after send() has returned.
 #include "platform/web/http_client.h"
 
-#include "platform/web/frame_loop.h"
-
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/transport_rules.h"
+#include "platform/web/frame_loop.h"
 #include "platform/web/web_transport.h"
 
 namespace jr::platform::web {

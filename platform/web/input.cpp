@@ -3,10 +3,10 @@
 // is focused while an input control has the focus and never keeps what is typed.
 #include "platform/web/input.h"
 
-#include "platform/web/frame_loop.h"
-
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+#include "platform/web/frame_loop.h"
 
 namespace jr::platform::web {
 namespace {

@@ -44,7 +44,8 @@ NowPlaying now_playing_of(const Stage& stage) {
   const Control* title = stage.find("text_banc_title");
   if (title == nullptr || !title->visible) return n;
   n.title = title->text;
-  if (const Control* author = stage.find("text_author"); author != nullptr && author->visible) n.artist = author->text;
+  if (const Control* author = stage.find("text_author"); author != nullptr && author->visible)
+    n.artist = author->text;
   return n;
 }
 
@@ -58,7 +59,8 @@ EM_JS(void, jr_media_attach, (), {
   var kinds = {play : 0, pause : 1, nexttrack : 2};
   Object.keys(kinds).forEach(function(k) {
     try {
-      navigator.mediaSession.setActionHandler(k, function() { _jr_web_media_action(kinds[k], performance.now()); });
+      navigator.mediaSession.setActionHandler(
+          k, function() { _jr_web_media_action(kinds[k], performance.now()); });
     } catch (e) {
     }
   });
@@ -69,8 +71,11 @@ EM_JS(void, jr_media_show, (int playing, const char* title, const char* artist),
   navigator.mediaSession.playbackState = playing ? "playing" : "paused";
   var t = UTF8ToString(title);
   if (t && window.MediaMetadata) {
-    navigator.mediaSession.metadata = new MediaMetadata(
-        {title : t, artist : UTF8ToString(artist), artwork : [ {src : "icon-192.png", sizes : "192x192"} ]});
+    navigator.mediaSession.metadata = new MediaMetadata({
+      title : t,
+      artist : UTF8ToString(artist),
+      artwork : [ {src : "icon-192.png", sizes : "192x192"} ]
+    });
   } else if (!t) {
     navigator.mediaSession.metadata = null;
   }

@@ -2,13 +2,12 @@
 // the nodes; blocks reach jr_web_mic_block only while the app captures.
 #include "platform/web/microphone.h"
 
-#include "platform/web/frame_loop.h"
-
 #include <emscripten.h>
 
 #include <algorithm>
 
 #include "platform/audio/mic_level.h"
+#include "platform/web/frame_loop.h"
 
 namespace jr::platform::web {
 namespace {

@@ -2,13 +2,12 @@
 // holds each stream's reader; a paused stream simply stops asking its reader for more.
 #include "platform/web/stream_opener.h"
 
-#include "platform/web/frame_loop.h"
-
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "platform/web/frame_loop.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {

@@ -255,7 +255,8 @@ void WebApp::turn() {
   // sound plays, a turn every kSoundTurnMs.
   const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
   double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
-  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0) due = std::min(due, now_ms() + kSoundTurnMs);
+  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0)
+    due = std::min(due, now_ms() + kSoundTurnMs);
   rest_frame_loop(busy, now_ms(), due);
 }
 

@@ -78,8 +78,7 @@ HttpReply IdempotencyCache::run(const HttpRequest& request, const Handler& handl
     forget_old(now_());
     for (auto it = entries_.find(key); it != entries_.end(); it = entries_.find(key)) {
       std::shared_ptr<Entry> first = it->second;
-      if (first->fingerprint != fingerprint)
-        return HttpReply::text("Idempotency-Key used for another request", 422);
+      if (first->fingerprint != fingerprint) return HttpReply::text("Idempotency-Key used for another request", 422);
       if (first->done) return first->reply;
       auto settled = [&] {
         auto now_it = entries_.find(key);

@@ -23,9 +23,9 @@ bool valid_idempotency_key(std::string_view key);
 uint64_t request_fingerprint(const HttpRequest& request);
 
 struct IdempotencyOptions {
-  size_t max_entries = 20000;               // answers kept at most
-  size_t max_bytes = 16 * 1024 * 1024;      // bytes of kept answers at most
-  std::chrono::seconds keep_for{600};       // a key is forgotten this long after its answer
+  size_t max_entries = 20000;                   // answers kept at most
+  size_t max_bytes = 16 * 1024 * 1024;          // bytes of kept answers at most
+  std::chrono::seconds keep_for{600};           // a key is forgotten this long after its answer
   std::chrono::milliseconds wait_first{30000};  // a repeat waits this long for a first still running
 };
 

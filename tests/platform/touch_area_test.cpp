@@ -27,19 +27,18 @@ TEST(TouchArea, NearestControlWithinItsGrownBoxDirectHitsFirst) {
     double x, y, min;
     const char* want;  // "" for none
   } cases[] = {
-      {110, 110, 40, "a"},      // inside
-      {95, 110, 40, "a"},       // left of a, within its 40 x 40 area
-      {110, 126, 40, "a"},      // below it
-      {110, 131, 40, ""},       // beyond the area
-      {123, 110, 40, "a"},      // between a and b: a is nearer
-      {127, 110, 40, "b"},      // b is nearer
-      {135, 110, 40, "b"},      // a direct hit on b, though inside a's area
-      {95, 110, 0, ""},         // no least size: the boxes as laid out
-      {110, 145, 40, ""},       // a hidden control takes nothing
-      {110, 175, 40, ""},       // nor one that takes no touches
-      {5, 310, 40, ""},         // a control already large enough does not grow
-      {50, 330, 40, "big"},
-      {196, 196, 40, "lid_over"},  // the same box twice: the upper wins
+      {110, 110, 40, "a"},  // inside
+      {95, 110, 40, "a"},   // left of a, within its 40 x 40 area
+      {110, 126, 40, "a"},  // below it
+      {110, 131, 40, ""},   // beyond the area
+      {123, 110, 40, "a"},  // between a and b: a is nearer
+      {127, 110, 40, "b"},  // b is nearer
+      {135, 110, 40, "b"},  // a direct hit on b, though inside a's area
+      {95, 110, 0, ""},     // no least size: the boxes as laid out
+      {110, 145, 40, ""},   // a hidden control takes nothing
+      {110, 175, 40, ""},   // nor one that takes no touches
+      {5, 310, 40, ""},     // a control already large enough does not grow
+      {50, 330, 40, "big"}, {196, 196, 40, "lid_over"},  // the same box twice: the upper wins
   };
   for (const auto& c : cases) {
     Control* got = touch_target(*stage, c.x, c.y, c.min);

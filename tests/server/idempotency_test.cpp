@@ -36,14 +36,10 @@ TEST(IdempotencyKey, FormOfAKey) {
     std::string key;
     bool ok;
   } cases[] = {
-      {"k7Qm2v9Xr4TzW8pL", true},
-      {std::string(128, 'a'), true},
-      {"0123456789abcdef-_", true},
-      {"short", false},
-      {std::string(15, 'a'), false},
-      {std::string(129, 'a'), false},
-      {"k7Qm2v9Xr4TzW8pL key", false},
-      {"k7Qm2v9Xr4TzW8pL/..", false},
+      {"k7Qm2v9Xr4TzW8pL", true},      {std::string(128, 'a'), true},
+      {"0123456789abcdef-_", true},    {"short", false},
+      {std::string(15, 'a'), false},   {std::string(129, 'a'), false},
+      {"k7Qm2v9Xr4TzW8pL key", false}, {"k7Qm2v9Xr4TzW8pL/..", false},
       {"k7Qm2v9Xr4TzW8pL\r\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(valid_idempotency_key(c.key), c.ok) << c.key;

@@ -17,9 +17,10 @@ class IdempotentPost : public ServerFixture {
   std::string play_request(const std::string& joke, const std::string& installation, const std::string& key) {
     std::string body = "params=" + url_encode("click_play|" + joke + "|") + "&fb_response=" + url_encode(kNoLogin) +
                        "&main_session_id=" + installation + "&platform=ANDROID&version=A_34&country=EN";
-    std::string head = "POST /en/req.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\n";
+    std::string head =
+        "POST /en/req.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n";
     if (!key.empty()) head += "Idempotency-Key: " + key + "\r\n";
     return head + "\r\n" + body;
   }
@@ -38,7 +39,7 @@ TEST_F(IdempotentPost, ARepeatAfterADroppedConnectionCountsOnce) {
     std::string key;
     std::string plays_after;
   } cases[] = {
-      {"", "2"},                        // no key: the repeat is a second play
+      {"", "2"},                          // no key: the repeat is a second play
       {"drop-test-key-0000000001", "1"},  // the same key: counted once
   };
   for (const auto& c : cases) {
@@ -52,7 +53,8 @@ TEST_F(IdempotentPost, ARepeatAfterADroppedConnectionCountsOnce) {
       ASSERT_TRUE(first.send(play_request(joke, inst, c.key)));
     }
     // The server has applied it (the answer was lost with the connection, the play was not).
-    for (int i = 0; i < 200 && plays(inst, joke) != "1"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && plays(inst, joke) != "1"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(plays(inst, joke), "1") << c.key;
     // The browser's repeat on a new connection, with the same key.
     RawClient again(server_->port());

@@ -12,17 +12,18 @@ TEST(FrameSleep, BusyOrNearDeadlinesKeepFramesOtherwiseSleepUntilDue) {
     bool busy;
     double now, due, sleep;
   } cases[] = {
-      {true, 1000, kForever, 0},      // something moves: next frame
+      {true, 1000, kForever, 0},  // something moves: next frame
       {true, 1000, 5000, 0},
       {false, 1000, kForever, kForever},  // still and nothing due: until woken
-      {false, 1000, 1010, 0},         // due within a frame
+      {false, 1000, 1010, 0},             // due within a frame
       {false, 1000, 1020, 0},
-      {false, 1000, 1021, 21},        // due later: a timer
+      {false, 1000, 1021, 21},  // due later: a timer
       {false, 1000, 61000, 60000},
-      {false, 1000, 900, 0},          // overdue
+      {false, 1000, 900, 0},  // overdue
   };
   for (const auto& c : cases)
-    EXPECT_EQ(frame_sleep_ms(c.busy, c.now, c.due), c.sleep) << c.busy << " " << c.now << " " << c.due;
+    EXPECT_EQ(frame_sleep_ms(c.busy, c.now, c.due), c.sleep)
+        << c.busy << " " << c.now << " " << c.due;
 }
 
 TEST(AudioRest, SilenceDrainsThenParksAndASoundFeedsAgain) {
@@ -44,7 +45,8 @@ TEST(AudioRest, SilenceDrainsThenParksAndASoundFeedsAgain) {
   };
   for (const auto& c : cases) {
     AudioRestInput in{c.now, c.active, c.silent_ms, c.unheard};
-    EXPECT_EQ(next_audio_rest(in), c.next) << static_cast<int>(c.now) << " " << c.active << " " << c.silent_ms;
+    EXPECT_EQ(next_audio_rest(in), c.next)
+        << static_cast<int>(c.now) << " " << c.active << " " << c.silent_ms;
   }
 }
 

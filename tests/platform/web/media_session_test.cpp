@@ -7,23 +7,25 @@
 namespace jr::platform::web {
 namespace {
 
-std::unique_ptr<Stage> screen(bool play, bool pause, bool radio_play, bool radio_stop, bool arrow, bool title) {
+std::unique_ptr<Stage> screen(bool play, bool pause, bool radio_play, bool radio_stop, bool arrow,
+                              bool title) {
   auto b = [](bool v) { return v ? "true" : "false"; };
-  std::string json = std::string(R"({"controls": [)") +
-                     R"({"name": "button_play", "kind": "button", "x": 0, "y": 0, "width": 40, "height": 40, "visible": )" +
-                     b(play) + "}," +
-                     R"({"name": "button_pause", "kind": "button", "x": 0, "y": 0, "width": 40, "height": 40, "visible": )" +
-                     b(pause) + "}," +
-                     R"({"name": "button_play_radio", "kind": "button", "x": 50, "y": 0, "width": 40, "height": 40, "visible": )" +
-                     b(radio_play) + "}," +
-                     R"({"name": "button_stop_radio", "kind": "button", "x": 50, "y": 0, "width": 40, "height": 40, "visible": )" +
-                     b(radio_stop) + "}," +
-                     R"({"name": "button_sageata_right", "kind": "button", "x": 100, "y": 0, "width": 40, "height": 40, "visible": )" +
-                     b(arrow) + "}," +
-                     R"({"name": "text_banc_title", "kind": "text", "x": 0, "y": 50, "width": 200, "height": 20, "text": "The ladder", "visible": )" +
-                     b(title) + "}," +
-                     R"({"name": "text_author", "kind": "text", "x": 0, "y": 80, "width": 200, "height": 20, "text": "Ana Pop"})" +
-                     "]}";
+  std::string json =
+      std::string(R"({"controls": [)") +
+      R"({"name": "button_play", "kind": "button", "x": 0, "y": 0, "width": 40, "height": 40, "visible": )" +
+      b(play) + "}," +
+      R"({"name": "button_pause", "kind": "button", "x": 0, "y": 0, "width": 40, "height": 40, "visible": )" +
+      b(pause) + "}," +
+      R"({"name": "button_play_radio", "kind": "button", "x": 50, "y": 0, "width": 40, "height": 40, "visible": )" +
+      b(radio_play) + "}," +
+      R"({"name": "button_stop_radio", "kind": "button", "x": 50, "y": 0, "width": 40, "height": 40, "visible": )" +
+      b(radio_stop) + "}," +
+      R"({"name": "button_sageata_right", "kind": "button", "x": 100, "y": 0, "width": 40, "height": 40, "visible": )" +
+      b(arrow) + "}," +
+      R"({"name": "text_banc_title", "kind": "text", "x": 0, "y": 50, "width": 200, "height": 20, "text": "The ladder", "visible": )" +
+      b(title) + "}," +
+      R"({"name": "text_author", "kind": "text", "x": 0, "y": 80, "width": 200, "height": 20, "text": "Ana Pop"})" +
+      "]}";
   return Stage::from_layout_json(json);
 }
 
@@ -34,7 +36,8 @@ TEST(MediaSession, EachActionPressesTheButtonOnScreen) {
     const char* want;
   } cases[] = {
       {true, false, true, false, true, MediaAction::play, "button_play"},
-      {false, true, false, false, true, MediaAction::play, ""},  // already playing: nothing to press
+      {false, true, false, false, true, MediaAction::play,
+       ""},  // already playing: nothing to press
       {false, false, true, false, false, MediaAction::play, "button_play_radio"},
       {false, true, false, false, true, MediaAction::pause, "button_pause"},
       {false, false, false, true, false, MediaAction::pause, "button_stop_radio"},
@@ -49,7 +52,8 @@ TEST(MediaSession, EachActionPressesTheButtonOnScreen) {
 }
 
 TEST(MediaSession, NowPlayingIsTheShownTitleAndTeller) {
-  EXPECT_EQ(now_playing_of(*screen(true, false, false, false, true, true)), (NowPlaying{"The ladder", "Ana Pop"}));
+  EXPECT_EQ(now_playing_of(*screen(true, false, false, false, true, true)),
+            (NowPlaying{"The ladder", "Ana Pop"}));
   EXPECT_EQ(now_playing_of(*screen(true, false, false, false, true, false)), NowPlaying{});
 }
 
