@@ -75,6 +75,8 @@ def start_server(binary, www, work, prepare_media=None):
 
 
 def phone(work, voice, mic_allowed=True, autoplay=True):
+    if ENGINE == "webkit":
+        return webkit_phone(work, voice, mic_allowed, autoplay)
     o = Options()
     o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
@@ -98,6 +100,24 @@ def phone(work, voice, mic_allowed=True, autoplay=True):
     o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     return webdriver.Chrome(service=Service(driver), options=o)
+
+
+ENGINE = "chromium"  # --engine webkit: WebKitGTK (the engine of the phones' Safari) under Xvfb
+
+
+def webkit_phone(work, voice, mic_allowed=True, autoplay=True):
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, a fresh profile each time (an ephemeral
+    session), mock capture devices for the microphone. The display comes from xvfb-run."""
+    import glob
+    from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+    o = WebKitOptions()
+    o.binary_location = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))[-1]
+    o.add_argument("--automation")
+    o.add_argument("--enable-mock-capture-devices=true")
+    o.add_argument("--geometry=360x740")
+    d = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver", options=o)
+    d.set_window_size(360, 740)
+    return d
 
 
 def script_header(path, name, default):
@@ -222,8 +242,16 @@ def real_tap_checks(d, path):
     if before["state"] == "running":
         return ["real-tap: the sound ran before any tap (autoplay was allowed: nothing is shown)"]
     x, y = d.execute_script(TAP_POINT_JS, box[0])
-    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
-    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    if ENGINE == "chromium":
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    else:  # WebDriver's own input: a touch pointer down and up at the point
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        from selenium.webdriver.common.actions.pointer_input import PointerInput
+        from selenium.webdriver.common.actions import interaction
+        actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
+        actions.perform()
     first, now = None, None
     for _ in range(80):
         time.sleep(0.1)
@@ -260,7 +288,7 @@ def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, not
         with open(target, "wb") as f:
             f.write(base64.b64decode(s["png"].split(",", 1)[1]))
     d.save_screenshot(os.path.join(folder, "page.png"))
-    log = [e["message"] for e in d.get_log("browser")]
+    log = [e["message"] for e in d.get_log("browser")] if ENGINE == "chromium" else []
     with open(os.path.join(folder, "console.txt"), "w") as f:
         f.write("\n".join(log) + "\n")
     lines = list(result.get("log", []))
@@ -476,8 +504,11 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=float, default=120)
     p.add_argument("--desktop", help="the desktop jokeradio, to compare the same screen on both")
+    p.add_argument("--engine", choices=["chromium", "webkit"], default="chromium")
     p.add_argument("names", nargs="*")
     a = p.parse_args()
+    global ENGINE
+    ENGINE = a.engine
     # A script that another names in "then:" runs only after it, on the same profile.
     scripts = sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     later = {t for n in scripts for t in script_headers(os.path.join(HERE, n + ".script"), "then")}
