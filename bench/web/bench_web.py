@@ -118,6 +118,60 @@ def idle_and_playing_cpu(base, work, voice, seconds):
     return out
 
 
+# DevTools' "Slow 4G": 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up; the CPU 4x slower.
+SLOW_4G = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8}
+
+TRANSFER_JS = """
+var all = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+return all.reduce(function (n, e) { return n + (e.transferSize || 0); }, 0);
+"""
+
+
+def slow_starts(base, work, voice):
+    """First start (a fresh profile) and second start (the service worker's cache) on slow 4G
+    with the CPU 4x slower: the first frame after navigation and the bytes that came over the
+    network, then the long tasks and underruns as a joke starts."""
+    d = e2e.phone(work, voice)
+    out = []
+    try:
+        d.execute_cdp_cmd("Network.enable", {})
+        d.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_4G)
+        d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+        for run in ("first", "second"):
+            d.get("about:blank")
+            t0 = time.time()
+            d.get(f"{base}/app/?app=KZ")
+            ms = None
+            for _ in range(600):
+                ms = d.execute_script("return window.jrFirstFrameMs")
+                if ms:
+                    break
+                time.sleep(0.05)
+            out.append((run, ms, d.execute_script(TRANSFER_JS), time.time() - t0))
+            # The worker installs the shell while the first start runs; let it finish.
+            for _ in range(300):
+                if d.execute_script("return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"):
+                    break
+                time.sleep(0.1)
+            time.sleep(3)
+        d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask'});")
+        d.get(f"{base}/app/?script=listen&app=KZ")
+        d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask', buffered: true});")
+        for _ in range(600):
+            r = d.execute_script("return window.jrScript")
+            if r and r.get("done"):
+                break
+            time.sleep(0.1)
+        time.sleep(3)
+        under = d.execute_script("return (Module.jrAudio && Module.jrAudio.underruns) || 0")
+        tasks = d.execute_script("return window.jrLongTasks || []")
+    finally:
+        d.quit()
+    return out, under, tasks
+
+
 WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
 
 
@@ -165,6 +219,12 @@ def main():
         if ff:
             print(f"first frame after navigation: median {statistics.median(ff):.0f} ms, "
                   f"best {min(ff):.0f} ms, worst {max(ff):.0f} ms over {len(ff)} loads")
+        starts, under4, tasks4 = slow_starts(base, work, voice)
+        for run, ms, sent, wall in starts:
+            print(f"{run} start on slow 4G, CPU 4x: first frame {ms:.0f} ms after navigation, "
+                  f"{sent / 1024:.0f} KB over the network (goals: first <= 3000 ms, second <= 1000 ms)")
+        print(f"as a joke starts on slow 4G, CPU 4x: {under4} underrun(s), {len(tasks4)} task(s) over 50 ms"
+              f"{' (longest %.0f ms)' % max(tasks4) if tasks4 else ''} (goals: 0, none over 50 ms)")
         cpu_s = float(os.environ.get("JR_BENCH_CPU_S", "10"))
         cpu = idle_and_playing_cpu(base, work, voice, cpu_s)
         print(f"browser CPU over {cpu_s:.0f} s, % of one core: blank page {cpu['blank page']:.1f}, "
