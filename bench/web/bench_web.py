@@ -2,9 +2,11 @@
 # Figures of the web app in headless Chromium as a phone against a seeded joke server on
 # loopback: the first frame after navigation, one frame's drawing time, sound underruns while a
 # joke plays (JR_BENCH_PLAY_S seconds, 60 by default), the page's long tasks and the wasm memory
-# before and after, and the browser's CPU (all its processes, from /proc) on a blank page, on the
-# app's still home screen and while a joke plays (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono 64 kbps tone
-# made with lame). Prints figures; asserts nothing.
+# before and after; the first and second start on slow 4G with the CPU 4x slower (DevTools
+# throttling) and the underruns and long tasks as a joke starts there; the browser's CPU (all its
+# processes, from /proc) on a blank page, on the app's still home screen and while a joke plays
+# (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono
+# 64 kbps tone made with lame). Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
 import glob
