@@ -71,15 +71,7 @@ void grentu::onPlayClick() {
     const std::string id = number_text(banc_id);
     if (!id_set::contains(stored_text(stored_data(), "played"), id)) {
       add_to_id_set("played", id);
-      auto& listens = jokes.banc_ascultari_list;
-      const auto p = static_cast<size_t>(banc_temp_id);
-      if (banc_temp_id >= 1 && p < listens.size()) {
-        const int n = read_int(listens[p]);
-        listen_count = n < INT_MAX ? n + 1 : n;
-        listens[p] = std::to_string(listen_count);
-        if (auto t = editions::listened_n_times(country, listens[p]))
-          set_text("text_ascultari", *t);
-      }
+      count_listen();
     }
   }
 
@@ -327,6 +319,32 @@ void grentu::player_reset_hooks() {
   channel_voice = channel_backgr = 0;
   ++joke_decode_run;            // a joke being decoded is not this one any more
   sound_voice_pitched.reset();  // the next play downloads the new joke; its frames go now
+}
+
+void grentu::forget_loaded_joke() {
+  loaded = 0;
+}
+
+void grentu::cancel_joke_download() {
+  if (flag_sound_loading == 1) P.http.cancel(sound_download);  // a finished one: no effect
+  flag_sound_loading = 0;
+}
+
+void grentu::reset_player() {
+  player_reset_hooks();
+  loaded = 0;
+  loaded_backgr = 0;
+  channel_voice_pos = channel_voice_pitch_pos = channel_backgr_pos = 0;
+  c("progressBar").scale_x = 0;
+  show("button_play");
+  for (const char* n : {"button_pause", "button_pause_mouseover", "button_play_mouseover"}) hide(n);
+  flag_play_call_php = 0;
+}
+
+bool grentu::play_kept_sound(std::vector<uint8_t> mp3) {
+  flag_sound_loading = 1;  // as for a download: the fade's end starts the voice
+  on_joke_downloaded(std::make_shared<const std::vector<uint8_t>>(std::move(mp3)));
+  return loaded == 1;
 }
 
 }  // namespace jr::app

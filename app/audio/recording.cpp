@@ -105,7 +105,7 @@ void grentu::process_recording() {
   if (flag_footer == 1)
     for (const char* n : kRecordButton) c(n).x = 197;
   // 3.
-  flag_vertical_stop = 1;
+  allow_vertical_moves();
   hide("sound_monitor");
   // 4.
   auto& cover = c("grey_cover");

@@ -168,4 +168,17 @@ void grentu::on_radio_stopped() {
   ++radio_run;
 }
 
+void grentu::set_radio_link(const std::string& link) {
+  radio_link = link;
+}
+
+void grentu::open_home_screen(bool with_radio) {
+  allow_vertical_moves();
+  banc_temp_id = 0;
+  if (with_radio)
+    showRadio();
+  else
+    hideRadio();
+}
+
 }  // namespace jr::app

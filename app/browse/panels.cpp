@@ -38,7 +38,7 @@ double grentu::init_pos_vert_of(std::string_view control) const {
 
 void grentu::moveUp() {
   // 1. The first open of the run: the next close offers one advert.
-  if (flag_admob_move_down == 1) flag_admob_move_down = 0;
+  note_panel_opened();
   // 2.
   updateBanc();
   // 3.
@@ -108,11 +108,7 @@ void grentu::moveUp() {
 
 void grentu::moveDown() {
   // 1. The first close after the first open offers one advert; later closes do not.
-  if (flag_admob_move_down == 0) {
-    flag_admob = 0;
-    start_admob_ad("down");
-    flag_admob_move_down = 2;
-  }
+  offer_panel_close_advert();
   // 2.
   flag_footer = 0;
   flag_vertical_up = 0;
@@ -152,6 +148,10 @@ void grentu::moveDown() {
   }
   // 9. A preview still playing stops as if its stop button had been released.
   if (flag_play_live == 0) on_lift("button_play_live_click");
+}
+
+void grentu::hold_footer(bool held) {
+  flag_footer = held ? 1 : 0;
 }
 
 }  // namespace jr::app

@@ -13,6 +13,10 @@ const char* const kLanguageButtons[] = {
     "button_portuguese_pt", "button_romanian", "button_spanish"};
 }  // namespace
 
+void grentu::set_default_address() {
+  mainDomain = P.config.edition("EN").web;
+}
+
 void grentu::select_edition(const std::string& code) {
   country = code;
   countrySettings();
@@ -47,7 +51,7 @@ void grentu::open_welcome_list(bool from_menu) {
   hold_vertical_moves();
   if (from_menu) {
     set_info("");
-    flag_access = 1;
+    await_access();
     hideMenu();
   }
 }
@@ -108,10 +112,10 @@ void grentu::countrySettings() {
   filters_off();
   // 7. The joke id a link carries.
   if (!editions_table::has_any_scheme(invokeArg)) {
-    if (!store.has("banc_id_actual")) banc_invoke_id = 0;
+    if (!store.has("banc_id_actual")) set_linked_joke(0);
   } else {
-    banc_invoke_id = editions_table::linked_joke_id(invokeArg, platform, mainDomain, shortURL,
-                                                    banc_id_reference);
+    set_linked_joke(editions_table::linked_joke_id(invokeArg, platform, mainDomain, shortURL,
+                                                   banc_id_reference));
   }
   // 8. Where the invoke came from.
   invokeSource = editions_table::invoke_source(invokeArg);
@@ -120,9 +124,7 @@ void grentu::countrySettings() {
     P.scheduler.after(2000, lifetime.guard([this] {
       if (flag_access == 0 && server_message != "mentenanta") {
         for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-        allow_vertical_moves();
-        banc_temp_id = 0;
-        showRadio();
+        open_home_screen(true);
       }
       flag_delay_welcome = 1;
     }));

@@ -25,8 +25,7 @@ void grentu::load_current_from_reply(int p) {
   JokeRecord r = record_from_reply(rd, static_cast<size_t>(p));
   render_joke_fields(r, p, total_bancuri);
   load_user_profile();
-  fb_post_id = r.fb_post;
-  flag_porcusor = read_int(r.flag_porcusor);
+  take_joke_flags(r);
   if (flag_porcusor == 0) set_info("");
 }
 
@@ -36,18 +35,15 @@ void grentu::take_list_ends(int t, int p) {
   const std::string& first = rd.at(layout::joke_field(1, 0));
   const std::string& last = rd.at(layout::joke_field(static_cast<size_t>(t), 0));
   const std::string& current = rd.at(layout::joke_field(static_cast<size_t>(p), 0));
-  banc_id_first = read_int(rank_part(first));
-  banc_id_last = read_int(rank_part(last));
-  banc_temp_id = p;
-  banc_rank = read_real(rank_part(current));
-  banc_id = read_real(id_part(current));
+  place_in_list(read_int(rank_part(first)), read_int(rank_part(last)), p,
+                read_real(rank_part(current)), read_real(id_part(current)));
 }
 
 void grentu::show_list_from_reply(int t, int p) {
-  total_bancuri = t;
+  set_list_total(t);
   if (t >= 1) {
     take_list_ends(t, p);
-    loaded = 0;  // the next play press downloads the new current joke
+    forget_loaded_joke();  // the next play press downloads the new current joke
     load_current_from_reply(p);
   }
   fill_joke_list_from_reply(t);
@@ -95,10 +91,10 @@ void grentu::handle_access() {
   session_id = rd.int_at(1);
   const int t = rd.int_at(2);
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
-  total_bancuri = t;
-  banc_temp_id = 1;
+  set_list_total(t);
+  set_list_position(1);
   if (t >= 1) take_list_ends(t, 1);
-  loaded = 0;
+  forget_loaded_joke();
 
   // 4. The first joke's fields.
   if (t >= 1) {
@@ -148,7 +144,7 @@ void grentu::handle_access() {
                       t >= 1 && flag_footer == 0);
 
   // 14. The live radio's address.
-  radio_link = rd.at(layout::stream_address(tt));
+  set_radio_link(rd.at(layout::stream_address(tt)));
 
   // 15. Tellers' leaderboard.
   build_leaderboard_from_reply(t, true);
@@ -156,29 +152,13 @@ void grentu::handle_access() {
 
   // 16. Off the splash screen, onto the home screen.
   for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-  allow_vertical_moves();
-  banc_temp_id = 0;
-  if (flag_vertical_up == 1)
-    showRadio();
-  else
-    hideRadio();
+  open_home_screen(flag_vertical_up == 1);
 
   // 17. The joke a link named.
-  flag_invoke = 1;
-  if (banc_invoke_id != 0) {
-    const std::string wanted = std::to_string(banc_invoke_id);
-    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p) {
-      if (jokes.banc_id_list[p] == wanted) {
-        banc_temp_id = static_cast<int>(p) - 1;
-        moveLeft();
-        break;
-      }
-    }
-    banc_invoke_id = 0;
-    invokeArg = "";
+  if (show_linked_joke()) {
+    forget_invoke_link();
     load_user_profile();
   }
-  flag_invoke = 0;
 
   // 18.
   if (banc_temp_id < total_bancuri) show("button_sageata_right");
@@ -188,13 +168,13 @@ void grentu::handle_access() {
   store.save();
 
   // 20.
-  flag_anonym = 0;
+  forget_anonymous();
 
   // 21. Advert settings.
   const size_t u = total_users > 0 ? static_cast<size_t>(total_users) : 0;
-  admob_campaign = rd.int_at(layout::admob_campaign(tt, u));
-  admob_counter_ref = rd.int_at(layout::admob_counter_ref(tt, u));
-  admob_counter_set = rd.int_at(layout::admob_counter_set(tt, u));
+  set_advert_settings(rd.int_at(layout::admob_campaign(tt, u)),
+                      rd.int_at(layout::admob_counter_ref(tt, u)),
+                      rd.int_at(layout::admob_counter_set(tt, u)));
   setup_ads();
 
   // A take an earlier run kept waits in the record panel.

@@ -13,6 +13,7 @@ inline constexpr const char* kNoIdentity = "0|0|0|0|0|0|0|0";
 
 struct ChannelState {
   std::string params = "0";
+  int flag_access = 0;  // 1 while an access request is due or under way: invokes wait for it
   std::string request_type = "NORMAL";
   std::string fb_response = kNoIdentity;
   std::string fb_response_login = kNoIdentity;

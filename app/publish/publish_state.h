@@ -13,7 +13,6 @@ namespace jr::app {
 struct PublishState {
   int banc_id_trimite = 0;
   int flag_anonym = 0;
-  int flag_adwatch = 0;
 
   // One publish (DeployBanc): its number, so that answers of an earlier publish's requests
   // change nothing; 1 from the start until its answer or failure, when a second start waits.

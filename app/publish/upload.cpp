@@ -201,7 +201,7 @@ void grentu::handle_trimite() {
   filters_off();
   flag_anonym = 0;
   // The new list, shown at its last joke T: the new one.
-  session_id = rd.int_at(1);
+  take_session(rd.int_at(1));
   const int t = rd.int_at(2);
   show_list_from_reply(t, t);
   hide_splash_screens();
@@ -229,7 +229,7 @@ void grentu::handle_trimite_failed() {
 void grentu::handle_trimite_approval() {
   ReplyReader rd(params_received);
   flag_anonym = 0;
-  session_id = rd.int_at(1);
+  take_session(rd.int_at(1));
   set_red_info(rd.at(2));
   hide_splash_screens();
   take_sent();

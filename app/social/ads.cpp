@@ -83,6 +83,31 @@ void grentu::block_adverts() {
   flag_admob = 1;
 }
 
+void grentu::set_advert_settings(int campaign, int counter_ref, int counter_set) {
+  admob_campaign = campaign;
+  admob_counter_ref = counter_ref;
+  admob_counter_set = counter_set;
+}
+
+void grentu::make_send_advert_due() {
+  flag_admob = 0;
+  flag_admob_move_down = 2;
+  admob_counter = admob_counter_ref - 1;
+  start_admob_ad("send");
+}
+
+void grentu::note_panel_opened() {
+  if (flag_admob_move_down == 1) flag_admob_move_down = 0;
+}
+
+void grentu::offer_panel_close_advert() {
+  if (flag_admob_move_down == 0) {
+    flag_admob = 0;
+    start_admob_ad("down");
+    flag_admob_move_down = 2;
+  }
+}
+
 void grentu::on_ad_reset_timer() {
   flag_admob = 0;
   admob_counter = 0;

@@ -66,13 +66,12 @@ void grentu::fb_login_done() {
   // 3.
   const FacebookToken token = accessToken.value_or(FacebookToken{});
   const FacebookUser user = _user.value_or(FacebookUser{});
-  fb_response_login = login_identity(token.user_id, user);
-  fb_response_secure = secure_identity(token.user_id, token.token);
-  fb_response_normal = normal_identity(token.user_id);
+  use_identities(login_identity(token.user_id, user), secure_identity(token.user_id, token.token),
+                 normal_identity(token.user_id));
   // 4. A login by hand tells the server the profile, once; call_php puts the normal string back.
   auto& main = main_stored_data();
   if (stored_text(main, "login") != "ON") {
-    fb_response = fb_response_login;
+    send_login_identity();
     send_command(cmd::login(country));
   }
   // 5.
@@ -162,7 +161,7 @@ void grentu::onShareClick() {
   // the link and the hashtag; the page is the one the app id belongs to.)
   std::string link = mainDomain;
   if (banc_temp_id == 0)
-    banc_id = 0;
+    forget_joke_id();
   else
     link += "?" + banc_id_reference + "=" + number_text(banc_id);
   const std::string hashtag = fb_page_id.empty() ? std::string() : page_hashtag(fb_page_id);
