@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/joke_list.h"
 #include "platform/audio/mixer.h"
 #include "platform/scheduler.h"
 #include "platform/tweens.h"
@@ -56,7 +57,9 @@ struct BrowseState {
   bool replaying_kept_list = false;  // the kept access reply is being handled
   platform::TimerId timer_offline = 0;
 
-  // Filters and sort.
+  // Filters and sort: the joke list's `_ear`, `_score` and `_temp` copies (the rank list of
+  // the copies is unused).
+  JokeColumns jokes_ear, jokes_score, jokes_temp;
   std::string ear = "off";
   std::string score = "off";
   int search_cover_up = 0;  // 1 while a teller search covers the screen

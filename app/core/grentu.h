@@ -70,9 +70,12 @@ class grentu : public platform::InputHandler,
   void go_anonymous();
   void take_session(int id);  // the session number a reply names
 
-  // ---- The joke list's counts this run changes (app/protocol/list_counts.cpp)
-  void set_list_listens(size_t p, int count);  // joke p's listens
-  void add_list_vote(size_t p, bool plus);     // one more vote for joke p, plus or minus
+  // ---- The joke list's changes before the next reply (app/protocol/list_changes.cpp)
+  void set_list_listens(size_t p, int count);          // joke p's listens
+  void add_list_vote(size_t p, bool plus);             // one more vote for joke p, plus or minus
+  void drop_heard_from_list(std::string_view played);  // the ear filter: no heard joke
+  void keep_best_in_list();                            // the score filter: the best ones
+  void show_list_copy(const JokeColumns& copy);        // a filter's copy becomes the list
 
   // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
   void on_reply(const std::string& text);         // the dispatcher of call_php's replies
