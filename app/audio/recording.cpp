@@ -52,7 +52,7 @@ void grentu::process_recording() {
     cover.tint = kBlack;
     cover.alpha = 0.6;
     cover.visible = true;
-    if (platform == "ANDROID") c("info").text_color = kWhite;
+    info_line(InfoLine::OverRecording);
     // 6.
     hide("button_movedown");
     // 7.
@@ -113,7 +113,7 @@ void grentu::process_recording() {
   cover.has_tint = true;
   cover.tint = kWhite;
   cover.alpha = 0.9;
-  c("info").text_color = kRed;
+  info_line(InfoLine::PanelOpen);
   show("button_movedown");
   set_info("");
   // 5. Too quiet or too short: the samples stay, but the take cannot be published.

@@ -132,7 +132,7 @@ void grentu::play_radio() {
     if (run != radio_run) return;
     channel_radio = 0;
     set_msg("info", editions::Msg::UpsAPicatRadioul);
-    c("info").y = 400;
+    info_line(InfoLine::Middle);
     hide("button_stop_radio");
     show("button_play_radio");
   });

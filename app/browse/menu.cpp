@@ -81,8 +81,7 @@ void grentu::showMenu() {
   const bool home = banc_temp_id == 0;
   // 1.
   set_info("");
-  c("info").y = 305;
-  if (platform == "ANDROID") c("info").text_color = kMenuYellow;
+  info_line(InfoLine::Menu);
   // 2.
   show("background_menu");
   show("button_fblogin_menu");
@@ -119,8 +118,7 @@ void grentu::hideMenu() {
   // 2.
   for (const char* n : kMenuEntries) hide(n);
   // 3.
-  c("info").y = 81;
-  c("info").text_color = flag_footer == 0 ? kInfoBlue : kRed;
+  info_line(InfoLine::TopByPanel);
 }
 
 }  // namespace jr::app

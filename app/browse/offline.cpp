@@ -38,12 +38,12 @@ bool grentu::play_kept_joke() {
   return play_kept_sound(std::move(*bytes));
 }
 
-void grentu::keep_joke_list() {
+void grentu::keep_joke_list(const ReplyReader& reply) {
   // The server answered: online again, and this list is the one to open on without it.
   offline = false;
   P.scheduler.stop(timer_offline);
   auto& store = stored_data();
-  store.set(kKeptList, join_fields(params_received));
+  store.set(kKeptList, join_fields(reply.fields()));
   store.save();
   // Jokes the server no longer lists (hidden, removed) are not kept any more.
   if (P.media) {

@@ -46,7 +46,7 @@ void grentu::moveUp() {
   flag_footer = 1;
   flag_vertical_up = 0;
   flag_vertical_down = 0;
-  c("info").text_color = kRed;
+  info_line(InfoLine::PanelOpen);
   // 4.
   auto& cover = c("grey_cover");
   cover.has_tint = true;
@@ -116,7 +116,7 @@ void grentu::moveDown() {
   // 3.
   hide("grey_cover");
   c("grey_cover").y = -16;
-  c("info").text_color = kInfoBlue;
+  info_line(InfoLine::PanelClosed);
   show("footer_off");
   show_joke_view_group(true);
   // 4.

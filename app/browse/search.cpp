@@ -37,9 +37,8 @@ void grentu::lift_search_cover() {
   search_cover_up = 0;
 }
 
-void grentu::handle_search() {
+void grentu::handle_search(const ReplyReader& rd) {
   using editions::Msg;
-  ReplyReader rd(params_received);
   const std::string kind = rd.at(1);
   const int t = rd.int_at(2);
 
@@ -51,7 +50,7 @@ void grentu::handle_search() {
   const std::string query = c("text_search").text;
   if (t > 0) {
     // 2.1, 2.2 The reply's list, at its first joke.
-    show_list_from_reply(t, 1);
+    show_list_from_reply(rd, t, 1);
     // 2.3 Message.
     if (query.empty()) {
       set_msg("info", Msg::AllJokesAreNowListed);

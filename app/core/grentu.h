@@ -14,9 +14,12 @@
 #include "app/browse/browse_state.h"
 #include "app/core/colours.h"
 #include "app/core/core_state.h"
+#include "app/core/info_line.h"
 #include "app/editions/edition_state.h"
 #include "app/protocol/channel_state.h"
+#include "app/protocol/reply.h"
 #include "app/publish/publish_state.h"
+#include "app/publish/upload_outcome.h"
 #include "app/social/social_state.h"
 #include "editions/catalogue.h"
 #include "platform/input/input.h"
@@ -78,29 +81,29 @@ class grentu : public platform::InputHandler,
   void show_list_copy(const JokeColumns& copy);        // a filter's copy becomes the list
 
   // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
-  void on_reply(const std::string& text);         // the dispatcher of call_php's replies
-  void on_upload_reply(const std::string& text);  // the upload's own completion handler
-  void handle_access();
-  void handle_welcome();
+  void on_reply(const std::string& text);  // the dispatcher of call_php's replies
+  // The upload's own completion handler: what the reply did.
+  UploadOutcome on_upload_reply(const std::string& text);
+  void handle_access(const ReplyReader& rd);
+  void handle_welcome(const ReplyReader& rd);
   void handle_error_reply();
-  void handle_search();            // app/browse/search.cpp
-  void handle_trimite();           // app/publish/upload.cpp
-  void handle_trimite_failed();    // app/publish/upload.cpp
-  void handle_trimite_approval();  // app/publish/upload.cpp
-  void handle_check_vote();        // app/social/votes.cpp
-  void handle_secure_failed();     // app/social/facebook.cpp
-  void handle_secure_completed();  // app/social/facebook.cpp
+  void handle_search(const ReplyReader& rd);                     // app/browse/search.cpp
+  UploadOutcome handle_trimite(const ReplyReader& rd);           // app/publish/upload.cpp
+  UploadOutcome handle_trimite_failed(const ReplyReader& rd);    // app/publish/upload.cpp
+  UploadOutcome handle_trimite_approval(const ReplyReader& rd);  // app/publish/upload.cpp
+  void handle_check_vote(const ReplyReader& rd);                 // app/social/votes.cpp
+  void handle_secure_failed();                                   // app/social/facebook.cpp
+  void handle_secure_completed();                                // app/social/facebook.cpp
   // Shared list loading: position p's joke becomes the current one (fields and rendering),
   // then the list is filled from the reply's T jokes.
-  void load_current_from_reply(int p);
+  void load_current_from_reply(const ReplyReader& rd, int p);
   // From a joke-list reply of t >= 1 jokes: banc_id_first and banc_id_last (ranks of jokes 1
   // and t), and joke p as the current one (banc_temp_id, banc_rank, banc_id).
-  void take_list_ends(int t, int p);
-  void fill_joke_list_from_reply(int t);
+  void take_list_ends(const ReplyReader& rd, int t, int p);
+  void fill_joke_list_from_reply(const ReplyReader& rd, int t);
   // The reply's t jokes become the list, joke p the current one (none when t is 0).
-  void show_list_from_reply(int t, int p);
+  void show_list_from_reply(const ReplyReader& rd, int t, int p);
   void apply_edition_counts(const std::string& field);
-  void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp
 
   // ---- The edition's texts (app/editions/messages.cpp)
   // Writes a fixed catalogue row into a control when the edition has a text for it.
@@ -136,8 +139,8 @@ class grentu : public platform::InputHandler,
   std::string media_key(double id) const;
   void keep_heard_joke(double id, const std::vector<uint8_t>& mp3);
   bool play_kept_joke();  // the shown joke from the device; false when it is not kept there
-  void keep_joke_list();  // after an access reply from the server
-  bool open_offline();    // the access failed: opens the kept list, false when there is none
+  void keep_joke_list(const ReplyReader& reply);  // after an access reply from the server
+  bool open_offline();  // the access failed: opens the kept list, false when there is none
   void note_offline_joke();
   void try_online_again();
 
@@ -221,6 +224,8 @@ class grentu : public platform::InputHandler,
   void lift_search_cover();
 
   // ---- Leaderboard (app/browse/leaderboard.cpp)
+  // The tellers of a joke-list reply of t jokes become the leaderboard.
+  void build_leaderboard_from_reply(const ReplyReader& rd, int t, bool attach_handlers);
   void users_startDragging();
   void users_scroll(int direction);  // -1 earlier rows (a down swipe), +1 later rows
   void users_onSwipe(platform::Swipe s);
@@ -373,6 +378,9 @@ class grentu : public platform::InputHandler,
   void onAdFailed(platform::AdKind kind, int code, const std::string& message);
   void onDeliverReward();  // reports the reward and starts the upload
 
+  // ---- The info line (app/core/info_line.cpp)
+  void info_line(InfoLine kind);  // its place and colour for that kind of word
+
   // ---- Input from the platform (app/core/input_dispatch.cpp)
   void on_press(const std::string& control) override;
   void on_lift(const std::string& control) override;
@@ -398,8 +406,7 @@ class grentu : public platform::InputHandler,
   // The server's word in red at the top of the screen: a refusal, a notice, a message.
   void set_red_info(const std::string& text) {
     set_info(text);
-    c("info").text_color = kRed;
-    c("info").y = 81;
+    info_line(InfoLine::ServerWord);
   }
 
   // Handlers the wiring table attaches; features may add their own (e.g. drag handlers).

@@ -20,8 +20,7 @@ std::vector<std::string> comma_ids(const std::string& field) {
 }
 }  // namespace
 
-void grentu::load_current_from_reply(int p) {
-  ReplyReader rd(params_received);
+void grentu::load_current_from_reply(const ReplyReader& rd, int p) {
   JokeRecord r = record_from_reply(rd, static_cast<size_t>(p));
   render_joke_fields(r, p, total_bancuri);
   load_user_profile();
@@ -29,8 +28,7 @@ void grentu::load_current_from_reply(int p) {
   if (flag_porcusor == 0) set_info("");
 }
 
-void grentu::take_list_ends(int t, int p) {
-  ReplyReader rd(params_received);
+void grentu::take_list_ends(const ReplyReader& rd, int t, int p) {
   // Every field is read before anything is written, so a cut reply changes none of them.
   const std::string& first = rd.at(layout::joke_field(1, 0));
   const std::string& last = rd.at(layout::joke_field(static_cast<size_t>(t), 0));
@@ -39,18 +37,17 @@ void grentu::take_list_ends(int t, int p) {
                 read_real(rank_part(current)), read_real(id_part(current)));
 }
 
-void grentu::show_list_from_reply(int t, int p) {
+void grentu::show_list_from_reply(const ReplyReader& rd, int t, int p) {
   set_list_total(t);
   if (t >= 1) {
-    take_list_ends(t, p);
+    take_list_ends(rd, t, p);
     forget_loaded_joke();  // the next play press downloads the new current joke
-    load_current_from_reply(p);
+    load_current_from_reply(rd, p);
   }
-  fill_joke_list_from_reply(t);
+  fill_joke_list_from_reply(rd, t);
 }
 
-void grentu::fill_joke_list_from_reply(int t) {
-  ReplyReader rd(params_received);
+void grentu::fill_joke_list_from_reply(const ReplyReader& rd, int t) {
   jokes.reset();
   for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
 }
@@ -71,12 +68,11 @@ void grentu::apply_edition_counts(const std::string& field) {
   }
 }
 
-void grentu::handle_access() {
-  ReplyReader rd(params_received);
+void grentu::handle_access(const ReplyReader& rd) {
   auto& main = main_stored_data();
 
   // 1. Message colour by the record panel.
-  c("info").text_color = flag_footer == 0 ? kInfoBlue : kRed;
+  info_line(InfoLine::ByPanel);
 
   // 2. Installation number.
   if (country == "RO_KZ" && stored_data().has("main_session_id")) {
@@ -93,16 +89,16 @@ void grentu::handle_access() {
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
   set_list_total(t);
   set_list_position(1);
-  if (t >= 1) take_list_ends(t, 1);
+  if (t >= 1) take_list_ends(rd, t, 1);
   forget_loaded_joke();
 
   // 4. The first joke's fields.
   if (t >= 1) {
-    load_current_from_reply(1);
+    load_current_from_reply(rd, 1);
   }
 
   // 5. The joke list.
-  fill_joke_list_from_reply(t);
+  fill_joke_list_from_reply(rd, t);
 
   // 6. Both id sets exist from here on.
   auto& store = stored_data();
@@ -118,14 +114,13 @@ void grentu::handle_access() {
   // 9. The server's message.
   server_message = rd.at(layout::message_kind(tt));
   if (server_message == "mentenanta") {
-    c("info").y = 400;
-    c("info").text_color = kRed;
+    info_line(InfoLine::Notice);
     set_info(rd.at(layout::message_text(tt)));
   } else if (server_message == "message") {
     auto last = store.get("banc_id_actual");
     bool no_joke_shown = !last || platform::store_value_text(*last) == "0";
     if (country == "RO_KZ" && no_joke_shown) {
-      c("info").y = 400;
+      info_line(InfoLine::Middle);
       set_info(rd.at(layout::message_text(tt)));
     } else {
       set_red_info(rd.at(layout::message_text(tt)));
@@ -147,7 +142,7 @@ void grentu::handle_access() {
   set_radio_link(rd.at(layout::stream_address(tt)));
 
   // 15. Tellers' leaderboard.
-  build_leaderboard_from_reply(t, true);
+  build_leaderboard_from_reply(rd, t, true);
   for (size_t i = 0; i < P.stage.size(); ++i) P.stage.at(i).cache_as_bitmap = true;
 
   // 16. Off the splash screen, onto the home screen.
@@ -180,11 +175,10 @@ void grentu::handle_access() {
   // A take an earlier run kept waits in the record panel.
   offer_kept_take();
   // The list to open on without the network.
-  if (!replaying_kept_list) keep_joke_list();
+  if (!replaying_kept_list) keep_joke_list(rd);
 }
 
-void grentu::handle_welcome() {
-  ReplyReader rd(params_received);
+void grentu::handle_welcome(const ReplyReader& rd) {
   apply_edition_counts(rd.at(1));
   auto& main = main_stored_data();
   if (country == "RO_KZ" && stored_data().has("main_session_id")) {

@@ -44,8 +44,7 @@ void grentu::DeployBanc() {
     cover.visible = true;
     if (country == "RO_KZ") cover.y = 0;
   }
-  c("info").y = 310;
-  c("info").text_color = kInfoBlue;
+  info_line(InfoLine::Sending);
   // 3.
   keep_take_title();
   if (take_upload_body(run)) start_upload_checks(run);
@@ -167,13 +166,12 @@ void grentu::on_upload_answer(int run, const std::string& text) {
   P.scheduler.stop(timer_speed_check);
   upload_running = 0;
   allow_vertical_moves();
-  upload_reply_done = 0;
-  on_upload_reply(text);  // splits into params_received, then the reply's own handling
-  if (upload_reply_done == 1) return;
+  const UploadOutcome outcome = on_upload_reply(text);
+  if (handled(outcome)) return;
   // An answer of another kind (a server error) or one cut short: lift the cover so the app
   // is usable; unless the joke was listed, the take stays for another try.
   hide_splash_screens();
-  if (params_received.empty() || params_received[0] != "trimite")
+  if (outcome != UploadOutcome::ListedCutShort)
     set_msg("info", editions::Msg::OopsErrorPleaseTryAgainUpload);
 }
 
@@ -195,39 +193,36 @@ void grentu::hide_splash_screens() {
 
 // ---- The answers
 
-void grentu::handle_trimite() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite(const ReplyReader& rd) {
   // The new list replaces the old, both filters go off.
   filters_off();
   flag_anonym = 0;
   // The new list, shown at its last joke T: the new one.
   take_session(rd.int_at(1));
   const int t = rd.int_at(2);
-  show_list_from_reply(t, t);
+  show_list_from_reply(rd, t, t);
   hide_splash_screens();
   take_sent();
   set_text("text_input_title", "");
-  c("info").y = 81;
+  info_line(InfoLine::Top);
   block_adverts();
   if (flag_login == 1) send_secure();
-  build_leaderboard_from_reply(t, false);
+  build_leaderboard_from_reply(rd, t, false);
   hideRadio();
   moveDown();
   set_msg("info", editions::Msg::JokeReadyShare);
   c("text_button_listen_one").text_color = kListenOneGrey;
-  upload_reply_done = 1;
+  return UploadOutcome::Listed;
 }
 
-void grentu::handle_trimite_failed() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite_failed(const ReplyReader& rd) {
   flag_anonym = 0;
   set_red_info(rd.at(1));
   hide_splash_screens();
-  upload_reply_done = 1;
+  return UploadOutcome::Refused;
 }
 
-void grentu::handle_trimite_approval() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite_approval(const ReplyReader& rd) {
   flag_anonym = 0;
   take_session(rd.int_at(1));
   set_red_info(rd.at(2));
@@ -235,7 +230,7 @@ void grentu::handle_trimite_approval() {
   take_sent();
   set_text("text_input_title", "");
   if (flag_login == 1) send_secure();
-  upload_reply_done = 1;
+  return UploadOutcome::AwaitsApproval;
 }
 
 }  // namespace jr::app

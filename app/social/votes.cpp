@@ -135,8 +135,7 @@ void grentu::on_vote_timer() {
     onVotePlusReleased();
 }
 
-void grentu::handle_check_vote() {
-  ReplyReader rd(params_received);
+void grentu::handle_check_vote(const ReplyReader& rd) {
   const std::string& direction = rd.at(1);
   const VoteSide* side = direction == kPlus.direction    ? &kPlus
                          : direction == kMinus.direction ? &kMinus
