@@ -323,7 +323,7 @@ class grentu : public platform::InputHandler,
   void on_upload_failed();  // the upload (or a probe) failed at the transport
   void hide_splash_screens();
   std::string trimite_command();      // the upload's command from the current state
-  void start_upload_checks(int run);  // step 4, 5 of a publish, once its body is ready
+  void start_upload_checks(int run);  // the round trips and probes, once the body is ready
   void forget_anonymous();            // app/publish/publish_checks.cpp: flag_anonym = 0
 
   // ---- The take's upload body, made off the app thread (app/publish/take_encoding.cpp)

@@ -71,10 +71,10 @@ void grentu::apply_edition_counts(const std::string& field) {
 void grentu::handle_access(const ReplyReader& rd) {
   auto& main = main_stored_data();
 
-  // 1. Message colour by the record panel.
+  // Message colour by the record panel.
   info_line(InfoLine::ByPanel);
 
-  // 2. Installation number.
+  // Installation number.
   if (country == "RO_KZ" && stored_data().has("main_session_id")) {
     main.set("main_session_id", *stored_data().get("main_session_id"));
     main.save();
@@ -83,7 +83,7 @@ void grentu::handle_access(const ReplyReader& rd) {
     main.save();
   }
 
-  // 3. Session, size, first and last ranks, the first joke as current.
+  // Session, size, first and last ranks, the first joke as current.
   session_id = rd.int_at(1);
   const int t = rd.int_at(2);
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
@@ -92,26 +92,26 @@ void grentu::handle_access(const ReplyReader& rd) {
   if (t >= 1) take_list_ends(rd, t, 1);
   forget_loaded_joke();
 
-  // 4. The first joke's fields.
+  // The first joke's fields.
   if (t >= 1) {
     load_current_from_reply(rd, 1);
   }
 
-  // 5. The joke list.
+  // The joke list.
   fill_joke_list_from_reply(rd, t);
 
-  // 6. Both id sets exist from here on.
+  // Both id sets exist from here on.
   auto& store = stored_data();
   if (!store.has("voted")) store.set("voted", std::string(id_set::kEmpty));
   if (!store.has("played")) store.set("played", std::string(id_set::kEmpty));
 
-  // 7.
+  // The access is answered: invokes count again.
   flag_access = 0;
 
-  // 8. A stored login starts again.
+  // A stored login starts again.
   if (stored_text(main, "login") == "ON") fb_login();
 
-  // 9. The server's message.
+  // The server's message.
   server_message = rd.at(layout::message_kind(tt));
   if (server_message == "mentenanta") {
     info_line(InfoLine::Notice);
@@ -127,45 +127,45 @@ void grentu::handle_access(const ReplyReader& rd) {
     }
   }
 
-  // 10, 11. Heard and voted ids the server knows of.
+  // Heard and voted ids the server knows of.
   for (const auto& id : comma_ids(rd.at(layout::heard_ids(tt)))) add_to_id_set("played", id);
   for (const auto& id : comma_ids(rd.at(layout::voted_ids(tt)))) add_to_id_set("voted", id);
 
-  // 12. Joke counts of every edition.
+  // Joke counts of every edition.
   apply_edition_counts(rd.at(layout::edition_counts(tt)));
 
-  // 13. Vote controls of the first joke, shown when it was heard and the panel is closed.
+  // Vote controls of the first joke, shown when it was heard and the panel is closed.
   apply_vote_controls(jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string(),
                       t >= 1 && flag_footer == 0);
 
-  // 14. The live radio's address.
+  // The live radio's address.
   set_radio_link(rd.at(layout::stream_address(tt)));
 
-  // 15. Tellers' leaderboard.
+  // Tellers' leaderboard.
   build_leaderboard_from_reply(rd, t, true);
   for (size_t i = 0; i < P.stage.size(); ++i) P.stage.at(i).cache_as_bitmap = true;
 
-  // 16. Off the splash screen, onto the home screen.
+  // Off the splash screen, onto the home screen.
   for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
   open_home_screen(flag_vertical_up == 1);
 
-  // 17. The joke a link named.
+  // The joke a link named.
   if (show_linked_joke()) {
     forget_invoke_link();
     load_user_profile();
   }
 
-  // 18.
+  // An arrow to the later jokes when there are any.
   if (banc_temp_id < total_bancuri) show("button_sageata_right");
 
-  // 19.
+  // A new list starts in ascending order.
   store.set("sort_option", std::string("asc"));
   store.save();
 
-  // 20.
+  // A new run's publish names the user again.
   forget_anonymous();
 
-  // 21. Advert settings.
+  // Advert settings.
   const size_t u = total_users > 0 ? static_cast<size_t>(total_users) : 0;
   set_advert_settings(rd.int_at(layout::admob_campaign(tt, u)),
                       rd.int_at(layout::admob_counter_ref(tt, u)),

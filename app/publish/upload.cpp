@@ -32,12 +32,12 @@ void grentu::DeployBanc() {
   if (upload_running == 1) return;
   upload_running = 1;
   const int run = ++upload_run;
-  // 1.
+  // The panel stays; the Send button stays in view.
   hold_vertical_moves();
   show("button_trimite");
   show("text_button_trimite");
   show("txt_banc_id");
-  // 2.
+  // The sending cover and its word.
   set_msg("info", editions::Msg::Sending);
   if (const auto* e = editions_table::find(country)) {
     auto& cover = c("welcome_screen_" + std::string(e->suffix));
@@ -45,7 +45,7 @@ void grentu::DeployBanc() {
     if (country == "RO_KZ") cover.y = 0;
   }
   info_line(InfoLine::Sending);
-  // 3.
+  // The title is kept with the take; the checks start once the body is ready.
   keep_take_title();
   if (take_upload_body(run)) start_upload_checks(run);
 }
@@ -54,7 +54,7 @@ void grentu::start_upload_checks(int run) {
   speed_check = {};
   speed_check.body_bytes = static_cast<int64_t>(upload_body.size());
   speed_check_step = 1;
-  // 4, 5. The round trips and the probes run side by side; only the probes lead on.
+  // The round trips and the probes run side by side; only the probes lead on.
   send_plain_check(run, 1);
   send_probe_upload(run, 1);
 }
@@ -131,7 +131,7 @@ std::string grentu::trimite_command() {
 }
 
 void grentu::send_upload(int run) {
-  // 2.1 The countdown from zero, 2.2 the upload.
+  // The countdown from zero, 2.2 the upload.
   P.scheduler.reset(timer_speed_check);
   P.scheduler.start(timer_speed_check);
   platform::HttpRequest req;

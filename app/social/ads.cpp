@@ -61,20 +61,20 @@ void grentu::reload_ads() {
 }
 
 void grentu::start_admob_ad(const std::string& type) {
-  // 1, 2. Every call counts, adverts on or off.
+  // Every call counts, adverts on or off.
   ++admob_counter;
   if (!advert_due(
           {admob_campaign, flag_admob, admob_counter, admob_counter_ref, flag_admob_move_down}))
     return;
-  // 3.
+  // No other advert until the reset; the next one needs the full count.
   block_adverts();
   admob_ad_type = type;
   admob_counter_ref = admob_counter_set;
-  // 4. Leaving the app while the advert is on screen is no exit; with none ready nothing
+  // Leaving the app while the advert is on screen is no exit; with none ready nothing
   // shows, and exits go on being reported.
   const auto kind = type == "send" ? platform::AdKind::Rewarded : platform::AdKind::Interstitial;
   if (P.ads.loaded(kind) && P.ads.show(kind)) flag_exit = 1;
-  // 5. The block and the count's reset stand whether or not an advert showed.
+  // The block and the count's reset stand whether or not an advert showed.
   P.scheduler.reset(ad_link->reset_timer);
   P.scheduler.start(ad_link->reset_timer);
 }
