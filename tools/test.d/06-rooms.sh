@@ -39,6 +39,7 @@ void grentu::writes() {
   level = 0;
 }
 void helper(grentu& g) { g.red_count = 4; auto& l = g.red_list; }
+void grentu::choice() { fill(blue_run > 0 ? red_copy : red_list, red_copy); }
 C
 cat >"$fixture/expected" <<'E'
 app/blue/blue.cpp:6: blue/ hands red_copy to fill, which writes it; app/red/ owns it (RedState)
@@ -50,6 +51,7 @@ app/blue/blue.cpp:14: blue/ writes red_count, which app/red/ owns (RedState)
 app/blue/blue.cpp:15: blue/ writes level, which app/red/ owns (RedState)
 app/blue/blue.cpp:17: blue/ binds a writing reference to red_list, which app/red/ owns (RedState)
 app/blue/blue.cpp:17: blue/ writes red_count, which app/red/ owns (RedState)
+app/blue/blue.cpp:18: blue/ hands red_list to fill, which writes it; app/red/ owns it (RedState)
 E
 if tools/check_rooms "$fixture" | grep -v '^tools/check_rooms:' | sort >"$fixture/found"; then
   echo "06-rooms: tools/check_rooms passed a tree with writes to another feature's state" >&2
