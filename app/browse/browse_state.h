@@ -68,6 +68,9 @@ struct BrowseState {
       container_main_separator_y, container_main_user_score_y;
   platform::TweenId usersTween = 0;
   bool users_handlers_attached = false;
+  // Rows above the window last placed: only rows leaderboard_rows_shown + 1 .. + 6 can be
+  // visible, so a scroll hides those and places the new six, whatever the number of tellers.
+  int leaderboard_rows_shown = 0;
 };
 
 }  // namespace jr::app

@@ -136,9 +136,10 @@ void grentu::handle_access() {
     }
   }
 
-  // 10, 11. Heard and voted ids the server knows of.
-  for (const auto& id : comma_ids(rd.at(layout::heard_ids(tt)))) add_to_id_set("played", id);
-  for (const auto& id : comma_ids(rd.at(layout::voted_ids(tt)))) add_to_id_set("voted", id);
+  // 10, 11. Heard and voted ids the server knows of, merged at once; the save of step 19
+  // commits them.
+  merge_into_id_set("played", comma_ids(rd.at(layout::heard_ids(tt))));
+  merge_into_id_set("voted", comma_ids(rd.at(layout::voted_ids(tt))));
 
   // 12. Joke counts of every edition.
   apply_edition_counts(rd.at(layout::edition_counts(tt)));
