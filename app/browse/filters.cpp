@@ -1,6 +1,7 @@
 // The not-heard and best-of filters and the go-to button. Turning the first filter on keeps
-// three snapshots of the shown list (_temp unfiltered, _ear without the heard jokes, _score
-// with the best only); turning a filter off restores the other filter's snapshot.
+// the shown list unfiltered (_temp) with the played set of that moment; turning a filter off
+// shows that list again with the other filter applied (without the heard jokes of then, or
+// the best only), the list the other filter's snapshot would have held.
 #include "app/browse/list_filters.h"
 #include "app/core/colours.h"
 #include "app/core/grentu.h"
@@ -47,12 +48,8 @@ void grentu::recount() {
 }
 
 void grentu::take_filter_snapshots() {
-  const std::string played = stored_text(stored_data(), "played");
   copy_filtered_lists(jokes, jokes_temp);
-  copy_filtered_lists(jokes, jokes_ear);
-  remove_heard(jokes_ear, played);
-  copy_filtered_lists(jokes, jokes_score);
-  keep_best(jokes_score);
+  jokes_temp_played = stored_text(stored_data(), "played");
 }
 
 void grentu::onEarClick() {
@@ -83,7 +80,8 @@ void grentu::onEarPushedClick() {
   flash_grey_cover();
   ear = "off";
   set_filter_look(true, false);
-  copy_filtered_lists(score == "off" ? jokes_temp : jokes_score, jokes);
+  copy_filtered_lists(jokes_temp, jokes);
+  if (score != "off") keep_best(jokes);
   recount();
   updateBanc();
   pass_over_reported();
@@ -117,7 +115,8 @@ void grentu::onScorePushedClick() {
   flash_grey_cover();
   score = "off";
   set_filter_look(false, false);
-  copy_filtered_lists(ear == "off" ? jokes_temp : jokes_ear, jokes);
+  copy_filtered_lists(jokes_temp, jokes);
+  if (ear != "off") remove_heard(jokes, jokes_temp_played);
   recount();
   updateBanc();
   pass_over_reported();

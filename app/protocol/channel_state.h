@@ -25,9 +25,11 @@ struct ChannelState {
   std::vector<std::string> country_counts;
   std::vector<std::string> banc_id_played, banc_id_voted;
 
-  // The joke list and its `_ear`, `_score` and `_temp` copies (the rank list of the copies is
-  // unused).
-  JokeColumns jokes, jokes_ear, jokes_score, jokes_temp;
+  // The joke list and its unfiltered `_temp` copy taken when the first filter turns on (its
+  // rank list is unused); the `_ear` and `_score` lists are made again from it when needed,
+  // the first with the played set as it was then.
+  JokeColumns jokes, jokes_temp;
+  std::string jokes_temp_played;
 };
 
 }  // namespace jr::app
