@@ -302,9 +302,17 @@ uint64_t Stage::drawn_generation() {
   drawn_.resize(order_.size());
   for (size_t i = 0; i < order_.size(); ++i) {
     const Control& c = *order_[i];
-    // A hidden control draws nothing, whatever else changes in it while it stays hidden.
-    const bool still_hidden = drawn_[i].control == &c && !drawn_[i].visible && !c.visible;
-    if (still_hidden || drawn_[i].same_as(c)) continue;
+    // A hidden control draws nothing, whatever else changes in it while it stays hidden; its
+    // record keeps no copy of its texts (a long leaderboard is mostly hidden rows).
+    if (!c.visible) {
+      if (drawn_[i].control == &c && !drawn_[i].visible) continue;
+      drawn_[i] = Drawn{};
+      drawn_[i].control = &c;
+      drawn_[i].visible = false;
+      changed = true;
+      continue;
+    }
+    if (drawn_[i].same_as(c)) continue;
     drawn_[i].take(c);
     changed = true;
   }

@@ -143,6 +143,7 @@ bool run_case(const Case& k) {
     return ms_since(t0);
   };
   const double reply_ms = timed([&] { g->on_reply(reply); });
+  const double rss_reply = peak_rss_mb();
   if (g->total_bancuri != k.jokes || g->total_users != k.tellers) {
     std::fprintf(stderr, "%s: the reply was not taken (%d jokes, %d tellers)\n", k.name,
                  g->total_bancuri, g->total_users);
@@ -177,6 +178,7 @@ bool run_case(const Case& k) {
   const double ear_off = timed([&] { g->onEarPushedClick(); });
   const double best_on = timed([&] { g->onScoreClick(); });
   const double best_off = timed([&] { g->onScorePushedClick(); });
+  const double rss_filters = peak_rss_mb();
   if (not_heard != static_cast<size_t>(k.jokes - (k.jokes + 1) / 2) ||
       g->jokes.size() != static_cast<size_t>(k.jokes)) {
     std::fprintf(stderr, "%s: the not-heard filter left %zu of %d jokes\n", k.name, not_heard,
@@ -194,10 +196,10 @@ bool run_case(const Case& k) {
       "%-12s %7d %6d | reply->frame %8.1f ms (floor %6.2f, %5.0fx) | not heard on/off %7.1f "
       "%7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | drag move+frame "
       "%6.2f | peak RSS %6.1f "
-      "MB (home %5.1f) | %s\n",
+      "MB (home %5.1f, reply %5.1f, filters %5.1f) | %s\n",
       k.name, k.jokes, k.tellers, reply_ms, floor, reply_ms / std::max(floor, 1e-3), ear_on,
-      ear_off, best_on, best_off, frame_ms, search_ms, drag_ms, rss, rss_home,
-      within ? "within goals" : "OVER A GOAL");
+      ear_off, best_on, best_off, frame_ms, search_ms, drag_ms, rss, rss_home, rss_reply,
+      rss_filters, within ? "within goals" : "OVER A GOAL");
   std::fflush(stdout);
   return true;
 }
