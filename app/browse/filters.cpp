@@ -9,6 +9,14 @@
 
 namespace jr::app {
 
+namespace {
+// With both filters off the unfiltered copy is not needed any more: its memory goes back.
+void drop_snapshot(JokeColumns& temp, std::string& played) {
+  temp = JokeColumns{};
+  played = std::string{};
+}
+}  // namespace
+
 void grentu::flash_grey_cover() {
   show("grey_cover");
   P.scheduler.after(200, lifetime.guard([this] { hide("grey_cover"); }));
@@ -17,6 +25,7 @@ void grentu::flash_grey_cover() {
 void grentu::filters_off() {
   ear = "off";
   score = "off";
+  drop_snapshot(jokes_temp, jokes_temp_played);
   show("button_ear");
   show("button_score");
   hide("button_ear_click");
@@ -81,7 +90,10 @@ void grentu::onEarPushedClick() {
   ear = "off";
   set_filter_look(true, false);
   copy_filtered_lists(jokes_temp, jokes);
-  if (score != "off") keep_best(jokes);
+  if (score != "off")
+    keep_best(jokes);
+  else
+    drop_snapshot(jokes_temp, jokes_temp_played);
   recount();
   updateBanc();
   pass_over_reported();
@@ -116,7 +128,10 @@ void grentu::onScorePushedClick() {
   score = "off";
   set_filter_look(false, false);
   copy_filtered_lists(jokes_temp, jokes);
-  if (ear != "off") remove_heard(jokes, jokes_temp_played);
+  if (ear != "off")
+    remove_heard(jokes, jokes_temp_played);
+  else
+    drop_snapshot(jokes_temp, jokes_temp_played);
   recount();
   updateBanc();
   pass_over_reported();

@@ -1,5 +1,6 @@
 // The access reply, step by step, and the welcome reply; the list loading they share with the
 // search and upload replies.
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/colours.h"
@@ -56,6 +57,9 @@ void grentu::show_list_from_reply(int t, int p) {
 void grentu::fill_joke_list_from_reply(int t) {
   ReplyReader rd(params_received);
   jokes.reset();
+  // Room for the jokes the reply holds: never more than its fields can carry, whatever T says.
+  const size_t held = rd.size() > 3 ? (rd.size() - 3) / layout::kColumns : 0;
+  jokes.reserve(std::min(t > 0 ? static_cast<size_t>(t) : 0, held));
   for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
 }
 

@@ -17,6 +17,7 @@ void guarded(F&& f) {
 }  // namespace
 
 void grentu::on_reply(const std::string& text) {
+  params_received = {};  // the last reply's fields go before the new ones are made
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   guarded([&] {
@@ -38,6 +39,7 @@ void grentu::on_reply(const std::string& text) {
 }
 
 void grentu::on_upload_reply(const std::string& text) {
+  params_received = {};  // the last reply's fields go before the new ones are made
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   guarded([&] {
