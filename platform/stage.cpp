@@ -237,8 +237,7 @@ std::vector<std::unique_ptr<Control>>::iterator Stage::top_for(const Control& c)
   return order_.begin() + static_cast<std::ptrdiff_t>(first_overlay_);
 }
 
-void Stage::settle() const {
-  if (removed_.empty()) return;
+void Stage::drop_removed() const {
   order_.erase(std::remove_if(order_.begin(), order_.end(),
                               [this](const std::unique_ptr<Control>& p) {
                                 return removed_.count(p.get()) != 0;

@@ -86,7 +86,10 @@ class Stage {
   };
   void reindex();
   // Drops the removed controls from the stacking order, in one pass, when there are any.
-  void settle() const;
+  void settle() const {
+    if (!removed_.empty()) drop_removed();
+  }
+  void drop_removed() const;
   // Where a control joins the top: the end, or the first overlay control for one that is none.
   std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
   std::string focus_ring_;

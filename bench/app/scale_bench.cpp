@@ -142,7 +142,12 @@ bool run_case(const Case& k) {
     app->draw_frame();
     return ms_since(t0);
   };
-  const double reply_ms = timed([&] { g->on_reply(reply); });
+  double handling_ms = 0;  // the reply's handling alone, without its frame
+  const double reply_ms = timed([&] {
+    const auto h0 = Clock::now();
+    g->on_reply(reply);
+    handling_ms = ms_since(h0);
+  });
   const double rss_reply = peak_rss_mb();
   if (g->total_bancuri != k.jokes || g->total_users != k.tellers) {
     std::fprintf(stderr, "%s: the reply was not taken (%d jokes, %d tellers)\n", k.name,
@@ -193,12 +198,13 @@ bool run_case(const Case& k) {
   const bool within = reply_ms <= k.reply_goal && worst_filter <= k.filter_goal &&
                       drag_ms <= k.drag_goal && rss <= k.rss_goal;
   std::printf(
-      "%-12s %7d %6d | reply->frame %8.1f ms (floor %6.2f, %5.0fx) | not heard on/off %7.1f "
+      "%-12s %7d %6d | reply->frame %8.1f ms (handling %7.1f; floor %6.2f, %5.0fx) | not heard "
+      "on/off %7.1f "
       "%7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | drag move+frame "
       "%6.2f | peak RSS %6.1f "
       "MB (home %5.1f, reply %5.1f, filters %5.1f) | %s\n",
-      k.name, k.jokes, k.tellers, reply_ms, floor, reply_ms / std::max(floor, 1e-3), ear_on,
-      ear_off, best_on, best_off, frame_ms, search_ms, drag_ms, rss, rss_home, rss_reply,
+      k.name, k.jokes, k.tellers, reply_ms, handling_ms, floor, reply_ms / std::max(floor, 1e-3),
+      ear_on, ear_off, best_on, best_off, frame_ms, search_ms, drag_ms, rss, rss_home, rss_reply,
       rss_filters, within ? "within goals" : "OVER A GOAL");
   std::fflush(stdout);
   return true;
