@@ -146,7 +146,7 @@ struct JokeServer::Impl {
   void routes(RouteTable& t) {
     auto channel = [this](const HttpRequest& req) { return request_channel(req); };
     t.add("GET", kEd + R"(/req\.php)", RunOn::worker, channel);
-    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, channel);
+    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, channel, RouteTable::kLargeBody);  // uploads
     // Joke audio: the id is digits only; anything else falls through to 404.
     t.add("GET", kEd + R"(/data/([0-9]{1,18})\.mp3)", RunOn::io,
           [this](const HttpRequest& req) { return joke_audio(req); });
@@ -230,6 +230,8 @@ void JokeServer::start() {
   c.workers = m.options.threads;
   c.io_threads = m.options.io_threads;
   c.max_connections = m.options.max_connections;
+  c.max_connections_per_address = m.options.max_connections_per_address;
+  c.uncapped_addresses = m.options.trusted_proxies;
   c.idle_timeout = m.options.idle_timeout;
   c.header_timeout = m.options.header_timeout;
   c.body_timeout = m.options.body_timeout;
