@@ -185,7 +185,9 @@ struct JokeServer::Impl {
     // On a worker: the first request for a file reads and compresses it.
     t.add("GET", R"(/app(/.*))", RunOn::worker, [this](const HttpRequest& req) {
       WebAppReply w = web_app->get(req.matches[1], req.header("Accept-Encoding"), req.header("If-None-Match"));
-      HttpReply r = HttpReply::text(w.status == 200 ? std::move(w.body) : "", w.status);
+      HttpReply r;
+      r.status = w.status;
+      if (w.body) r.body.add(std::move(w.body));  // the cached bytes, shared, not copied
       for (auto& [name, value] : w.headers) {
         if (name == "Content-Type")
           r.content_type = value;
