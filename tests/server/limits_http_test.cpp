@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "server/http/http_server.h"
+#include "server/protocol/editions.h"
+#include "support/takes.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 
@@ -212,6 +214,42 @@ TEST(RadioLimits, ListenersThatNeverReadAreDroppedWhileOneThatReadsStays) {
   }
   EXPECT_EQ(dropped, stuck.size());
   EXPECT_EQ(access_status(server.port()), "HTTP/1.1 200 OK");
+}
+
+class HeldShare : public ServerFixture {
+ protected:
+  ServerSettings settings() override {
+    ServerSettings s = ServerFixture::settings();
+    s.uploads.max_pending_bytes = 40000;  // newcomers share 10,000 bytes a day: one short take
+    s.uploads.network_share_divisor = 1;  // every test address is one network
+    return s;
+  }
+  std::string anonymous_upload(const std::string& inst, const std::string& session) {
+    auto res = upload(trimite_command(session, "Anon joke", "EN", 2, inst, "Anonym"), body_);
+    return res ? res->body : "";
+  }
+  std::string body_ = zlib_compress(wav_of(tone_take(1.5)));
+};
+
+TEST_F(HeldShare, NewcomersCannotFillTheHeldPoolForEveryoneAndNothingHeldIsEvicted) {
+  int64_t joke = add_joke("EN", "Heard first");
+  std::string old_inst, old_session;
+  access("EN", old_inst, old_session);
+  command("click_play|" + std::to_string(joke) + "|", kNoLogin, old_inst);
+  advance(86400);  // now a day old, and it has heard a joke
+  access("EN", old_inst, old_session, old_inst);
+  const std::string refused = "trimite_failed|" + refusal_text(UploadRefusal::quota, "en");
+  std::string a, sa, b, sb;
+  access("EN", a, sa);
+  access("EN", b, sb);
+  EXPECT_EQ(anonymous_upload(a, sa).rfind("trimite_approval|", 0), 0u);
+  EXPECT_EQ(anonymous_upload(b, sb), refused);  // the newcomers' share of the day is spent
+  EXPECT_EQ(anonymous_upload("NaN", "0"), refused);
+  EXPECT_EQ(anonymous_upload(old_inst, old_session).rfind("trimite_approval|", 0), 0u);
+  // Both held uploads are still there for the moderators.
+  EXPECT_EQ(server_->storage().by_status(JokeStatus::pending).size(), 2u);
+  advance(86400);
+  EXPECT_EQ(anonymous_upload(b, sb).rfind("trimite_approval|", 0), 0u);
 }
 
 }  // namespace
