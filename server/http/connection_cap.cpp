@@ -15,8 +15,7 @@ bool parse(std::string_view text, net::ip::address& out) {
   beast::error_code ec;
   out = net::ip::make_address(std::string(text), ec);
   if (ec) return false;
-  if (out.is_v6() && out.to_v6().is_v4_mapped())
-    out = net::ip::make_address_v4(net::ip::v4_mapped, out.to_v6());
+  if (out.is_v6() && out.to_v6().is_v4_mapped()) out = net::ip::make_address_v4(net::ip::v4_mapped, out.to_v6());
   return true;
 }
 

@@ -23,8 +23,7 @@
 
 namespace jr::server {
 
-void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler,
-                     size_t max_body) {
+void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body) {
   routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body});
 }
 
@@ -205,7 +204,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     auto peer = raw_socket(stream_).remote_endpoint(ignored);
     if (!ignored) request.remote_addr = peer.address().to_string();
     request.accepts_gzip = accepts_gzip(view(head[bhttp::field::accept_encoding]));
-    for (const auto& field : head) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    for (const auto& field : head)
+      request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
 
     // HEAD is answered as GET without the body.
     head_only_ = request.method == "HEAD";
@@ -468,7 +468,7 @@ void accepted(State& state, tcp::acceptor& acceptor, bool tls, tcp::socket socke
   socket.set_option(tcp::no_delay(true), ignored);
   if (tls) {
     std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, refuse, std::move(key), std::move(socket),
-                                                                         *state.tls)
+                                                                       *state.tls)
         ->start();
   } else {
     std::make_shared<Connection<beast::tcp_stream>>(state, refuse, std::move(key), std::move(socket))->start();

@@ -35,8 +35,7 @@ class RouteTable {
   };
   static constexpr size_t kSmallBody = 64 * 1024;  // forms
   static constexpr size_t kLargeBody = SIZE_MAX;   // up to the core's max_body_bytes
-  void add(std::string method, const std::string& pattern, RunOn where, Handler handler,
-           size_t max_body = kSmallBody);
+  void add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body = kSmallBody);
   // The first route whose method and whole path match; fills request.matches.
   const Route* match(HttpRequest& request) const;
 
@@ -52,10 +51,10 @@ struct CoreOptions {
   int io_threads = 2;
   int workers = 8;
   size_t max_connections = 16000;
-  size_t max_connections_per_address = 0;  // an address or IPv6 /64; 0: max_connections / 8, at least 64
-  size_t kept_for_newcomers = 0;           // the last slots, for addresses holding none; 0: max / 16
+  size_t max_connections_per_address = 0;       // an address or IPv6 /64; 0: max_connections / 8, at least 64
+  size_t kept_for_newcomers = 0;                // the last slots, for addresses holding none; 0: max / 16
   std::vector<std::string> uncapped_addresses;  // trusted fronts: every client comes through them
-  int backlog = 4096;  // the kernel caps it at net.core.somaxconn
+  int backlog = 4096;                           // the kernel caps it at net.core.somaxconn
   int retry_after_s = 5;
   std::chrono::milliseconds idle_timeout{30000};    // keep-alive wait for the next request
   std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte

@@ -23,7 +23,9 @@ bool is_newcomer(const std::optional<Installation>& installation, bool heard_a_j
 }
 
 HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas& q) {
-  auto share = [&](uint64_t divisor) { return std::max<uint64_t>(1, q.max_pending_bytes / std::max<uint64_t>(1, divisor)); };
+  auto share = [&](uint64_t divisor) {
+    return std::max<uint64_t>(1, q.max_pending_bytes / std::max<uint64_t>(1, divisor));
+  };
   if (pool.held >= q.max_pending_bytes) return HoldVerdict::pool_full;
   if (pool.network_today >= share(q.network_share_divisor)) return HoldVerdict::network_full;
   if (newcomer && pool.newcomers_today >= share(q.newcomer_share_divisor)) return HoldVerdict::newcomers_full;

@@ -15,7 +15,7 @@ struct IdentityRules {
   int64_t installation_expiry_s = 400 * 86400;  // an installation unused this long is gone
   int64_t touch_interval_s = 86400;             // last-seen times are kept to this precision
   int64_t event_retention_s = 90 * 86400;
-  int64_t guesses_per_address_per_hour = 30;  // distinct unknown installation or session numbers
+  int64_t guesses_per_address_per_hour = 30;   // distinct unknown installation or session numbers
   int64_t guesses_per_network_per_hour = 120;  // an IPv4 /24 or IPv6 /64
   int64_t guesses_per_hour = 2000;             // the whole server
   int64_t new_installations_per_address_per_hour = 60;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"
@@ -106,7 +106,7 @@ class Protocol {
   std::map<std::string, Cached> cache_;
   std::mutex build_mutex_;  // one build at a time; the others wait and take it
 
-  RateLimiter guesses_;            // distinct unknown numbers per address
+  RateLimiter guesses_;  // distinct unknown numbers per address
   RateLimiter guesses_by_network_, guesses_overall_;
   RateLimiter has_guessed_;        // addresses with a guess this hour
   RateLimiter guessed_;            // address and number already counted this hour

@@ -5,8 +5,8 @@
 
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"

@@ -22,10 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     found = jr::server::head_end(bytes.substr(0, have), scanned);
     scanned = have;
   }
-  if (found != whole) std::abort();  // a search resumed across reads must find what one search finds
+  if (found != whole)
+    std::abort();  // a search resumed across reads must find what one search finds
   constexpr size_t kHead = 1024, kBody = 4096;
   auto r = jr::server::frame_one(bytes, kHead, kBody);
-  if (r.status == 0 && (r.body_size > kBody || jr::server::check_framing(bytes.substr(0, whole)).status != 0))
+  if (r.status == 0 &&
+      (r.body_size > kBody || jr::server::check_framing(bytes.substr(0, whole)).status != 0))
     std::abort();
   return 0;
 }

@@ -2,11 +2,11 @@
 // new-installation limits also count per network (/24, /64) and for the whole server, and an
 // unbound session is bound only from the network its number went to.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "server/graph/graph_standin.h"
 #include "server/media/media_store.h"
@@ -91,9 +91,9 @@ TEST_F(Guessing, NewInstallationsAreCountedPerAddressPerNetworkAndOverall) {
     const char* peer;
     bool issued;
   } steps[] = {
-      {"192.0.2.1", true},    {"192.0.2.1", true},    {"192.0.2.1", true},  {"192.0.2.1", false},  // the address's 3
-      {"192.0.2.2", true},    {"192.0.2.2", true},    {"192.0.2.3", false},                         // the /24's 5
-      {"198.51.100.1", true}, {"198.51.100.2", true}, {"198.51.100.3", true},                       // 8 in all
+      {"192.0.2.1", true},    {"192.0.2.1", true},    {"192.0.2.1", true},    {"192.0.2.1", false},  // the address's 3
+      {"192.0.2.2", true},    {"192.0.2.2", true},    {"192.0.2.3", false},                          // the /24's 5
+      {"198.51.100.1", true}, {"198.51.100.2", true}, {"198.51.100.3", true},                        // 8 in all
       {"203.0.113.1", false}, {"2001:db8::1", false},
   };
   for (const Step& step : steps) EXPECT_EQ(fresh(step.peer), step.issued) << step.peer;

@@ -65,8 +65,8 @@ TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
       {false, {1000, 0, 0}, HoldVerdict::pool_full},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(hold_verdict(c.newcomer, c.pool, q), c.verdict) << c.newcomer << " " << c.pool.held << " "
-                                                               << c.pool.newcomers_today << " " << c.pool.network_today;
+    EXPECT_EQ(hold_verdict(c.newcomer, c.pool, q), c.verdict)
+        << c.newcomer << " " << c.pool.held << " " << c.pool.newcomers_today << " " << c.pool.network_today;
   const int64_t now = 10 * 86400;
   const Installation old{7, now - 86400, now}, young{8, now - 86399, now};
   EXPECT_FALSE(is_newcomer(old, true, q, now));

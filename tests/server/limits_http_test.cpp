@@ -10,9 +10,9 @@
 
 #include "server/http/http_server.h"
 #include "server/protocol/editions.h"
-#include "support/takes.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
+#include "support/takes.h"
 
 namespace jr::server::test {
 namespace {
@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 const std::string kAccessForm =
     "params=access%7CORG%7Cen_US&fb_response=0%7C0%7C0%7C0%7C0%7C0%7C0%7C0&main_session_id=NaN"
     "&platform=ANDROID&version=A_34&country=EN";
-const std::string kAccess = "POST /en/req.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                            "Content-Length: " +
-                            std::to_string(kAccessForm.size()) + "\r\n\r\n" + kAccessForm;
+const std::string kAccess =
+    "POST /en/req.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    "Content-Length: " +
+    std::to_string(kAccessForm.size()) + "\r\n\r\n" + kAccessForm;
 
 // An access request from a loopback source address: its reply's status line.
 std::string access_status(int port, const std::string& source = "127.0.0.1") {

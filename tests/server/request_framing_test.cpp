@@ -109,11 +109,10 @@ TEST(ConnectionCap, AnAddressHasItsShareAndTheLastSlotsGoToNewcomers) {
     size_t live, held;
     bool admitted;
   } cases[] = {
-      {0, 0, true},   {50, 19, true}, {50, 20, false}, {89, 5, true},   {90, 5, false},
-      {90, 0, true},  {99, 0, true},  {100, 0, false}, {100, 20, false},
+      {0, 0, true},  {50, 19, true}, {50, 20, false}, {89, 5, true},    {90, 5, false},
+      {90, 0, true}, {99, 0, true},  {100, 0, false}, {100, 20, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(admit_connection(c.live, c.held, cap), c.admitted) << c.live << " " << c.held;
+  for (const auto& c : cases) EXPECT_EQ(admit_connection(c.live, c.held, cap), c.admitted) << c.live << " " << c.held;
   // The defaults follow the server's cap: an eighth per address, a sixteenth kept.
   ConnectionCap defaults{1600};
   EXPECT_TRUE(admit_connection(0, 199, defaults));
