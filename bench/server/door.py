@@ -126,7 +126,7 @@ def attack_chunked(server):
         try:
             sent += s.send(junk)
         except BlockingIOError:
-            select.select([s], [s], [], 0.1)
+            time.sleep(0.01)
         except OSError:
             break
         try:
@@ -251,9 +251,10 @@ def attack_radio(server, n=3000):
         s.setblocking(False)
         got, closed = 0, False
         deadline = time.time() + 2
+        poller = select.poll()  # descriptors past 1024: no select()
+        poller.register(s, select.POLLIN)
         while got < 200000 and time.time() < deadline:
-            r, _, _ = select.select([s], [], [], 0.5)
-            if not r:
+            if not poller.poll(500):
                 break
             try:
                 chunk = s.recv(65536)

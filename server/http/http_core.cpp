@@ -15,11 +15,11 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/http/broadcast.h"
 #include "server/http/connection_cap.h"
 #include "server/http/request_admission.h"
 #include "server/http/request_framing.h"
 #include "server/http/web_app_files.h"
-#include "server/radio/broadcast.h"
 
 namespace jr::server {
 

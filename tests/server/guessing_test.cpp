@@ -8,10 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
 #include "server/media/media_store.h"
 #include "server/protocol/protocol.h"
-#include "server/protocol/text_fields.h"
 #include "server/storage/open_storage.h"
 
 namespace jr::server {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/http/http_server.h"
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
+#include "server/http_server.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
