@@ -222,7 +222,7 @@ def attack_installations(server, addresses=1000, each=25):
            (addresses, time.time() - start, issued, refused))
 
 
-def attack_guesses(server, addresses=1000, each=30):
+def attack_guesses(server, addresses=1000, each=20):
     """Each address guesses `each` made-up numbers, then sends a real one: found or not."""
     owner = exchange(server.port, form_request("params=welcome%7C&country=NA&main_session_id=NaN"), "127.200.0.1")
     owner = owner.split("\r\n\r\n", 1)[-1].split("|")[2]
