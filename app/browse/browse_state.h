@@ -57,9 +57,11 @@ struct BrowseState {
   bool replaying_kept_list = false;  // the kept access reply is being handled
   platform::TimerId timer_offline = 0;
 
-  // Filters and sort: the joke list's `_ear`, `_score` and `_temp` copies (the rank list of
-  // the copies is unused).
-  JokeColumns jokes_ear, jokes_score, jokes_temp;
+  // Filters and sort. The unfiltered copy of the joke list taken when the first filter turns on,
+  // with the played set as it was then; the not-heard and best lists are made again from it when
+  // needed.
+  JokeColumns jokes_temp;
+  std::string jokes_temp_played;
   std::string ear = "off";
   std::string score = "off";
   int search_cover_up = 0;  // 1 while a teller search covers the screen
@@ -73,6 +75,9 @@ struct BrowseState {
       container_main_separator_y, container_main_user_score_y;
   platform::TweenId usersTween = 0;
   bool users_handlers_attached = false;
+  // Rows above the window last placed: only rows leaderboard_rows_shown + 1 .. + 6 can be
+  // visible, so a scroll hides those and places the new six, whatever the number of tellers.
+  int leaderboard_rows_shown = 0;
 };
 
 }  // namespace jr::app

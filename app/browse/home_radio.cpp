@@ -9,8 +9,6 @@ namespace jr::app {
 
 namespace {
 constexpr const char* kLeaderboardTitle = "container_main_users_title";
-const char* const kRowBlocks[] = {"container_main_user_picture_", "container_main_separator_",
-                                  "container_main_author_", "container_main_user_score_"};
 const char* const kScoreBars[] = {"banc_score_green", "banc_score_yellow", "banc_score_red"};
 
 bool has_radio(const std::string& country) {
@@ -106,10 +104,7 @@ void grentu::hideRadio() {
        {"logo", "main_author_arrow", "button_users_drag", "button_users_drag_click", "users_bar"})
     hide(n);
   if (auto* title = P.stage.find(kLeaderboardTitle)) title->visible = false;
-  for (int j = 1; j <= total_users; ++j) {
-    for (const char* b : kRowBlocks)
-      if (auto* row = P.stage.find(b + std::to_string(j))) row->visible = false;
-  }
+  hide_leaderboard_rows();
   // The score bars are updateBanc's to decide.
   if (flag_footer == 0) {
     for (const auto& n : joke_view_group()) {

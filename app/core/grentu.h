@@ -56,6 +56,8 @@ class grentu : public platform::InputHandler,
   platform::Store& stored_data();       // the current edition's store ("x" before a choice)
   std::string stored_text(platform::Store& s, const std::string& key) const;  // "" when absent
   void add_to_id_set(const std::string& key, const std::string& id);          // adds and saves
+  // Adds the ids in their order; the caller's next save commits them.
+  void merge_into_id_set(const std::string& key, const std::vector<std::string>& ids);
 
   // ---- Request channel (app/protocol/call_php.cpp)
   std::string request_url() const;    // req.php under the EN edition's address
@@ -203,6 +205,7 @@ class grentu : public platform::InputHandler,
   // The six tellers' rows for the handle's position, the others hidden; then the pictures
   // still missing in it.
   void show_leaderboard_window();  // app/browse/leaderboard_window.cpp
+  void hide_leaderboard_rows();    // app/browse/leaderboard_window.cpp
   void load_users_pictures();      // app/social/pictures.cpp
 
   // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)

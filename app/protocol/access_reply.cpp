@@ -1,5 +1,6 @@
 // The access reply, step by step, and the welcome reply; the list loading they share with the
 // search and upload replies.
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/colours.h"
@@ -49,6 +50,9 @@ void grentu::show_list_from_reply(const ReplyReader& rd, int t, int p) {
 
 void grentu::fill_joke_list_from_reply(const ReplyReader& rd, int t) {
   jokes.reset();
+  // Room for the jokes the reply holds: never more than its fields can carry, whatever T says.
+  const size_t held = rd.size() > 3 ? (rd.size() - 3) / layout::kColumns : 0;
+  jokes.reserve(std::min(t > 0 ? static_cast<size_t>(t) : 0, held));
   for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
 }
 
@@ -127,9 +131,10 @@ void grentu::handle_access(const ReplyReader& rd) {
     }
   }
 
-  // Heard and voted ids the server knows of.
-  for (const auto& id : comma_ids(rd.at(layout::heard_ids(tt)))) add_to_id_set("played", id);
-  for (const auto& id : comma_ids(rd.at(layout::voted_ids(tt)))) add_to_id_set("voted", id);
+  // Heard and voted ids the server knows of, merged at once; the save at the reply's end
+  // commits them.
+  merge_into_id_set("played", comma_ids(rd.at(layout::heard_ids(tt))));
+  merge_into_id_set("voted", comma_ids(rd.at(layout::voted_ids(tt))));
 
   // Joke counts of every edition.
   apply_edition_counts(rd.at(layout::edition_counts(tt)));

@@ -26,7 +26,7 @@ struct ChannelState {
   std::vector<std::string> country_counts;
   std::vector<std::string> banc_id_played, banc_id_voted;
 
-  // The joke list (its `_ear`, `_score` and `_temp` copies are the filters', in BrowseState).
+  // The joke list (its unfiltered `_temp` copy is the filters', in BrowseState).
   JokeColumns jokes;
 };
 

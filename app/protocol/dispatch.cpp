@@ -17,6 +17,7 @@ void guarded(F&& f) {
 }  // namespace
 
 void grentu::on_reply(const std::string& text) {
+  params_received = {};  // the last reply's fields go before the new ones are made
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   const ReplyReader reply(params_received);
@@ -39,6 +40,7 @@ void grentu::on_reply(const std::string& text) {
 }
 
 UploadOutcome grentu::on_upload_reply(const std::string& text) {
+  params_received = {};  // the last reply's fields go before the new ones are made
   params_received = split_fields(text);
   const std::string& kind = params_received[0];
   const ReplyReader reply(params_received);

@@ -33,7 +33,7 @@ void grentu::fb_login() {
       flag_exit = 0;
       return;
     }
-    if (r.kind == Kind::Cancelled) {  // 4.
+    if (r.kind == Kind::Cancelled) {  // A cancelled login forgets the remembered one.
       auto& main = main_stored_data();
       main.set("login", std::string("OFF"));
       main.save();

@@ -1,7 +1,9 @@
 // Tellers' pictures: the one beside the shown joke (with one retry) and those of the
 // leaderboard rows in view. Anonymous tellers get the server's anonymous picture.
+#include <algorithm>
 #include <memory>
 
+#include "app/browse/leaderboard_window.h"
 #include "app/core/grentu.h"
 
 namespace jr::app {
@@ -57,7 +59,9 @@ void grentu::load_user_profile() {
 }
 
 void grentu::load_users_pictures() {
-  for (int j = 1; j <= total_users; ++j) {
+  // Only the rows of the window last placed can be visible.
+  const int last = std::min(total_users, leaderboard_rows_shown + kWindowRows);
+  for (int j = leaderboard_rows_shown + 1; j <= last; ++j) {
     auto* holder = P.stage.find("container_main_user_picture_" + std::to_string(j));
     // A holder with a picture, or with one on the way (its image names the address), waits.
     if (!holder || !holder->visible || !holder->image.empty()) continue;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "server/base/text_fields.h"
+#include "server/http/connection_cap.h"
 #include "server/protocol/identity.h"
 #include "server/protocol/teller_ranking.h"
 #include "server/secrets.h"
@@ -41,8 +42,13 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       media_(media),
       settings_(std::move(settings)),
       guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
+      guesses_by_network_(settings_.identity.guesses_per_network_per_hour, 3600),
+      guesses_overall_(settings_.identity.guesses_per_hour, 3600),
+      has_guessed_(1, 3600),
       guessed_(1, 3600),
       new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
+      new_by_network_(settings_.identity.new_installations_per_network_per_hour, 3600),
+      new_overall_(settings_.identity.new_installations_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
       reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
 
@@ -52,7 +58,7 @@ int64_t Protocol::now() const {
 
 std::optional<Installation> Protocol::known_installation(std::optional<int64_t> claimed, const std::string& peer) {
   if (!claimed) return std::nullopt;
-  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  if (!may_look_up(peer)) return std::nullopt;
   auto found = storage_.installation(*claimed);
   if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
   count_guess(peer, "i" + std::to_string(*claimed));
@@ -61,11 +67,49 @@ std::optional<Installation> Protocol::known_installation(std::optional<int64_t> 
 
 void Protocol::count_guess(const std::string& peer, const std::string& number) {
   // An app whose number expired sends it again and again: one number counts once an hour.
-  if (guessed_.allow(peer + "/" + number, now())) guesses_.allow(peer, now());
+  int64_t t = now();
+  if (!guessed_.allow(peer + "/" + number, t)) return;
+  guesses_.allow(peer, t);
+  guesses_by_network_.allow(network_prefix(peer), t);
+  guesses_overall_.allow("all", t);
+  has_guessed_.allow(peer, t);
+}
+
+bool Protocol::may_look_up(const std::string& peer) {
+  int64_t t = now();
+  if (!guesses_.under_limit(peer, t)) return false;
+  if (guesses_by_network_.under_limit(network_prefix(peer), t) && guesses_overall_.under_limit("all", t)) return true;
+  // The wider limits are spent (many addresses guessing): apps that have not missed this hour
+  // are still found, an address that has missed once is not looked up again.
+  return has_guessed_.under_limit(peer, t);
+}
+
+bool Protocol::may_add_installation(const std::string& peer) {
+  int64_t t = now();
+  std::string network = network_prefix(peer);
+  if (!new_installations_.under_limit(peer, t) || !new_by_network_.under_limit(network, t) ||
+      !new_overall_.under_limit("all", t))
+    return false;
+  new_installations_.allow(peer, t);
+  new_by_network_.allow(network, t);
+  new_overall_.allow("all", t);
+  return true;
+}
+
+void Protocol::note_issued(int64_t session, const std::string& peer) {
+  std::lock_guard lock(issued_mutex_);
+  if (issued_to_.size() >= 200000) issued_to_.clear();  // a bound, not a record
+  issued_to_[session] = network_prefix(peer);
+}
+
+bool Protocol::issued_elsewhere(int64_t session, const std::string& peer) {
+  std::lock_guard lock(issued_mutex_);
+  auto it = issued_to_.find(session);
+  return it != issued_to_.end() && it->second != network_prefix(peer);
 }
 
 std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
-  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  if (!may_look_up(peer)) return std::nullopt;
   auto found = storage_.session(id);
   if (found && still_alive(found->last_seen, settings_.identity.session_expiry_s, now())) return found;
   count_guess(peer, "s" + std::to_string(id));
@@ -136,7 +180,7 @@ ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t 
 std::string Protocol::welcome(const RequestForm& form) {
   auto known = known_installation(read_installation(form.main_session_id), form.peer);
   if (known) return format_welcome(storage_.counts_per_edition(), known->id);
-  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
 }
 
@@ -147,11 +191,13 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   if (auto known = known_installation(read_installation(form.main_session_id), form.peer)) {
     auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
     int64_t number = session ? session->id : storage_.new_session(known->id, code);
+    if (!session || session->verified_user.empty()) note_issued(number, form.peer);
     seen(known->id, known->last_seen, session);
     return list_body("access", number, known->id, edition);
   }
-  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);
+  note_issued(fresh, form.peer);
   return list_body("access", fresh, fresh, edition);
 }
 
@@ -203,8 +249,14 @@ ReplyBody Protocol::handle(const RequestForm& form) {
       }
     }
     storage_.record_event(name, installation, edition_code, detail);
-    // The installation number is what proves the sessions are this app's to unbind.
-    if (name == "logout" && known) storage_.unverify_installation(known->id);
+    // A number alone is not the user: the logout ends the verification only when it also names
+    // the user the installation's session was verified for (the app keeps sending that id).
+    if (name == "logout" && known) {
+      ClaimedIdentity who = parse_identity(form.fb_response);
+      auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
+      if (session && who.kind == ClaimedIdentity::Kind::user && session->verified_user == who.user_id)
+        storage_.unverify_installation(known->id);
+    }
     return "ok";
   }
   return error_reply("unknown_command");
@@ -278,6 +330,12 @@ std::string Protocol::handle_secure(const std::string& fb_response, const std::s
   if (!owner || *owner != c.user_id) return "secure_failed";
   auto session = live_session(*session_id, peer);
   if (!session) return "secure_failed";
+  // An unbound session is bound only from the network its number was handed to: a logged-in
+  // stranger who learnt or guessed it cannot squat it.
+  if (session->verified_user.empty() && issued_elsewhere(session->id, peer)) {
+    count_guess(peer, "b" + std::to_string(session->id));
+    return "secure_failed";
+  }
   // A session bound to someone else is not taken over: its own installation logs out first.
   if (!storage_.verify_session(session->id, c.user_id)) {
     count_guess(peer, "b" + std::to_string(session->id));
