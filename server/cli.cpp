@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "server/desk/password_hash.h"
+#include "server/desk/password_input.h"
 #include "server/graph/graph_standin.h"
 #include "server/http/http_server.h"
 #include "server/protocol/editions.h"
@@ -36,6 +38,8 @@ const char* kUsage =
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
     "                       | strong ID | mild ID\n"
+    "  joke-server moderators [--db jokes.sqlite] add NAME [--password-file FILE] | list\n"
+    "                       (without --password-file the password is asked on the terminal)\n"
     "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
 
 struct Args {
@@ -256,6 +260,42 @@ int moderate(const Args& a) {
   return 0;
 }
 
+// Moderators of the desk: added (or given a new password) with an argon2id hash of it.
+int moderators(const Args& a) {
+  if (a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
+  if (a.positional[0] == "list" && a.positional.size() == 1) {
+    for (const auto& name : owned->moderators()) std::cout << name << "\n";
+    return 0;
+  }
+  if (a.positional[0] != "add" || a.positional.size() != 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string name = clean_field(a.positional[1], 64);
+  if (name.empty() || name != a.positional[1]) {
+    std::cerr << "joke-server: a moderator's name is 1 to 64 plain characters\n";
+    return 2;
+  }
+  std::string file = opt(a, "--password-file", "");
+  auto password = file.empty() ? password_from_terminal(name) : password_from_file(file);
+  if (!password) {
+    std::cerr << (file.empty() ? "joke-server: no terminal to ask on, or the two entries differ\n"
+                               : "joke-server: cannot read the password file\n");
+    return 1;
+  }
+  if (password->size() < kMinPasswordLength) {
+    std::cerr << "joke-server: a password needs at least " << kMinPasswordLength << " characters\n";
+    return 2;
+  }
+  owned->set_moderator(name, hash_password(*password));
+  std::cout << "moderator " << name << " can sign in at /desk/\n";
+  return 0;
+}
+
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -270,6 +310,7 @@ int run_cli(int argc, char** argv) {
     if (command == "serve") return serve(a);
     if (command == "seed") return seed(a);
     if (command == "moderate") return moderate(a);
+    if (command == "moderators") return moderators(a);
   } catch (const std::exception& e) {
     std::cerr << "joke-server: " << e.what() << "\n";
     return 1;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "server/desk/desk.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
@@ -82,6 +83,7 @@ struct JokeServer::Impl {
   FileCache files{64 * 1024 * 1024};
   std::unique_ptr<HttpCore> core;
   std::shared_ptr<RadioPlayer> radio_player;
+  Desk desk;
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -90,8 +92,16 @@ struct JokeServer::Impl {
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
-        uploads(storage, media, protocol) {
+        uploads(storage, media, protocol),
+        desk(storage, media, desk_options()) {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
+  }
+
+  DeskOptions desk_options() const {
+    DeskOptions d;
+    d.trusted_proxies = options.trusted_proxies;
+    d.clock = options.settings.clock;
+    return d;
   }
 
   HttpReply request_channel(const HttpRequest& req) {
@@ -199,12 +209,14 @@ struct JokeServer::Impl {
   RouteTable plain_routes() {
     RouteTable t;
     routes(t);
+    desk.add_routes(t, false);
     return t;
   }
 
   RouteTable secure_routes() {
     RouteTable t;
     routes(t);
+    desk.add_routes(t, true);
     t.add("POST", R"(/en\.php)", RunOn::worker, [this](const HttpRequest& req) {
       return HttpReply::text(protocol.handle_secure(req.param("fb_response"), req.param("session_id"), peer(req)));
     });

@@ -1,0 +1,83 @@
+// The desk's queries of SqlStorage (see storage.h): moderators, their sessions and the audit.
+// Literal statements with bound values only, as in sql_storage.cpp.
+#include "server/storage/sql_storage.h"
+
+#include <ctime>
+
+namespace jr::server {
+
+void SqlStorage::set_moderator(const std::string& name, const std::string& password_hash) {
+  auto l = lease();
+  Transaction t(*l);
+  Query(*l,
+        "INSERT INTO moderators(name, password_hash, created) VALUES(?, ?, ?) "
+        "ON CONFLICT(name) DO UPDATE SET password_hash = excluded.password_hash")
+      .bind(name, password_hash, static_cast<int64_t>(std::time(nullptr)))
+      .run();
+  Query(*l, "DELETE FROM desk_sessions WHERE moderator = ?").bind(name).run();
+  t.commit();
+}
+
+std::optional<std::string> SqlStorage::moderator_password_hash(const std::string& name) {
+  auto l = lease();
+  Query q(*l, "SELECT password_hash FROM moderators WHERE name = ?");
+  q.bind(name);
+  if (!q.row()) return std::nullopt;
+  return q.text(0);
+}
+
+std::vector<std::string> SqlStorage::moderators() {
+  auto l = lease();
+  Query q(*l, "SELECT name FROM moderators ORDER BY name");
+  std::vector<std::string> out;
+  while (q.row()) out.push_back(q.text(0));
+  return out;
+}
+
+void SqlStorage::add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now) {
+  auto l = lease();
+  Query(*l, "INSERT INTO desk_sessions(token_hash, moderator, created) VALUES(?, ?, ?)")
+      .bind(token_hash, moderator, now)
+      .run();
+}
+
+std::optional<DeskSession> SqlStorage::desk_session(const std::string& token_hash) {
+  auto l = lease();
+  Query q(*l, "SELECT moderator, created FROM desk_sessions WHERE token_hash = ?");
+  q.bind(token_hash);
+  if (!q.row()) return std::nullopt;
+  return DeskSession{q.text(0), q.i64(1)};
+}
+
+void SqlStorage::end_desk_session(const std::string& token_hash) {
+  auto l = lease();
+  Query(*l, "DELETE FROM desk_sessions WHERE token_hash = ?").bind(token_hash).run();
+}
+
+void SqlStorage::record_audit(const std::string& moderator, const std::string& action, int64_t joke,
+                              const std::string& detail, int64_t now) {
+  auto l = lease();
+  Query(*l, "INSERT INTO audit(moderator, action, joke, detail, created) VALUES(?, ?, ?, ?, ?)")
+      .bind(moderator, action, joke, detail, now)
+      .run();
+}
+
+std::vector<AuditEntry> SqlStorage::audit_entries(int64_t limit) {
+  auto l = lease();
+  Query q(*l, "SELECT id, moderator, action, joke, detail, created FROM audit ORDER BY id DESC LIMIT ?");
+  q.bind(limit);
+  std::vector<AuditEntry> out;
+  while (q.row()) {
+    AuditEntry e;
+    e.id = q.i64(0);
+    e.moderator = q.text(1);
+    e.action = q.text(2);
+    e.joke = q.i64(3);
+    e.detail = q.text(4);
+    e.created = q.i64(5);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+}  // namespace jr::server
