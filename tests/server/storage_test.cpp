@@ -375,5 +375,36 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   EXPECT_NE(db_->content_version("EN"), v);
 }
 
+TEST_P(Store, DeskModeratorsSessionsAndAuditRoundTripAndANewPasswordEndsSessions) {
+  db_->set_moderator("Ana", "$argon2id$first");
+  db_->set_moderator("Dan", "$argon2id$dan");
+  EXPECT_EQ(db_->moderator_password_hash("Ana"), "$argon2id$first");
+  EXPECT_FALSE(db_->moderator_password_hash("ana"));  // names match exactly
+  db_->add_desk_session("hash-a", "Ana", 100);
+  db_->add_desk_session("hash-d", "Dan", 200);
+  auto second = open();  // another server on the same database knows the session
+  ASSERT_TRUE(second->desk_session("hash-a"));
+  EXPECT_EQ(second->desk_session("hash-a")->moderator, "Ana");
+  EXPECT_EQ(second->desk_session("hash-a")->created, 100);
+  db_->set_moderator("Ana", "$argon2id$second");
+  EXPECT_EQ(db_->moderator_password_hash("Ana"), "$argon2id$second");
+  EXPECT_FALSE(db_->desk_session("hash-a"));
+  EXPECT_TRUE(db_->desk_session("hash-d"));
+  db_->end_desk_session("hash-d");
+  EXPECT_FALSE(db_->desk_session("hash-d"));
+  EXPECT_EQ(db_->moderators(), (std::vector<std::string>{"Ana", "Dan"}));
+
+  db_->record_audit("Ana", "approve", 7, "", 300);
+  db_->record_audit("Dan", "reject", 8, "it's; DROP TABLE jokes", 301);
+  auto audit = second->audit_entries(10);
+  ASSERT_EQ(audit.size(), 2u);
+  EXPECT_EQ(audit[0].moderator, "Dan");
+  EXPECT_EQ(audit[0].action, "reject");
+  EXPECT_EQ(audit[0].joke, 8);
+  EXPECT_EQ(audit[0].detail, "it's; DROP TABLE jokes");
+  EXPECT_EQ(audit[1].created, 300);
+  EXPECT_EQ(second->audit_entries(1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace jr::server
