@@ -32,7 +32,7 @@ const char* kUsage =
     "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
-    "                    [--trusted-proxy ADDR,...] [--quiet]\n"
+    "                    [--trusted-proxy ADDR,...] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
@@ -129,6 +129,14 @@ int serve(const Args& a) {
   if (std::string fronts = opt(a, "--trusted-proxy", ""); !fronts.empty())
     o.trusted_proxies = split_fields(fronts, ',');
   o.web_app_dir = opt(a, "--web-app", "");
+  // The metrics token is read from a file, never given on the command line.
+  if (std::string token_file = opt(a, "--metrics-token-file", ""); !token_file.empty()) {
+    std::ifstream in(token_file);
+    if (!std::getline(in, o.metrics_token) || o.metrics_token.size() < 16) {
+      std::cerr << "joke-server: --metrics-token-file needs a token of at least 16 characters\n";
+      return 2;
+    }
+  }
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);
   o.settings.ads = {campaign, ref, set};

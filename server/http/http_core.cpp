@@ -183,6 +183,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     parser_.reset();
     keep_alive_ = message.keep_alive();
     auto request = std::make_shared<HttpRequest>();
+    request->received = std::chrono::steady_clock::now();
     request->method = std::string(message.method_string());
     std::string_view target = view(message.target());
     size_t q = target.find('?');

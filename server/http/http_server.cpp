@@ -3,8 +3,11 @@
 // touch the database run on the core's workers; the rest answer on the event loop.
 #include "server/http/http_server.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,6 +17,10 @@
 #include "server/http/client_address.h"
 #include "server/http/http_core.h"
 #include "server/http/web_app_files.h"
+#include "server/metrics/request_command.h"
+#include "server/metrics/request_log.h"
+#include "server/metrics/server_metrics.h"
+#include "server/desk/desk_access.h"
 #include "server/media/file_cache.h"
 #include "server/protocol/editions.h"
 #include "server/protocol/text_fields.h"
@@ -28,36 +35,6 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 const std::string kEd = "/(ro|en|fr|it|pt|sp)";
-
-// The command name only (never its fields), safe to print.
-std::string command_name(const HttpRequest& req) {
-  if (!req.has_param("params")) return "-";
-  std::string p = req.param("params");
-  std::string name;
-  for (char c : p) {
-    if (c == '|' || name.size() >= 24) break;
-    name.push_back((c >= 'a' && c <= 'z') || c == '_' ? c : '?');
-  }
-  return name.empty() ? "-" : name;
-}
-
-std::mutex g_log_mutex;
-
-void log_line(const char* channel, const HttpRequest& req, int status) {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  // The path without its query: queries carry identity strings and tokens.
-  std::string path = req.path.substr(0, 120);
-  for (char& c : path)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  std::string edition = clean_field(req.param("country"), 6);
-  std::lock_guard lock(g_log_mutex);
-  std::fprintf(stderr, "%s %s %s %s %d cmd=%s edition=%s\n", when, channel, req.method.c_str(), path.c_str(), status,
-               command_name(req).c_str(), edition.empty() ? "-" : edition.c_str());
-}
 
 std::string html_page(const std::string& title, const std::string& body) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title +
@@ -83,7 +60,9 @@ struct JokeServer::Impl {
   FileCache files{64 * 1024 * 1024};
   std::unique_ptr<HttpCore> core;
   std::shared_ptr<RadioPlayer> radio_player;
+  std::function<size_t()> core_connections;
   Desk desk;
+  ServerMetrics metrics;
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -122,10 +101,61 @@ struct JokeServer::Impl {
       reply.body = protocol.handle(form);
       return reply;
     } catch (const std::exception& e) {
-      std::lock_guard lock(g_log_mutex);
-      std::fprintf(stderr, "joke-server: request failed: %s\n", e.what());
+      metrics.database_error();
+      write_log_line(json_event_line(unix_ms(), "error", std::string("request failed: ") + e.what()));
       return HttpReply::text("db_error");
     }
+  }
+
+  static int64_t unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // After each reply: the metrics always, the JSON log line unless --quiet.
+  void after_reply(const char* channel, const HttpRequest& req, int status) {
+    std::string command = request_command(req.path, req.param("params"));
+    double seconds = req.received == std::chrono::steady_clock::time_point{}
+                         ? 0
+                         : std::chrono::duration<double>(std::chrono::steady_clock::now() - req.received).count();
+    metrics.request(command, status, seconds);
+    if (command == "click_report" && status == 200) metrics.report_counted();
+    if (!options.log_requests) return;
+    LogEntry e;
+    e.time_ms = unix_ms();
+    e.level = status >= 500 ? "error" : "info";
+    bool from_front = std::find(options.trusted_proxies.begin(), options.trusted_proxies.end(), req.remote_addr) !=
+                      options.trusted_proxies.end();
+    e.request_id = request_id(from_front ? req.header("X-Request-Id") : "");
+    e.channel = channel;
+    e.method = req.method;
+    e.path = req.path;
+    e.command = command;
+    e.status = status;
+    e.duration_ms = seconds * 1000;
+    e.client = req.method == "-" ? "-" : peer(req);
+    e.edition = clean_field(req.param("country"), 6);
+    write_log_line(json_log_line(e));
+  }
+
+  // /metrics: this machine and the fronts, or anyone with the token from the settings.
+  HttpReply metrics_page(const HttpRequest& req, bool tls) {
+    Arrival a{tls, req.remote_addr, req.header("X-Forwarded-For"), req.header("X-Forwarded-Proto")};
+    if (!metrics_allowed(a, options.trusted_proxies, req.header("Authorization"), options.metrics_token))
+      return HttpReply::text("", 403);
+    ServerGauges g;
+    g.connections = core_connections ? static_cast<double>(core_connections()) : 0;
+    if (radio_player) g.radio_listeners = static_cast<double>(radio_player->broadcast()->listeners());
+    g.cache_rebuilds = static_cast<double>(protocol.cache_rebuilds());
+    try {
+      g.uploads_held = static_cast<double>(storage.by_status(JokeStatus::pending).size());
+      g.jokes_hidden = static_cast<double>(storage.by_status(JokeStatus::hidden).size());
+    } catch (const std::exception&) {
+      g.database_up = 0;
+      metrics.database_error();
+    }
+    g.held_bytes = static_cast<double>(media.held_bytes());
+    return HttpReply::of(metrics.scrape(g), "text/plain; version=0.0.4; charset=utf-8");
   }
 
   std::string peer(const HttpRequest& req) const {
@@ -206,17 +236,23 @@ struct JokeServer::Impl {
     });
   }
 
+  // The operator's addresses: the desk and the metrics.
+  void operator_routes(RouteTable& t, bool tls) {
+    desk.add_routes(t, tls);
+    t.add("GET", "/metrics", RunOn::worker, [this, tls](const HttpRequest& req) { return metrics_page(req, tls); });
+  }
+
   RouteTable plain_routes() {
     RouteTable t;
     routes(t);
-    desk.add_routes(t, false);
+    operator_routes(t, false);
     return t;
   }
 
   RouteTable secure_routes() {
     RouteTable t;
     routes(t);
-    desk.add_routes(t, true);
+    operator_routes(t, true);
     t.add("POST", R"(/en\.php)", RunOn::worker, [this](const HttpRequest& req) {
       return HttpReply::text(protocol.handle_secure(req.param("fb_response"), req.param("session_id"), peer(req)));
     });
@@ -245,8 +281,9 @@ void JokeServer::start() {
   c.idle_timeout = m.options.idle_timeout;
   c.header_timeout = m.options.header_timeout;
   c.body_timeout = m.options.body_timeout;
-  RequestLog log;
-  if (m.options.log_requests) log = log_line;
+  RequestLog log = [&m](const char* channel, const HttpRequest& req, int status) {
+    m.after_reply(channel, req, status);
+  };
   auto core = std::make_unique<HttpCore>(c, m.plain_routes(), m.secure_routes(), log);
   core->bind();
   m.port = core->port();
@@ -257,6 +294,8 @@ void JokeServer::start() {
                                 : m.options.radio_url);
   m.radio_player = std::make_shared<RadioPlayer>(core->io(), m.radio);
   m.radio_player->start();
+  HttpCore* raw = core.get();
+  m.core_connections = [raw] { return raw->connections(); };
   core->run();
   m.core = std::move(core);
 }
@@ -265,6 +304,7 @@ void JokeServer::stop() {
   Impl& m = *impl_;
   if (!m.core) return;
   m.core->stop();
+  m.core_connections = nullptr;
   m.radio_player.reset();
   m.core.reset();
 }
