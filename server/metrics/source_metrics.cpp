@@ -6,6 +6,8 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <mutex>
+
 namespace jr::server {
 
 namespace {
@@ -27,6 +29,13 @@ struct SourceMetrics::Impl {
       counter(registry, "jr_radio_source_send_failures_total", "Connections lost while sending");
   prometheus::Counter& bytes = counter(registry, "jr_radio_source_sent_bytes_total", "Bytes of MP3 sent");
   prometheus::Counter& items = counter(registry, "jr_radio_source_items_played_total", "Programme items sent whole");
+  prometheus::Family<prometheus::Gauge>& listener_family =
+      prometheus::BuildGauge()
+          .Name("jr_radio_source_listeners")
+          .Help("Listeners of the mount, from Icecast's status page (absent when it cannot be read)")
+          .Register(registry);
+  prometheus::Gauge* listeners = nullptr;
+  std::mutex mutex;
 };
 
 SourceMetrics::SourceMetrics() : impl_(std::make_unique<Impl>()) {}
@@ -47,7 +56,19 @@ void SourceMetrics::sent(size_t bytes) {
 void SourceMetrics::item_played() {
   impl_->items.Increment();
 }
+void SourceMetrics::listeners(long count) {
+  std::lock_guard lock(impl_->mutex);
+  if (count < 0) {
+    if (impl_->listeners) impl_->listener_family.Remove(impl_->listeners);
+    impl_->listeners = nullptr;
+    return;
+  }
+  if (!impl_->listeners) impl_->listeners = &impl_->listener_family.Add({});
+  impl_->listeners->Set(static_cast<double>(count));
+}
+
 std::string SourceMetrics::scrape() {
+  std::lock_guard lock(impl_->mutex);
   return prometheus::TextSerializer().Serialize(impl_->registry.Collect());
 }
 

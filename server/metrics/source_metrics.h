@@ -1,5 +1,5 @@
 // jr-radio-source's metrics for Prometheus: whether it is on air, connections made and lost,
-// bytes sent and programme items played; served at /metrics on a small loopback port.
+// bytes sent, programme items played and the mount's listeners as Icecast counts them; served at /metrics on a small loopback port.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ class SourceMetrics {
   void send_failed();
   void sent(size_t bytes);
   void item_played();
+  // Listeners of the mount as Icecast counts them; negative: unknown (the series is dropped).
+  void listeners(long count);
   std::string scrape();
 
  private:

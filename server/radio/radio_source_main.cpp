@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "server/http/http_core.h"
+#include "server/metrics/icecast_listeners.h"
 #include "server/metrics/source_metrics.h"
 #include "server/radio/icecast_source.h"
 #include "server/radio/radio_stream.h"
@@ -180,6 +181,18 @@ int main(int argc, char** argv) {
     std::cerr << "jr-radio-source: metrics at http://" << o.metrics_host << ":" << metrics_server->port()
               << "/metrics\n";
   }
+  // Icecast's own count of the mount's listeners, looked at every 5 s for the metrics.
+  std::thread listener_watch;
+  if (metrics_server) {
+    listener_watch = std::thread([&o] {
+      while (!g_stop) {
+        auto status = jr::server::fetch_icecast_status(o.target.host, o.target.port);
+        auto n = status ? jr::server::listeners_in_status(*status, o.target.mount) : std::nullopt;
+        g_metrics.listeners(n ? *n : -1);
+        for (int i = 0; i < 50 && !g_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
 
   shout_init();
   while (!g_stop) {
@@ -209,6 +222,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10 && !g_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   shout_shutdown();
+  if (listener_watch.joinable()) listener_watch.join();
   if (metrics_server) metrics_server->stop();
   return 0;
 }

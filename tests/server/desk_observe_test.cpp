@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "server/desk/password_hash.h"
+#include "server/metrics/icecast_listeners.h"
 #include "server/metrics/request_command.h"
 #include "server/metrics/request_log.h"
 #include "support/server_fixture.h"
@@ -72,6 +73,26 @@ TEST(RequestLog, OneJsonObjectWithTheFieldsAndControlsCleaned) {
   } cases[] = {{"req-42_a", true}, {"", false}, {"has space", false}, {"x\"y", false}, {std::string(65, 'a'), false}};
   for (const auto& c : cases) EXPECT_EQ(request_id(c.from_front) == c.from_front, c.kept) << c.from_front;
   EXPECT_NE(request_id(""), request_id(""));
+}
+
+TEST(IcecastListeners, ReadsTheMountsCountFromOneOrManySources) {
+  const char* one = R"({"icestats":{"source":{"listenurl":"http://127.0.0.1:8000/live.mp3","listeners":4}}})";
+  const char* many =
+      R"({"icestats":{"source":[{"listenurl":"http://h:8000/other.mp3","listeners":9},)"
+      R"({"listenurl":"http://h:8000/live.mp3","listeners":0}]}})";
+  struct Case {
+    const char* json;
+    std::optional<long> want;
+  } cases[] = {
+      {one, 4},
+      {many, 0},
+      {R"({"icestats":{"source":{"listenurl":"http://h/else.mp3","listeners":4}}})", std::nullopt},
+      {R"({"icestats":{}})", std::nullopt},  // no source on air
+      {R"({"icestats":{"source":{"listenurl":"http://h/live.mp3","listeners":"4"}}})", std::nullopt},
+      {"not json", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listeners_in_status(c.json, "/live.mp3"), c.want) << c.json;
 }
 
 class Observe : public ServerFixture {
