@@ -19,6 +19,7 @@
 #include "server/protocol/editions.h"
 #include "server/protocol/text_fields.h"
 #include "server/seed/seeder.h"
+#include "server/storage/backup.h"
 #include "server/storage/open_storage.h"
 
 namespace jr::server {
@@ -39,6 +40,8 @@ const char* kUsage =
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
     "                       | strong ID | mild ID\n"
     "  joke-server moderators [--db jokes.sqlite] add NAME [--password-file FILE] | list\n"
+    "  joke-server backup [--db jokes.sqlite] [--media media/] --out DIR   (while serving)\n"
+    "  joke-server restore --from DIR [--db new.sqlite] [--media new-media/]  (into a new database and folder)\n"
     "                       (without --password-file the password is asked on the terminal)\n"
     "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
 
@@ -304,6 +307,28 @@ int moderators(const Args& a) {
   return 0;
 }
 
+int backup(const Args& a) {
+  std::string out = opt(a, "--out", "");
+  if (out.empty() || !a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  BackupReport r = backup_station(opt(a, "--db", "jokes.sqlite"), opt(a, "--media", "media"), out);
+  std::cout << "backup of the " << r.kind << " database and " << r.files << " media files in " << out << "\n";
+  return 0;
+}
+
+int restore(const Args& a) {
+  std::string from = opt(a, "--from", "");
+  if (from.empty() || !a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  BackupReport r = restore_station(from, opt(a, "--db", "jokes.sqlite"), opt(a, "--media", "media"));
+  std::cout << "restored " << r.jokes << " jokes and " << r.files << " media files\n";
+  return 0;
+}
+
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -319,6 +344,8 @@ int run_cli(int argc, char** argv) {
     if (command == "seed") return seed(a);
     if (command == "moderate") return moderate(a);
     if (command == "moderators") return moderators(a);
+    if (command == "backup") return backup(a);
+    if (command == "restore") return restore(a);
   } catch (const std::exception& e) {
     std::cerr << "joke-server: " << e.what() << "\n";
     return 1;
