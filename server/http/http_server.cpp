@@ -11,7 +11,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "server/desk/charts.h"
 #include "server/desk/desk.h"
+#include "server/desk/listener_history.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
@@ -61,6 +63,8 @@ struct JokeServer::Impl {
   std::unique_ptr<HttpCore> core;
   std::shared_ptr<RadioPlayer> radio_player;
   std::function<size_t()> core_connections;
+  ListenerHistory listener_history;
+  std::unique_ptr<net::steady_timer> sampler;
   Desk desk;
   ServerMetrics metrics;
   int port = 0, tls_port = 0;
@@ -76,11 +80,40 @@ struct JokeServer::Impl {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
   }
 
-  DeskOptions desk_options() const {
+  DeskOptions desk_options() {
     DeskOptions d;
     d.trusted_proxies = options.trusted_proxies;
     d.clock = options.settings.clock;
+    d.charts = [this] { return station_charts(); };
     return d;
+  }
+
+  int64_t radio_listeners() const {
+    return radio_player ? static_cast<int64_t>(radio_player->broadcast()->listeners()) : 0;
+  }
+
+  // Every minute, the live radio's listeners into the desk's day of history.
+  void sample_listeners() {
+    listener_history.sample(protocol.now(), radio_listeners());
+    sampler->expires_after(std::chrono::minutes(1));
+    sampler->async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) sample_listeners();
+    });
+  }
+
+  // The desk's pictures: listeners over the last day, jokes published and heard per day.
+  std::string station_charts() {
+    int64_t now = protocol.now(), today = now / 86400;
+    auto days = last_days(storage.daily_counts((today - 13) * 86400), today, 14);
+    std::vector<Bar> published, heard;
+    for (const auto& d : days) {
+      published.push_back({day_label(d.day), static_cast<double>(d.published)});
+      heard.push_back({day_label(d.day), static_cast<double>(d.heard)});
+    }
+    listener_history.sample(now, radio_listeners());
+    return line_chart_svg("Radio listeners on this server, last 24 hours", listener_history.last_day(now),
+                          "24 h ago", "now") +
+           bar_chart_svg("Jokes published per day", published) + bar_chart_svg("Jokes heard per day", heard);
   }
 
   HttpReply request_channel(const HttpRequest& req) {
@@ -296,6 +329,8 @@ void JokeServer::start() {
   m.radio_player->start();
   HttpCore* raw = core.get();
   m.core_connections = [raw] { return raw->connections(); };
+  m.sampler = std::make_unique<net::steady_timer>(core->io());
+  m.sample_listeners();
   core->run();
   m.core = std::move(core);
 }
@@ -304,6 +339,7 @@ void JokeServer::stop() {
   Impl& m = *impl_;
   if (!m.core) return;
   m.core->stop();
+  m.sampler.reset();
   m.core_connections = nullptr;
   m.radio_player.reset();
   m.core.reset();

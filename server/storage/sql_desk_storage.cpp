@@ -3,6 +3,7 @@
 #include "server/storage/sql_storage.h"
 
 #include <ctime>
+#include <map>
 
 namespace jr::server {
 
@@ -76,6 +77,45 @@ std::vector<AuditEntry> SqlStorage::audit_entries(int64_t limit) {
     e.detail = q.text(4);
     e.created = q.i64(5);
     out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void SqlStorage::count_listen_today(SqlConnection& c) {
+  Query(c,
+        "INSERT INTO daily_listens(day, listens) VALUES(?, 1) "
+        "ON CONFLICT(day) DO UPDATE SET listens = daily_listens.listens + 1")
+      .bind(static_cast<int64_t>(std::time(nullptr)) / 86400)
+      .run();
+}
+
+std::vector<DayCounts> SqlStorage::daily_counts(int64_t since) {
+  auto l = lease();
+  std::map<int64_t, DayCounts> days;
+  int64_t first = since / 86400;
+  {
+    Query q(*l,
+            "SELECT created / 86400, COUNT(*) FROM jokes WHERE status = 'published' AND created >= ? "
+            "GROUP BY created / 86400");
+    q.bind(first * 86400);
+    while (q.row()) days[q.i64(0)].published = q.i64(1);
+  }
+  {
+    Query q(*l, "SELECT day, listens FROM daily_listens WHERE day >= ?");
+    q.bind(first);
+    while (q.row()) days[q.i64(0)].heard = q.i64(1);
+  }
+  {
+    Query q(*l,
+            "SELECT created / 86400, COUNT(*) FROM events WHERE kind = 'radio_play' AND created >= ? "
+            "GROUP BY created / 86400");
+    q.bind(first * 86400);
+    while (q.row()) days[q.i64(0)].radio_starts = q.i64(1);
+  }
+  std::vector<DayCounts> out;
+  for (auto& [day, c] : days) {
+    c.day = day;
+    out.push_back(c);
   }
   return out;
 }

@@ -78,8 +78,11 @@ class SqlStorage : public Storage {
   void record_audit(const std::string& moderator, const std::string& action, int64_t joke, const std::string& detail,
                     int64_t now) override;
   std::vector<AuditEntry> audit_entries(int64_t limit) override;
+  std::vector<DayCounts> daily_counts(int64_t since) override;
 
  protected:
+  // Adds one to today's count of jokes heard (the desk's chart), inside the caller's transaction.
+  static void count_listen_today(SqlConnection& c);
   // A pooled connection, back in the pool when the lease ends.
   class Lease {
    public:

@@ -57,5 +57,8 @@ void Storage::record_audit(const std::string&, const std::string&, int64_t, cons
 std::vector<AuditEntry> Storage::audit_entries(int64_t) {
   no_desk();
 }
+std::vector<DayCounts> Storage::daily_counts(int64_t) {
+  no_desk();
+}
 
 }  // namespace jr::server

@@ -81,6 +81,10 @@ struct DeskSession {
   std::string moderator;
   int64_t created = 0;  // Unix seconds
 };
+// One day (Unix day number, UTC) of the station's life, for the desk's charts.
+struct DayCounts {
+  int64_t day = 0, published = 0, heard = 0, radio_starts = 0;
+};
 struct AuditEntry {
   int64_t id = 0, joke = 0, created = 0;
   std::string moderator, action, detail;
@@ -180,6 +184,9 @@ class Storage {
   virtual void record_audit(const std::string& moderator, const std::string& action, int64_t joke,
                             const std::string& detail, int64_t now);
   virtual std::vector<AuditEntry> audit_entries(int64_t limit);  // newest first
+  // Jokes published (by their date), jokes heard and radio starts per day from the day of
+  // `since` on, oldest first; days with nothing are left out.
+  virtual std::vector<DayCounts> daily_counts(int64_t since);
 };
 
 }  // namespace jr::server

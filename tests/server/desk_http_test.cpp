@@ -118,7 +118,10 @@ TEST_F(Desk, AModeratorHearsAHeldUploadApprovesItAndTheAppListsIt) {
   EXPECT_EQ(audit[0].action, "approve");
   EXPECT_EQ(audit[0].joke, id);
   EXPECT_EQ(audit[1].action, "sign-in");
-  EXPECT_NE(page(token).find("approve"), std::string::npos);  // the page shows the audit
+  std::string after = page(token);
+  EXPECT_NE(after.find("approve"), std::string::npos);  // the page shows the audit
+  EXPECT_NE(after.find("Jokes published per day"), std::string::npos);
+  EXPECT_NE(after.find("<svg"), std::string::npos);
 }
 
 TEST_F(Desk, RejectRemovesTheAudioAndHideAndRestoreMoveAPublishedJoke) {

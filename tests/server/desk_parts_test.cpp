@@ -2,7 +2,9 @@
 // allows, CSRF tokens, password hashes and the page's escaping.
 #include <gtest/gtest.h>
 
+#include "server/desk/charts.h"
 #include "server/desk/csrf.h"
+#include "server/desk/listener_history.h"
 #include "server/desk/desk_access.h"
 #include "server/desk/desk_page.h"
 #include "server/desk/moderation.h"
@@ -145,6 +147,65 @@ TEST(DeskPage, EscapesOutsideTextAndShowsLengths) {
   EXPECT_NE(page.find("&lt;img src=x"), std::string::npos);
   EXPECT_NE(page.find("/desk/audio/12.mp3"), std::string::npos);
   EXPECT_NE(page.find("name=\"csrf\" value=\"c0ffee\""), std::string::npos);
+}
+
+TEST(DeskCharts, BarsScaleToTheLargestAndStayFiniteWhenAllAreZero) {
+  auto count = [](const std::string& svg, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    std::vector<Bar> bars;
+    size_t rects;
+  } cases[] = {{{}, 0}, {{{"01-01", 0}, {"01-02", 0}}, 2}, {{{"a", 3}, {"b", 6}, {"c", 0}}, 3}};
+  for (const auto& c : cases) {
+    std::string svg = bar_chart_svg("Jokes <per> day", c.bars);
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_EQ(count(svg, "<rect"), c.rects);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("<per>"), std::string::npos);
+  }
+  // The largest bar takes the whole plot height (104 of 150), half of it half.
+  std::string svg = bar_chart_svg("t", {{"a", 3}, {"b", 6}});
+  EXPECT_NE(svg.find("height=\"104.0\""), std::string::npos);
+  EXPECT_NE(svg.find("height=\"52.0\""), std::string::npos);
+  std::string line = line_chart_svg("Listeners", {0, 2, 4}, "24 h ago", "now");
+  EXPECT_NE(line.find("points=\"8.0,130.0 160.0,78.0 312.0,26.0\""), std::string::npos);
+  EXPECT_EQ(line_chart_svg("Listeners", {0, 0}, "", "").find("nan"), std::string::npos);
+}
+
+TEST(DeskCharts, LastDaysFillsEmptyDaysInOrder) {
+  auto days = last_days({{20000, 2, 5, 1}, {19990, 9, 9, 9}, {20002, 0, 1, 0}}, 20002, 4);
+  ASSERT_EQ(days.size(), 4u);
+  int64_t want_day[] = {19999, 20000, 20001, 20002}, want_published[] = {0, 2, 0, 0}, want_heard[] = {0, 5, 0, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(days[i].day, want_day[i]);
+    EXPECT_EQ(days[i].published, want_published[i]);
+    EXPECT_EQ(days[i].heard, want_heard[i]);
+  }
+  EXPECT_EQ(day_label(0), "01-01");
+  EXPECT_EQ(day_label(20089), "01-01");  // 2025-01-01
+}
+
+TEST(DeskCharts, ListenerHistoryKeepsEachSlotsPeakForOneDay) {
+  ListenerHistory h;
+  int64_t t0 = 1700000000 - 1700000000 % ListenerHistory::kSlotSeconds;
+  h.sample(t0, 3);
+  h.sample(t0 + 10, 7);
+  h.sample(t0 + 20, 1);
+  h.sample(t0 + ListenerHistory::kSlotSeconds, 2);
+  auto day = h.last_day(t0 + ListenerHistory::kSlotSeconds);
+  ASSERT_EQ(day.size(), ListenerHistory::kSlots);
+  EXPECT_EQ(day.back(), 2);
+  EXPECT_EQ(day[day.size() - 2], 7);
+  EXPECT_EQ(day.front(), 0);
+  // A day later the old slot reads as zero, not as the peak of the slot that shared its place.
+  auto later = h.last_day(t0 + 86400);
+  EXPECT_EQ(later.front(), 2);
+  EXPECT_EQ(later.back(), 0);
+  EXPECT_EQ(h.last_day(t0 + 2 * 86400).back(), 0);
 }
 
 }  // namespace

@@ -406,5 +406,26 @@ TEST_P(Store, DeskModeratorsSessionsAndAuditRoundTripAndANewPasswordEndsSessions
   EXPECT_EQ(second->audit_entries(1).size(), 1u);
 }
 
+TEST_P(Store, DailyCountsGiveJokesPublishedAndHeardPerDay) {
+  int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+  NewJoke old = joke_for("EN", "Old", "Ana", JokeStatus::published);
+  old.created = (today - 3) * 86400 + 100;
+  int64_t old_id = db_->add_joke(old);
+  int64_t a = add("EN", "Today 1"), b = add("FR", "Today 2");
+  add("EN", "Waiting", "Ana", JokeStatus::pending);
+  for (int64_t id : {a, a, b, old_id}) ASSERT_TRUE(db_->record_play(id, 0));
+  db_->record_event("radio_play", 0, "EN", "");
+  auto days = db_->daily_counts((today - 5) * 86400);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].day, today - 3);
+  EXPECT_EQ(days[0].published, 1);
+  EXPECT_EQ(days[0].heard, 0);
+  EXPECT_EQ(days[1].day, today);
+  EXPECT_EQ(days[1].published, 2);
+  EXPECT_EQ(days[1].heard, 4);
+  EXPECT_EQ(days[1].radio_starts, 1);
+  EXPECT_EQ(db_->daily_counts((today - 1) * 86400).size(), 1u);
+}
+
 }  // namespace
 }  // namespace jr::server
