@@ -49,7 +49,7 @@ std::string bar_chart_svg(const std::string& title, const std::vector<Bar>& bars
            "</title></rect>";
     out += "<text x=\"" + num(x + w / 2) + "\" y=\"" + num(y - 2) +
            "\" font-size=\"8\" text-anchor=\"middle\" font-family=\"sans-serif\">" + whole(bars[i].value) + "</text>";
-    if (i % 2 == 0 || bars.size() <= 8)
+    if (i % 2 == (bars.size() - 1) % 2 || bars.size() <= 8)  // every other day, always the last
       out += "<text x=\"" + num(x + w / 2) + "\" y=\"" + std::to_string(kHeight - 6) +
              "\" font-size=\"8\" text-anchor=\"middle\" font-family=\"sans-serif\">" + html_escape(bars[i].label) +
              "</text>";

@@ -28,7 +28,7 @@ HttpReply guarded(HttpReply r) {
   r.headers.emplace_back("Cache-Control", "no-store");
   r.headers.emplace_back("X-Frame-Options", "DENY");
   r.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  r.headers.emplace_back("Referrer-Policy", "no-referrer");
+  r.headers.emplace_back("Referrer-Policy", "same-origin");  // "no-referrer" would make forms send Origin: null
   r.headers.emplace_back("Content-Security-Policy", desk_content_policy());
   return r;
 }
