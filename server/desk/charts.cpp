@@ -45,8 +45,7 @@ std::string bar_chart_svg(const std::string& title, const std::vector<Bar>& bars
     double x = kSide + slot * static_cast<double>(i) + slot * 0.15, w = slot * 0.7;
     double y = kTop + plot_h - h;
     out += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
-           "\" fill=\"#1f5f9a\"><title>" + html_escape(bars[i].label) + ": " + whole(bars[i].value) +
-           "</title></rect>";
+           "\" fill=\"#1f5f9a\"><title>" + html_escape(bars[i].label) + ": " + whole(bars[i].value) + "</title></rect>";
     out += "<text x=\"" + num(x + w / 2) + "\" y=\"" + num(y - 2) +
            "\" font-size=\"8\" text-anchor=\"middle\" font-family=\"sans-serif\">" + whole(bars[i].value) + "</text>";
     if (i % 2 == (bars.size() - 1) % 2 || bars.size() <= 8)  // every other day, always the last
@@ -68,7 +67,8 @@ std::string line_chart_svg(const std::string& title, const std::vector<double>& 
   if (!points.empty()) {
     out += "<polyline fill=\"none\" stroke=\"#a34a00\" stroke-width=\"2\" points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
-      double x = kSide + (points.size() == 1 ? 0 : plot_w * static_cast<double>(i) / static_cast<double>(points.size() - 1));
+      double x =
+          kSide + (points.size() == 1 ? 0 : plot_w * static_cast<double>(i) / static_cast<double>(points.size() - 1));
       double y = kTop + plot_h - (top > 0 ? plot_h * points[i] / top : 0);
       out += (i ? " " : "") + num(x) + "," + num(y);
     }

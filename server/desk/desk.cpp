@@ -81,8 +81,7 @@ std::string Desk::peer(const HttpRequest& req) const {
 
 void Desk::add_routes(RouteTable& table, bool tls) {
   for (const char* method : {"GET", "POST"})
-    table.add(method, "/desk(/.*)?", RunOn::worker,
-              [this, tls](const HttpRequest& req) { return handle(req, tls); });
+    table.add(method, "/desk(/.*)?", RunOn::worker, [this, tls](const HttpRequest& req) { return handle(req, tls); });
 }
 
 HttpReply Desk::handle(const HttpRequest& req, bool tls) {

@@ -47,9 +47,8 @@ std::string action_button(const char* action, const char* label) {
 std::string joke_card(const JokeRecord& j, const std::string& csrf) {
   std::string id = std::to_string(j.id);
   std::string out = "<article id=\"joke-" + id + "\"><h3>" + html_escape(j.title) + "</h3><p class=\"meta\">" +
-                    html_escape(j.teller_name) + " · " + clock_length(j.length_s) + " · " +
-                    std::to_string(j.reports) + (j.reports == 1 ? " report" : " reports") + " · " + when(j.created) +
-                    " · #" + id + "</p>";
+                    html_escape(j.teller_name) + " · " + clock_length(j.length_s) + " · " + std::to_string(j.reports) +
+                    (j.reports == 1 ? " report" : " reports") + " · " + when(j.created) + " · #" + id + "</p>";
   out += "<audio controls preload=\"none\" src=\"/desk/audio/" + id + ".mp3\"></audio>";
   out += "<form class=\"act\" method=\"post\" action=\"/desk/act\">" + hidden_field("csrf", csrf) +
          hidden_field("joke", id);

@@ -16,7 +16,8 @@ void start_sodium() {
 std::string hash_password(std::string_view password, PasswordCost cost) {
   start_sodium();
   char out[crypto_pwhash_STRBYTES];
-  unsigned long long ops = cost == PasswordCost::light ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  unsigned long long ops =
+      cost == PasswordCost::light ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
   size_t mem = cost == PasswordCost::light ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
   if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw std::runtime_error("not enough memory to hash the password");

@@ -13,17 +13,17 @@
 
 #include "server/desk/charts.h"
 #include "server/desk/desk.h"
+#include "server/desk/desk_access.h"
 #include "server/desk/listener_history.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
 #include "server/http/http_core.h"
 #include "server/http/web_app_files.h"
+#include "server/media/file_cache.h"
 #include "server/metrics/request_command.h"
 #include "server/metrics/request_log.h"
 #include "server/metrics/server_metrics.h"
-#include "server/desk/desk_access.h"
-#include "server/media/file_cache.h"
 #include "server/protocol/editions.h"
 #include "server/protocol/text_fields.h"
 #include "server/protocol/upload_handler.h"
@@ -111,8 +111,8 @@ struct JokeServer::Impl {
       heard.push_back({day_label(d.day), static_cast<double>(d.heard)});
     }
     listener_history.sample(now, radio_listeners());
-    return line_chart_svg("Radio listeners on this server, last 24 hours", listener_history.last_day(now),
-                          "24 h ago", "now") +
+    return line_chart_svg("Radio listeners on this server, last 24 hours", listener_history.last_day(now), "24 h ago",
+                          "now") +
            bar_chart_svg("Jokes published per day", published) + bar_chart_svg("Jokes heard per day", heard);
   }
 

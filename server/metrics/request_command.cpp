@@ -9,9 +9,9 @@ namespace jr::server {
 namespace {
 
 const std::array<const char*, 19> kCommands = {
-    "welcome",    "access",    "search",    "check_vote", "trimite",   "click_play",      "click_report",
-    "exit",       "click_start_rec",        "click_stop_rec",        "click_like",      "click_share",
-    "login",      "logout",    "ad_opened", "ad_closed",  "ad_click",  "ad_failed",       "ad_reward"};
+    "welcome",   "access",          "search",         "check_vote", "trimite",     "click_play", "click_report",
+    "exit",      "click_start_rec", "click_stop_rec", "click_like", "click_share", "login",      "logout",
+    "ad_opened", "ad_closed",       "ad_click",       "ad_failed",  "ad_reward"};
 
 bool starts(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;

@@ -1,5 +1,6 @@
 // jr-radio-source's metrics for Prometheus: whether it is on air, connections made and lost,
-// bytes sent, programme items played and the mount's listeners as Icecast counts them; served at /metrics on a small loopback port.
+// bytes sent, programme items played and the mount's listeners as Icecast counts them; served at /metrics on a small
+// loopback port.
 #pragma once
 
 #include <cstdint>

@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
     routes.add("GET", "/metrics", jr::server::RunOn::io, [](const jr::server::HttpRequest&) {
       return jr::server::HttpReply::of(g_metrics.scrape(), "text/plain; version=0.0.4; charset=utf-8");
     });
-    metrics_server =
-        std::make_unique<jr::server::HttpCore>(c, std::move(routes), jr::server::RouteTable{}, nullptr);
+    metrics_server = std::make_unique<jr::server::HttpCore>(c, std::move(routes), jr::server::RouteTable{}, nullptr);
     metrics_server->start();
     std::cerr << "jr-radio-source: metrics at http://" << o.metrics_host << ":" << metrics_server->port()
               << "/metrics\n";

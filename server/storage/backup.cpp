@@ -181,8 +181,8 @@ BackupReport backup_station(const std::string& db, const std::string& media_dir,
   if (is_postgres_uri(db)) {
     r.kind = "postgresql";
     UriParts u = split_uri_password(db);
-    run_pg_tool("pg_dump", {"--format=custom", "--no-owner", "--file=" + (out / "jokes.pgdump").string(),
-                            "--dbname=" + u.uri},
+    run_pg_tool("pg_dump",
+                {"--format=custom", "--no-owner", "--file=" + (out / "jokes.pgdump").string(), "--dbname=" + u.uri},
                 u.password);
   } else {
     r.kind = "sqlite";

@@ -10,9 +10,9 @@
 namespace jr::server {
 
 struct BackupReport {
-  int64_t files = 0;   // media files copied
-  int64_t jokes = 0;   // jokes in the restored database (restore only)
-  std::string kind;    // "sqlite" or "postgresql"
+  int64_t files = 0;  // media files copied
+  int64_t jokes = 0;  // jokes in the restored database (restore only)
+  std::string kind;   // "sqlite" or "postgresql"
 };
 
 // Writes into out_dir (created; must be empty or absent): jokes.sqlite or jokes.pgdump, media/

@@ -1,9 +1,9 @@
 // The desk's queries of SqlStorage (see storage.h): moderators, their sessions and the audit.
 // Literal statements with bound values only, as in sql_storage.cpp.
-#include "server/storage/sql_storage.h"
-
 #include <ctime>
 #include <map>
+
+#include "server/storage/sql_storage.h"
 
 namespace jr::server {
 

@@ -111,7 +111,8 @@ TEST_F(Backup, TakenUnderWritesItRestoresEveryJokeVoteAndFileItHolds) {
   std::atomic<int> writes{0};
   std::thread load([&] {
     for (int n = 0; !stop; ++n) {
-      int64_t id = n % 3 == 0 ? held_joke("Late held " + std::to_string(n)) : add_joke("EN", "Late " + std::to_string(n));
+      int64_t id =
+          n % 3 == 0 ? held_joke("Late held " + std::to_string(n)) : add_joke("EN", "Late " + std::to_string(n));
       vote(id, 100000 + n);
       vote(ids[static_cast<size_t>(n) % ids.size()], 200000 + n);
       if (n % 3 == 0 && n % 2 == 0) server_->media().publish("fr", id) && server_->storage().approve(id);
@@ -145,8 +146,8 @@ TEST_F(Backup, TakenUnderWritesItRestoresEveryJokeVoteAndFileItHolds) {
     EXPECT_EQ(j.votes_plus, rows[id]) << "joke " << id << ": counter and vote rows disagree";
     EXPECT_LE(j.votes_plus, live[id].votes_plus);
     const Edition* e = find_edition(j.edition);
-    fs::path file = j.status == JokeStatus::published ? restored_media.published_path(e->path, id)
-                                                      : restored_media.held_path(id);
+    fs::path file =
+        j.status == JokeStatus::published ? restored_media.published_path(e->path, id) : restored_media.held_path(id);
     ASSERT_TRUE(fs::exists(file)) << "joke " << id << " (" << status_name(j.status) << ") has no audio";
     fs::path live_file = fs::exists(server_->media().published_path(e->path, id))
                              ? server_->media().published_path(e->path, id)
@@ -174,8 +175,8 @@ TEST_F(Backup, RefusesToOverwriteAndRejectsABackupOfTheWrongKind) {
   add_joke("EN", "Only one");
   std::string out = dir_ + "/b";
   backup_station(db(), dir_ + "/media", out);
-  EXPECT_THROW(backup_station(db(), dir_ + "/media", out), std::runtime_error);           // not empty
-  EXPECT_THROW(restore_station(out, db(), dir_ + "/elsewhere"), std::runtime_error);      // database exists
+  EXPECT_THROW(backup_station(db(), dir_ + "/media", out), std::runtime_error);                   // not empty
+  EXPECT_THROW(restore_station(out, db(), dir_ + "/elsewhere"), std::runtime_error);              // database exists
   EXPECT_THROW(restore_station(out, dir_ + "/new.sqlite", dir_ + "/media"), std::runtime_error);  // media not empty
   EXPECT_THROW(restore_station(dir_ + "/nothing", dir_ + "/new.sqlite", dir_ + "/m2"), std::runtime_error);
   EXPECT_THROW(restore_station(out, "postgresql://nobody@127.0.0.1:1/none", dir_ + "/m3"), std::runtime_error);

@@ -2,9 +2,9 @@
 // approves it and the app's next access shows it; reject removes the audio; hide and restore;
 // every route refuses a missing, stale or expired session, another session's CSRF token, a
 // foreign Origin, and plain HTTP that does not come from this machine; sign-ins are limited.
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +14,8 @@
 #include "server/desk/password_hash.h"
 #include "server/desk/session_cookie.h"
 #include "server/protocol/text_fields.h"
-#include "server/storage/open_storage.h"
 #include "server/secrets.h"
+#include "server/storage/open_storage.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 
@@ -153,8 +153,7 @@ TEST_F(Desk, EveryRouteRefusesWithoutALiveSessionAndItsOwnCsrfToken) {
   ASSERT_FALSE(dan.empty());
   std::string ana_csrf = csrf_in(page(ana)), dan_csrf = csrf_in(page(dan));
   std::string ended = sign_in("Ana", kPassword);
-  ASSERT_EQ(tls()->Post("/desk/sign-out", cookie(ended), httplib::Params{{"csrf", csrf_in(page(ended))}})->status,
-            303);
+  ASSERT_EQ(tls()->Post("/desk/sign-out", cookie(ended), httplib::Params{{"csrf", csrf_in(page(ended))}})->status, 303);
   std::string audio = "/desk/audio/" + std::to_string(id) + ".mp3";
   struct Who {
     const char* what;
@@ -180,8 +179,7 @@ TEST_F(Desk, EveryRouteRefusesWithoutALiveSessionAndItsOwnCsrfToken) {
       auto p = tls()->Get("/desk/", h);
       EXPECT_EQ(p->body.find("Guarded joke"), std::string::npos);
     }
-    for (const char* action : {"approve", "reject"})
-      EXPECT_EQ(act(w.token, w.csrf, id, action), w.want) << action;
+    for (const char* action : {"approve", "reject"}) EXPECT_EQ(act(w.token, w.csrf, id, action), w.want) << action;
     auto out = tls()->Post("/desk/sign-out", h, httplib::Params{{"csrf", w.csrf}});
     EXPECT_EQ(out->status, w.want);
     auto other = tls()->Get("/desk/anything", h);
@@ -202,7 +200,8 @@ TEST_F(Desk, AChangeFromAnotherSitesPageIsRefused) {
   std::string csrf = csrf_in(page(token));
   auto h = cookie(token);
   h.emplace("Origin", "https://evil.example");
-  auto res = tls()->Post("/desk/act", h, httplib::Params{{"csrf", csrf}, {"joke", std::to_string(id)}, {"action", "approve"}});
+  auto res =
+      tls()->Post("/desk/act", h, httplib::Params{{"csrf", csrf}, {"joke", std::to_string(id)}, {"action", "approve"}});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 403);
   EXPECT_EQ(server_->storage().joke(id)->status, JokeStatus::pending);

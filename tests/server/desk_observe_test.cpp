@@ -77,9 +77,8 @@ TEST(RequestLog, OneJsonObjectWithTheFieldsAndControlsCleaned) {
 
 TEST(IcecastListeners, ReadsTheMountsCountFromOneOrManySources) {
   const char* one = R"({"icestats":{"source":{"listenurl":"http://127.0.0.1:8000/live.mp3","listeners":4}}})";
-  const char* many =
-      R"({"icestats":{"source":[{"listenurl":"http://h:8000/other.mp3","listeners":9},)"
-      R"({"listenurl":"http://h:8000/live.mp3","listeners":0}]}})";
+  const char* many = R"({"icestats":{"source":[{"listenurl":"http://h:8000/other.mp3","listeners":9},)"
+                     R"({"listenurl":"http://h:8000/live.mp3","listeners":0}]}})";
   struct Case {
     const char* json;
     std::optional<long> want;

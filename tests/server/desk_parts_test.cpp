@@ -4,9 +4,9 @@
 
 #include "server/desk/charts.h"
 #include "server/desk/csrf.h"
-#include "server/desk/listener_history.h"
 #include "server/desk/desk_access.h"
 #include "server/desk/desk_page.h"
+#include "server/desk/listener_history.h"
 #include "server/desk/moderation.h"
 #include "server/desk/password_hash.h"
 #include "server/desk/session_cookie.h"
@@ -47,11 +47,11 @@ TEST(DeskAccess, PlainHttpOnlyFromThisMachineOrATrustedFrontThatSpokeHttps) {
       {{false, "::1", "", ""}, true},
       {{false, "203.0.113.9", "", ""}, false},
       {{false, "192.168.1.4", "", ""}, false},
-      {{false, "127.0.0.1", "203.0.113.9", ""}, false},       // relayed by an untrusted local proxy
-      {{false, "10.0.0.5", "203.0.113.9", "http"}, false},    // the front got plain HTTP
-      {{false, "10.0.0.5", "203.0.113.9", "https"}, true},    // the front ended TLS
-      {{false, "10.0.0.6", "203.0.113.9", "https"}, false},   // not a trusted front
-      {{false, "10.0.0.5", "", ""}, false},                   // the front's own machine, plain
+      {{false, "127.0.0.1", "203.0.113.9", ""}, false},      // relayed by an untrusted local proxy
+      {{false, "10.0.0.5", "203.0.113.9", "http"}, false},   // the front got plain HTTP
+      {{false, "10.0.0.5", "203.0.113.9", "https"}, true},   // the front ended TLS
+      {{false, "10.0.0.6", "203.0.113.9", "https"}, false},  // not a trusted front
+      {{false, "10.0.0.5", "", ""}, false},                  // the front's own machine, plain
   };
   for (const auto& c : cases)
     EXPECT_EQ(desk_channel_allowed(c.a, fronts), c.want) << c.a.peer << " " << c.a.forwarded_for;
