@@ -1,6 +1,7 @@
 // Backups that restore: taken while jokes, votes and approvals keep coming, restored into a fresh
 // folder, then compared joke by joke, vote by vote and file by file; and the password split that
 // keeps a PostgreSQL password off the command line of pg_dump.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "server/protocol/editions.h"
 #include "server/storage/backup.h"
 #include "server/storage/open_storage.h"
+#include "support/pg_test_server.h"
 #include "support/server_fixture.h"
 
 namespace jr::server::test {
@@ -182,6 +184,62 @@ TEST_F(Backup, RefusesToOverwriteAndRejectsABackupOfTheWrongKind) {
   EXPECT_THROW(restore_station(out, "postgresql://nobody@127.0.0.1:1/none", dir_ + "/m3"), std::runtime_error);
   EXPECT_FALSE(fs::exists(dir_ + "/new.sqlite"));
   EXPECT_EQ(all_jokes(server_->storage()).size(), 1u);
+}
+
+// PostgreSQL: pg_dump of the test server's database, restored into a new database beside it
+// (the test schema comes along, so the restored URI keeps the same search path).
+TEST(BackupPostgres, RestoresEveryJokeVoteAndFileIntoANewDatabase) {
+  std::string why;
+  std::string uri = fresh_postgres_database(&why);
+  if (uri.empty() && services_required()) FAIL() << why;
+  if (uri.empty()) GTEST_SKIP() << why;
+  char tmpl[] = "/tmp/jr-pg-backup-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  {
+    auto store = open_storage(uri);
+    MediaStore media(dir + "/media");
+    for (int i = 0; i < 5; ++i) {
+      NewJoke j;
+      j.edition = i % 2 ? "EN" : "IT";
+      j.title = "Joke " + std::to_string(i);
+      j.teller_name = "Ana";
+      j.teller_id = "100001000000001";
+      j.rate = "1";
+      j.background = "backgr_1";
+      j.length_s = 5;
+      j.status = i == 4 ? JokeStatus::pending : JokeStatus::published;
+      int64_t id = store->add_joke(j);
+      media.put(find_edition(j.edition)->path, id, "ID3-pg-" + std::to_string(id), i != 4);
+      for (int v = 0; v <= i; ++v) store->cast_vote(id, "10000100000010" + std::to_string(v), 500 + v, v % 2 == 0);
+    }
+  }
+  std::string out = dir + "/backup";
+  EXPECT_EQ(backup_station(uri, dir + "/media", out).kind, "postgresql");
+  EXPECT_TRUE(fs::exists(out + "/jokes.pgdump"));
+
+  // A new database on the same test server, the restore's target.
+  std::string base = uri.substr(0, uri.find("/postgres?"));
+  std::string target_db = "restored_" + std::to_string(getpid());
+  PGconn* c = PQconnectdb((base + "/postgres").c_str());
+  PGresult* r = PQexec(c, ("CREATE DATABASE " + target_db).c_str());
+  ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+  PQclear(r);
+  PQfinish(c);
+  std::string target = base + "/" + target_db + uri.substr(uri.find('?'));
+  BackupReport back = restore_station(out, target, dir + "/restored-media");
+  EXPECT_EQ(back.jokes, 5);
+  auto live = all_jokes(*open_storage(uri));
+  auto restored = all_jokes(*open_storage(target));
+  ASSERT_EQ(restored.size(), live.size());
+  for (const auto& [id, j] : live) {
+    const JokeRecord& k = restored[id];
+    EXPECT_EQ(std::tie(k.title, k.edition, k.votes_plus, k.votes_minus, k.rank),
+              std::tie(j.title, j.edition, j.votes_plus, j.votes_minus, j.rank))
+        << "joke " << id;
+    EXPECT_EQ(k.status, j.status);
+  }
+  EXPECT_EQ(all_files(dir + "/restored-media"), all_files(dir + "/media"));
+  fs::remove_all(dir);
 }
 
 }  // namespace
