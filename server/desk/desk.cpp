@@ -8,6 +8,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/desk/csrf.h"
 #include "server/desk/desk_access.h"
 #include "server/desk/desk_page.h"
@@ -15,8 +17,6 @@
 #include "server/desk/password_hash.h"
 #include "server/desk/session_cookie.h"
 #include "server/http/client_address.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 
 namespace jr::server {
 

@@ -1,7 +1,7 @@
 // Moderation actions on a joke (see moderation.h).
 #include "server/desk/moderation.h"
 
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
 
 namespace jr::server {
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/base/editions.h"
 #include "server/media/media_store.h"
-#include "server/protocol/editions.h"
 #include "server/storage/open_storage.h"
 
 namespace jr::server {

@@ -10,7 +10,7 @@
 #include <map>
 #include <thread>
 
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
 #include "server/storage/backup.h"
 #include "server/storage/open_storage.h"
 #include "support/pg_test_server.h"

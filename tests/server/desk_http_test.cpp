@@ -10,10 +10,10 @@
 #include <fstream>
 #include <regex>
 
+#include "server/base/text_fields.h"
 #include "server/cli.h"
 #include "server/desk/password_hash.h"
 #include "server/desk/session_cookie.h"
-#include "server/protocol/text_fields.h"
 #include "server/secrets.h"
 #include "server/storage/open_storage.h"
 #include "support/server_fixture.h"

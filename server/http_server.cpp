@@ -1,7 +1,7 @@
 // The routing table and server life (see http_server.h). Handlers stay thin: they read the
 // request, call the protocol, upload, media or Graph code, and return the reply. Routes that
 // touch the database run on the core's workers; the rest answer on the event loop.
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/desk/charts.h"
 #include "server/desk/desk.h"
 #include "server/desk/desk_access.h"
@@ -24,8 +26,6 @@
 #include "server/metrics/request_command.h"
 #include "server/metrics/request_log.h"
 #include "server/metrics/server_metrics.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 #include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"
