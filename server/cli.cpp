@@ -163,6 +163,9 @@ int serve(const Args& a) {
   std::cerr << "joke-server: serving on http://" << o.host << ":" << server.port();
   if (server.tls_port()) std::cerr << " and https://" << o.host << ":" << server.tls_port();
   std::cerr << "\n";
+  if (server.tls_port())
+    std::cerr << "joke-server: the desk is at https://" << o.host << ":" << server.tls_port()
+              << "/desk/ (joke-server moderators add NAME makes a moderator); metrics at /metrics\n";
   if (a.options.count("--port-file") && !write_file(a.options.at("--port-file"), std::to_string(server.port()))) {
     std::cerr << "joke-server: cannot write the port file\n";
     return 1;
