@@ -2,7 +2,9 @@
 #include "server/metrics/request_command.h"
 
 #include <array>
-#include <regex>
+#include <string_view>
+
+#include "server/base/editions.h"
 
 namespace jr::server {
 
@@ -20,8 +22,9 @@ bool starts(const std::string& s, const char* prefix) {
 }  // namespace
 
 std::string request_command(const std::string& path, const std::string& params) {
-  static const std::regex channel("/(ro|en|fr|it|pt|sp)/req\\.php");
-  if (std::regex_match(path, channel)) {
+  // "/<ed>/req.php": checked by hand, as this runs after every reply.
+  if (path.size() == 11 && path[0] == '/' && path.compare(3, 8, "/req.php") == 0 &&
+      is_edition_path(std::string_view(path).substr(1, 2))) {
     if (params.empty()) return "plain";
     std::string name = params.substr(0, params.find('|'));
     for (const char* c : kCommands)
