@@ -2,7 +2,6 @@
 // moderation actions and the page.
 #include "server/desk/desk.h"
 
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include "server/desk/password_hash.h"
 #include "server/desk/session_cookie.h"
 #include "server/http/client_address.h"
+#include "server/metrics/request_log.h"
 
 namespace jr::server {
 
@@ -127,7 +127,7 @@ HttpReply Desk::sign_in(const HttpRequest& req) {
   bool ok = password_matches(hash ? *hash : dummy_hash(), password) && hash;
   if (!ok) {
     limit_.failed(address, name, t);
-    std::fprintf(stderr, "joke-server: desk sign-in refused from %s\n", address.c_str());
+    write_log_line(json_event_line(t * 1000, "warn", "desk sign-in refused from " + address));
     return html(sign_in_page("That name and password do not match."), 401);
   }
   std::string token = sessions_.begin(name, t);

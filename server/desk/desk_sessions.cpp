@@ -14,6 +14,7 @@ bool token_shaped(const std::string& token) {
 
 std::string DeskSessions::begin(const std::string& moderator, int64_t now) {
   std::string token = random_token();
+  storage_.end_desk_sessions_before(now - lifetime_s_);  // the expired ones nobody came back with
   storage_.add_desk_session(token_hash(token), moderator, now);
   return token;
 }

@@ -55,6 +55,13 @@ void SqlStorage::end_desk_session(const std::string& token_hash) {
   Query(*l, "DELETE FROM desk_sessions WHERE token_hash = ?").bind(token_hash).run();
 }
 
+int64_t SqlStorage::end_desk_sessions_before(int64_t created_before) {
+  auto l = lease();
+  Query q(*l, "DELETE FROM desk_sessions WHERE created < ?");
+  q.bind(created_before).run();
+  return q.changes();
+}
+
 void SqlStorage::record_audit(const std::string& moderator, const std::string& action, int64_t joke,
                               const std::string& detail, int64_t now) {
   auto l = lease();

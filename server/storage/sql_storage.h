@@ -75,6 +75,7 @@ class SqlStorage : public Storage {
   void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now) override;
   std::optional<DeskSession> desk_session(const std::string& token_hash) override;
   void end_desk_session(const std::string& token_hash) override;
+  int64_t end_desk_sessions_before(int64_t created_before) override;
   void record_audit(const std::string& moderator, const std::string& action, int64_t joke, const std::string& detail,
                     int64_t now) override;
   std::vector<AuditEntry> audit_entries(int64_t limit) override;

@@ -51,6 +51,9 @@ std::optional<DeskSession> Storage::desk_session(const std::string&) {
 void Storage::end_desk_session(const std::string&) {
   no_desk();
 }
+int64_t Storage::end_desk_sessions_before(int64_t) {
+  no_desk();
+}
 void Storage::record_audit(const std::string&, const std::string&, int64_t, const std::string&, int64_t) {
   no_desk();
 }

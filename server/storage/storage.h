@@ -181,6 +181,8 @@ class Storage {
   virtual void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now);
   virtual std::optional<DeskSession> desk_session(const std::string& token_hash);
   virtual void end_desk_session(const std::string& token_hash);
+  // Removes the sessions made before that Unix time; returns how many.
+  virtual int64_t end_desk_sessions_before(int64_t created_before);
   virtual void record_audit(const std::string& moderator, const std::string& action, int64_t joke,
                             const std::string& detail, int64_t now);
   virtual std::vector<AuditEntry> audit_entries(int64_t limit);  // newest first

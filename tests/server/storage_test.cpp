@@ -393,6 +393,11 @@ TEST_P(Store, DeskModeratorsSessionsAndAuditRoundTripAndANewPasswordEndsSessions
   EXPECT_TRUE(db_->desk_session("hash-d"));
   db_->end_desk_session("hash-d");
   EXPECT_FALSE(db_->desk_session("hash-d"));
+  db_->add_desk_session("hash-old", "Dan", 1000);
+  db_->add_desk_session("hash-new", "Dan", 2000);
+  EXPECT_EQ(db_->end_desk_sessions_before(2000), 1);
+  EXPECT_FALSE(db_->desk_session("hash-old"));
+  EXPECT_TRUE(db_->desk_session("hash-new"));
   EXPECT_EQ(db_->moderators(), (std::vector<std::string>{"Ana", "Dan"}));
 
   db_->record_audit("Ana", "approve", 7, "", 300);
