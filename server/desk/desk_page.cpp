@@ -26,6 +26,9 @@ const char* kHead =
     "svg{width:100%;height:auto;background:#fff;border:1px solid #ddd;border-radius:.6rem}"
     "</style></head><body>";
 
+// A phone page stays small: the newest of each edition first, the rest after those are done.
+constexpr size_t kShownPerEdition = 40;
+
 std::string when(int64_t t) {
   std::time_t tt = static_cast<std::time_t>(t);
   std::tm tm{};
@@ -71,7 +74,10 @@ std::string joke_section(const char* title, std::vector<JokeRecord> jokes, const
       return a.created != b.created ? a.created > b.created : a.id > b.id;
     });
     out += "<section class=\"edition\"><h3>" + html_escape(edition) + "</h3>";
-    for (const auto& j : list) out += joke_card(j, csrf);
+    for (size_t i = 0; i < list.size() && i < kShownPerEdition; ++i) out += joke_card(list[i], csrf);
+    if (list.size() > kShownPerEdition)
+      out += "<p class=\"meta\">" + std::to_string(list.size() - kShownPerEdition) +
+             " older ones follow when these are done.</p>";
     out += "</section>";
   }
   return out;

@@ -147,6 +147,22 @@ TEST(DeskPage, EscapesOutsideTextAndShowsLengths) {
   EXPECT_NE(page.find("&lt;img src=x"), std::string::npos);
   EXPECT_NE(page.find("/desk/audio/12.mp3"), std::string::npos);
   EXPECT_NE(page.find("name=\"csrf\" value=\"c0ffee\""), std::string::npos);
+
+  // A long queue shows the newest 40 of an edition, in order, and says how many wait behind.
+  v.held.clear();
+  for (int i = 0; i < 45; ++i) {
+    j.id = 100 + i;
+    j.created = 1000 + i;
+    j.title = "Held " + std::to_string(i);
+    v.held.push_back(j);
+  }
+  page = desk_page(v);
+  EXPECT_NE(page.find("id=\"joke-144\""), std::string::npos);
+  EXPECT_NE(page.find("id=\"joke-105\""), std::string::npos);
+  EXPECT_EQ(page.find("id=\"joke-104\""), std::string::npos);
+  EXPECT_LT(page.find("id=\"joke-144\""), page.find("id=\"joke-143\""));
+  EXPECT_NE(page.find("5 older ones follow"), std::string::npos);
+  EXPECT_NE(page.find("Held uploads (45)"), std::string::npos);
 }
 
 TEST(DeskCharts, BarsScaleToTheLargestAndStayFiniteWhenAllAreZero) {
