@@ -39,7 +39,7 @@ const char* kUsage =
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
     "                       | strong ID | mild ID\n"
-    "  joke-server moderators [--db jokes.sqlite] add NAME [--password-file FILE] | list\n"
+    "  joke-server moderators [--db jokes.sqlite] add NAME [--password-file FILE] | remove NAME | list\n"
     "  joke-server backup [--db jokes.sqlite] [--media media/] --out DIR   (while serving)\n"
     "  joke-server restore --from DIR [--db new.sqlite] [--media new-media/]  (into a new database and folder)\n"
     "                       (without --password-file the password is asked on the terminal)\n"
@@ -283,6 +283,14 @@ int moderators(const Args& a) {
   auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
   if (a.positional[0] == "list" && a.positional.size() == 1) {
     for (const auto& name : owned->moderators()) std::cout << name << "\n";
+    return 0;
+  }
+  if (a.positional[0] == "remove" && a.positional.size() == 2) {
+    if (!owned->remove_moderator(a.positional[1])) {
+      std::cerr << "joke-server: no moderator " << a.positional[1] << "\n";
+      return 1;
+    }
+    std::cout << "moderator " << a.positional[1] << " removed; their sessions ended\n";
     return 0;
   }
   if (a.positional[0] != "add" || a.positional.size() != 2) {

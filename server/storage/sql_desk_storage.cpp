@@ -27,6 +27,17 @@ std::optional<std::string> SqlStorage::moderator_password_hash(const std::string
   return q.text(0);
 }
 
+bool SqlStorage::remove_moderator(const std::string& name) {
+  auto l = lease();
+  Transaction t(*l);
+  Query(*l, "DELETE FROM desk_sessions WHERE moderator = ?").bind(name).run();
+  Query q(*l, "DELETE FROM moderators WHERE name = ?");
+  q.bind(name).run();
+  bool removed = q.changes() == 1;
+  t.commit();
+  return removed;
+}
+
 std::vector<std::string> SqlStorage::moderators() {
   auto l = lease();
   Query q(*l, "SELECT name FROM moderators ORDER BY name");

@@ -71,6 +71,7 @@ class SqlStorage : public Storage {
   // The desk's tables (sql_desk_storage.cpp).
   void set_moderator(const std::string& name, const std::string& password_hash) override;
   std::optional<std::string> moderator_password_hash(const std::string& name) override;
+  bool remove_moderator(const std::string& name) override;
   std::vector<std::string> moderators() override;
   void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now) override;
   std::optional<DeskSession> desk_session(const std::string& token_hash) override;

@@ -39,6 +39,9 @@ void Storage::set_moderator(const std::string&, const std::string&) {
 std::optional<std::string> Storage::moderator_password_hash(const std::string&) {
   no_desk();
 }
+bool Storage::remove_moderator(const std::string&) {
+  no_desk();
+}
 std::vector<std::string> Storage::moderators() {
   no_desk();
 }

@@ -177,6 +177,8 @@ class Storage {
   // Adds the moderator or replaces the hash (ending that moderator's sessions).
   virtual void set_moderator(const std::string& name, const std::string& password_hash);
   virtual std::optional<std::string> moderator_password_hash(const std::string& name);
+  // Removes the moderator and its sessions (the audit keeps its name); false when there was none.
+  virtual bool remove_moderator(const std::string& name);
   virtual std::vector<std::string> moderators();
   virtual void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now);
   virtual std::optional<DeskSession> desk_session(const std::string& token_hash);

@@ -399,6 +399,11 @@ TEST_P(Store, DeskModeratorsSessionsAndAuditRoundTripAndANewPasswordEndsSessions
   EXPECT_FALSE(db_->desk_session("hash-old"));
   EXPECT_TRUE(db_->desk_session("hash-new"));
   EXPECT_EQ(db_->moderators(), (std::vector<std::string>{"Ana", "Dan"}));
+  EXPECT_TRUE(db_->remove_moderator("Dan"));
+  EXPECT_FALSE(db_->remove_moderator("Dan"));
+  EXPECT_FALSE(db_->desk_session("hash-new"));
+  EXPECT_FALSE(db_->moderator_password_hash("Dan"));
+  EXPECT_EQ(db_->moderators(), std::vector<std::string>{"Ana"});
 
   db_->record_audit("Ana", "approve", 7, "", 300);
   db_->record_audit("Dan", "reject", 8, "it's; DROP TABLE jokes", 301);
