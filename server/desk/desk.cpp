@@ -51,10 +51,7 @@ HttpReply refused(int status, const char* why) {
 // names the host the request went to.
 bool same_origin(const HttpRequest& req) {
   std::string origin = req.header("Origin");
-  if (origin.empty()) return true;
-  std::string host = req.header("Host");
-  size_t scheme = origin.find("://");
-  return !host.empty() && scheme != std::string::npos && origin.substr(scheme + 3) == host;
+  return origin.empty() || origin_matches_host(origin, req.header("Host"));
 }
 
 }  // namespace

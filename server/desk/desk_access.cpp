@@ -32,4 +32,22 @@ bool metrics_allowed(const Arrival& a, const std::vector<std::string>& trusted_p
          CRYPTO_memcmp(authorization.data(), expected.data(), expected.size()) == 0;
 }
 
+namespace {
+// "host:port" -> "host"; "[::1]:8443" -> "[::1]".
+std::string without_port(const std::string& authority) {
+  size_t close = authority.rfind(']');
+  size_t colon = authority.rfind(':');
+  if (colon == std::string::npos || (close != std::string::npos && colon < close)) return authority;
+  return authority.substr(0, colon);
+}
+}  // namespace
+
+bool origin_matches_host(const std::string& origin, const std::string& host) {
+  size_t scheme = origin.find("://");
+  if (scheme == std::string::npos || host.empty()) return false;
+  std::string authority = origin.substr(scheme + 3);
+  if (authority.empty() || authority.find_first_of("/@?#") != std::string::npos) return false;
+  return without_port(authority) == without_port(host);
+}
+
 }  // namespace jr::server

@@ -22,4 +22,10 @@ bool desk_channel_allowed(const Arrival& a, const std::vector<std::string>& trus
 bool metrics_allowed(const Arrival& a, const std::vector<std::string>& trusted_proxies,
                      const std::string& authorization, const std::string& metrics_token);
 
+// Whether a form's Origin ("https://host:port") names the host of the request's Host header. The
+// ports are left aside: a front may pass Host without the port it was reached on, and a page of
+// another port of the same host is same-site to the cookie anyway (the CSRF token still holds).
+// "null" and anything unreadable do not match.
+bool origin_matches_host(const std::string& origin, const std::string& host);
+
 }  // namespace jr::server

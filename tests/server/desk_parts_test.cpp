@@ -57,6 +57,26 @@ TEST(DeskAccess, PlainHttpOnlyFromThisMachineOrATrustedFrontThatSpokeHttps) {
     EXPECT_EQ(desk_channel_allowed(c.a, fronts), c.want) << c.a.peer << " " << c.a.forwarded_for;
 }
 
+TEST(DeskAccess, OriginMustNameTheRequestsHost) {
+  struct Case {
+    const char* origin;
+    const char* host;
+    bool want;
+  } cases[] = {
+      {"https://127.0.0.1:8443", "127.0.0.1:8443", true},
+      {"https://127.0.0.1:21193", "127.0.0.1", true},  // a front passing its host without the port
+      {"https://radio.example", "radio.example", true},
+      {"https://[::1]:8443", "[::1]:8443", true},
+      {"https://evil.example", "radio.example", false},
+      {"https://radio.example.evil", "radio.example", false},
+      {"https://radio.example@evil.example", "radio.example", false},
+      {"null", "radio.example", false},
+      {"https://radio.example", "", false},
+      {"https://", "radio.example", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(origin_matches_host(c.origin, c.host), c.want) << c.origin << " " << c.host;
+}
+
 TEST(DeskAccess, MetricsFromLoopbackOrTheFrontOrWithTheToken) {
   std::vector<std::string> fronts = {"10.0.0.5"};
   struct Case {
