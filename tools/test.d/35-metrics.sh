@@ -82,8 +82,10 @@ on_air() { [ "$(value_of 'jr_radio_source_on_air')" = 1 ]; }
 until_ok 40 on_air || fail "Prometheus does not see the source on air"
 heard() { [ "$(value_of 'jr_radio_source_listeners')" = 1 ]; }
 until_ok 40 heard || fail "Prometheus does not see the listener on Icecast"
-firing RadioSourceDown && fail "radio source down fires while the source is on air"
-firing NoListener && fail "no listener fires while someone listens"
+# Alerts computed before the first scrapes clear once the data is in (one evaluation later).
+quiet() { ! firing "$1"; }
+until_ok 40 quiet RadioSourceDown || fail "radio source down fires while the source is on air"
+until_ok 40 quiet NoListener || fail "no listener fires while someone listens"
 
 # The source stops: the alert fires.
 kill "$source_pid"
