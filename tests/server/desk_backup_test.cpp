@@ -219,7 +219,8 @@ TEST(BackupPostgres, RestoresEveryJokeVoteAndFileIntoANewDatabase) {
 
   // A new database on the same test server, the restore's target.
   std::string base = uri.substr(0, uri.find("/postgres?"));
-  std::string target_db = "restored_" + std::to_string(getpid());
+  static int restores = 0;
+  std::string target_db = "restored_" + std::to_string(getpid()) + "_" + std::to_string(++restores);
   PGconn* c = PQconnectdb((base + "/postgres").c_str());
   PGresult* r = PQexec(c, ("CREATE DATABASE " + target_db).c_str());
   ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
