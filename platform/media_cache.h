@@ -9,17 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace jr::platform {
+#include "platform/devices/blob_store.h"
 
-// Where a platform keeps named blobs (files in a folder on the desktop, memory in the
-// simulator). Names are the cache's own ([A-Za-z0-9_.-] only). A write is whole or not at all.
-class BlobStore {
- public:
-  virtual ~BlobStore() = default;
-  virtual std::optional<std::vector<uint8_t>> read(const std::string& name) = 0;
-  virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
-  virtual void remove(const std::string& name) = 0;
-};
+namespace jr::platform {
 
 struct CacheEntry {
   uint64_t bytes = 0;

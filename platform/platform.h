@@ -22,6 +22,7 @@
 #include "platform/devices/facebook_sdk.h"
 #include "platform/devices/http_client.h"
 #include "platform/devices/microphone.h"
+#include "platform/devices/stream_opener.h"
 #include "platform/devices/take_journal.h"
 #include "platform/input/input.h"
 #include "platform/media_cache.h"
