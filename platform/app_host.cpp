@@ -14,15 +14,15 @@ AppHost::~AppHost() {
   end_controller();
 }
 
-bool AppHost::take_stage(std::unique_ptr<Stage> stage) {
+void AppHost::use_stage(std::unique_ptr<Stage> stage) {
   stage_ = std::move(stage);
   tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
-  return true;
 }
 
 bool AppHost::load_layout_file(const std::string& path, std::string* error) {
   try {
-    return take_stage(Stage::from_layout_file(path));
+    use_stage(Stage::from_layout_file(path));
+    return true;
   } catch (const std::exception& e) {
     if (error) *error = "cannot load the layout " + path + ": " + e.what();
     return false;
@@ -31,7 +31,8 @@ bool AppHost::load_layout_file(const std::string& path, std::string* error) {
 
 bool AppHost::load_layout_json(const std::string& text, std::string* error) {
   try {
-    return take_stage(Stage::from_layout_json(text));
+    use_stage(Stage::from_layout_json(text));
+    return true;
   } catch (const std::exception& e) {
     if (error) *error = std::string("cannot load the layout: ") + e.what();
     return false;

@@ -60,6 +60,8 @@ class AppHost {
   // error = "cannot load the layout ...: why" when it cannot be read.
   bool load_layout_file(const std::string& path, std::string* error);
   bool load_layout_json(const std::string& text, std::string* error);
+  // Or a stage made already (a copy of one loaded once).
+  void use_stage(std::unique_ptr<Stage> stage);
 
   // The second step, once the devices are open: stores, media cache, the Platform, the pointer
   // rules and the controller from make_controller (none given: an idle handler, for platform
@@ -98,8 +100,6 @@ class AppHost {
   ScriptRunner* script() { return script_.get(); }
 
  private:
-  bool take_stage(std::unique_ptr<Stage> stage);
-
   Config config_;
   Scheduler scheduler_;
   Mixer mixer_;

@@ -12,12 +12,17 @@ using namespace jr::platform;
 namespace {
 
 Config sim_config(const SimOptions& o) {
+  if (o.config) return *o.config;
   return o.config_json.empty() ? Config::from_file(o.assets_dir + "/config.json")
                                : Config::from_json(o.config_json);
 }
 
 // The engine's stage first: the stand-ins and tests reach it while the devices are made.
 AppHost& with_layout(AppHost& host, const SimOptions& o) {
+  if (o.layout_stage) {
+    host.use_stage(o.layout_stage->copy());
+    return host;
+  }
   std::string error;
   const bool loaded = o.layout_json.empty()
                           ? host.load_layout_file(o.assets_dir + "/layout.json", &error)

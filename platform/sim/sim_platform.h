@@ -23,6 +23,9 @@ struct SimOptions {
   std::string assets_dir = JR_SOURCE_DIR "/assets";
   std::string layout_json;  // layout text; empty: <assets_dir>/layout.json
   std::string config_json;  // configuration text; empty: <assets_dir>/config.json
+  // Made once and copied for each phone instead of the texts above (harnesses that start many).
+  const jr::platform::Stage* layout_stage = nullptr;
+  const jr::platform::Config* config = nullptr;
   double frame_period_ms = 1000.0 / 60.0;
   double step_ms = 10;  // advance() services sound and the mixer on this grid of the clock
 };
