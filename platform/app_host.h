@@ -50,8 +50,9 @@ struct DeviceBundle {
 
 class AppHost {
  public:
-  // The scheduler ticks frames every frame_period_ms.
-  explicit AppHost(Config config, double frame_period_ms = 1000.0 / 60.0);
+  // The scheduler ticks frames every frame_period_ms; the configuration may be set later
+  // through config(), before open().
+  explicit AppHost(Config config = {}, double frame_period_ms = 1000.0 / 60.0);
   ~AppHost();
   AppHost(const AppHost&) = delete;
   AppHost& operator=(const AppHost&) = delete;

@@ -20,7 +20,7 @@ inline sim::SimOptions shipped_once() {
   sim::SimOptions o;
   o.layout_stage = stage.get();
   o.config = &config;
-  o.step_ms = 50;  // sound serviced every 50 ms of the clock: a fifth of the turns, same events
+  o.step_ms = 50;  // sound serviced on a 50 ms grid of the clock: a fifth of the turns
   return o;
 }
 
