@@ -2,7 +2,7 @@
 // stored value can add or remove a "|" and shift the app's field positions.
 #include "server/protocol/joke_list_reply.h"
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 namespace jr::server {
 

@@ -2,7 +2,7 @@
 // the list (and rebuilt after one), for clients that ask for compression and clients that do not.
 #include <gtest/gtest.h>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "support/gunzip.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"

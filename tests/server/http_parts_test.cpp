@@ -2,9 +2,9 @@
 // reply assembled from pieces, the radio's frame cutting and the broadcast ring.
 #include <gtest/gtest.h>
 
+#include "server/http/broadcast.h"
 #include "server/http/http_message.h"
 #include "server/http/reply_body.h"
-#include "server/radio/broadcast.h"
 #include "server/radio/radio_stream.h"
 #include "support/gunzip.h"
 

@@ -2,8 +2,8 @@
 // last, anonymous and unverified uploads held for moderation, and every refusal.
 #include <gtest/gtest.h>
 
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 
