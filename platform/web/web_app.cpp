@@ -4,16 +4,29 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "platform/web/frame_loop.h"
+#include "platform/web/idle_rules.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
 namespace {
 
 WebApp* g_app = nullptr;
+
+EM_JS(char*, jr_page_user_agent, (), {
+  var o = navigator.userAgent || "";
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
+
+EM_JS(int, jr_page_touch_points, (), { return navigator.maxTouchPoints || 0; });
 
 EM_JS(char*, jr_page_origin, (), {
   var o = window.location.origin;
@@ -82,6 +95,7 @@ WebApp::WebApp(PageOptions options, ControllerFactory make_controller)
 WebApp::~WebApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
   host_.end_controller();
+  media_session_.reset();
   input_.reset();
   mixer_.stop_all();
   if (g_app == this) g_app = nullptr;
@@ -103,6 +117,9 @@ bool WebApp::start() {
   char* origin = jr_page_origin();
   config = config_for_page(std::move(config), origin ? origin : "");
   std::free(origin);
+  char* agent = jr_page_user_agent();
+  config.platform = platform_of_browser(agent ? agent : "", jr_page_touch_points());
+  std::free(agent);
   if (!opt_.app_override.empty()) config.app = opt_.app_override;
 
   std::string error;
@@ -127,6 +144,7 @@ bool WebApp::start() {
   input_ = std::make_unique<WebInput>(
       *stage_, *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
       [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
+  media_session_ = std::make_unique<WebMediaSession>(*stage_, *pointer_);
 
   if (!opt_.script_name.empty()) {
     if (!host_.load_script(opt_.script_text, "", &error)) {
@@ -196,7 +214,7 @@ void WebApp::draw() {
   double t0 = emscripten_get_now();
   renderer_.draw(*stage_, pointer_->focused());
   if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
-  mirror_->update(now_ms());
+  mirror_->update(now_ms(), drawn_generation_);
   double ms = emscripten_get_now() - t0;
   if (frames_drawn_++ == 0) jr_page_first_frame(ms);
   jr_page_frame_time(ms);
@@ -224,7 +242,17 @@ void WebApp::turn() {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();
     draw();
+  } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
+    mirror_->update(now_ms(), drawn_generation_);
   }
+  media_session_->update(mixer_.active_channels() > 0);
+  // At rest (nothing moves or is driven): no frames until the next deadline or event; while
+  // sound plays, a turn every kSoundTurnMs.
+  const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
+  double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
+  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0)
+    due = std::min(due, now_ms() + kSoundTurnMs);
+  rest_frame_loop(busy, now_ms(), due);
 }
 
 }  // namespace jr::platform::web
