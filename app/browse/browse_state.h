@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/joke_list.h"
 #include "platform/audio/mixer.h"
 #include "platform/scheduler.h"
 #include "platform/tweens.h"
@@ -24,6 +25,7 @@ struct BrowseState {
   int banc_id_last = 1;
   int banc_invoke_id = 0;
   int banc_invoke_rank = 0;
+  int flag_invoke = 0;  // 1 while a walk to a linked or sorted joke runs: no slides
   int listen_count = 0;
   int banc_length = 0;
   // 64 bits: a server's count may pass 2^31 (vote_count.h bounds it).
@@ -47,14 +49,17 @@ struct BrowseState {
 
   // Live radio.
   platform::ChannelId channel_radio = 0;
-  int radio_run = 0;  // counts radio starts and stops: a stream event of an older run is stale
+  std::string radio_link;  // the configured stream until an access reply names one
+  int radio_run = 0;       // counts radio starts and stops: a stream event of an older run is stale
 
   // Without the network.
   bool offline = false;              // the shown list is the kept one; the server did not answer
   bool replaying_kept_list = false;  // the kept access reply is being handled
   platform::TimerId timer_offline = 0;
 
-  // Filters and sort.
+  // Filters and sort: the joke list's `_ear`, `_score` and `_temp` copies (the rank list of
+  // the copies is unused).
+  JokeColumns jokes_ear, jokes_score, jokes_temp;
   std::string ear = "off";
   std::string score = "off";
   int search_cover_up = 0;  // 1 while a teller search covers the screen

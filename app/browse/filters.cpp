@@ -62,7 +62,7 @@ void grentu::onEarClick() {
   set_filter_look(true, true);
   const std::string played = stored_text(stored_data(), "played");
   if (score == "off") take_filter_snapshots();
-  remove_heard(jokes, played);
+  drop_heard_from_list(played);
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
@@ -83,7 +83,7 @@ void grentu::onEarPushedClick() {
   flash_grey_cover();
   ear = "off";
   set_filter_look(true, false);
-  copy_filtered_lists(score == "off" ? jokes_temp : jokes_score, jokes);
+  show_list_copy(score == "off" ? jokes_temp : jokes_score);
   recount();
   updateBanc();
   pass_over_reported();
@@ -96,7 +96,7 @@ void grentu::onScoreClick() {
   score = "on";
   set_filter_look(false, true);
   if (ear == "off") take_filter_snapshots();
-  keep_best(jokes);
+  keep_best_in_list();
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
@@ -117,7 +117,7 @@ void grentu::onScorePushedClick() {
   flash_grey_cover();
   score = "off";
   set_filter_look(false, false);
-  copy_filtered_lists(ear == "off" ? jokes_temp : jokes_ear, jokes);
+  show_list_copy(ear == "off" ? jokes_temp : jokes_ear);
   recount();
   updateBanc();
   pass_over_reported();

@@ -16,8 +16,7 @@ const char* const kBlocks[] = {"container_main_user_picture_", "container_main_s
 constexpr const char* kTitle = "container_main_users_title";
 }  // namespace
 
-void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
-  ReplyReader rd(params_received);
+void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool first_build_rules) {
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
   const double w = P.stage.width();
 

@@ -27,15 +27,15 @@ std::string grentu::picture_address(const std::string& teller) const {
 }
 
 void grentu::load_user_profile() {
-  // 1. A joke a link asked for is still being sought.
+  // A joke a link asked for is still being sought.
   if (banc_invoke_id != 0) return;
-  // 2. Stop a load in progress and clear the shown picture.
+  // Stop a load in progress and clear the shown picture.
   if (picLoader != 0) P.http.cancel(picLoader);
   picLoader = 0;
   auto& pic = c("picture_author");
   pic.image_data.reset();
   pic.image.clear();
-  // 3, 4.
+  // The teller's picture is asked for.
   platform::HttpRequest req = picture_request(picture_address(user_id));
   const std::string url = req.url;
   platform::HttpHandlers h;
