@@ -160,6 +160,7 @@ SharedListTexts Protocol::shared_texts(const Edition& edition) {
   SharedListTexts texts =
       share_parts(format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
                                       rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  cache_rebuilds_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(cache_mutex_);
   cache_[code] = Cached{version, texts};
   return texts;
