@@ -155,6 +155,11 @@ struct JokeServer::Impl {
     t.add("GET", kEd + "/?", RunOn::io, [](const HttpRequest& req) {
       return HttpReply::of(html_page("Joke radio", "Open this edition in the app: /" + req.matches[1] + "/"), kHtml);
     });
+    // For the front and the supervisor: 200 "ok" while the database answers, 503 "db_error" while
+    // it does not (a worker asks it one statement; the pool reopens its links meanwhile).
+    t.add("GET", "/health", RunOn::worker, [this](const HttpRequest&) {
+      return storage.healthy() ? HttpReply::text("ok") : HttpReply::text("db_error", 503);
+    });
     t.add("GET", R"(/radio/live\.mp3)", RunOn::io, [this](const HttpRequest&) { return live_radio(); });
     t.add("POST", "/graph/local/login", RunOn::worker, [this](const HttpRequest& req) {
       return graph_reply(graph_local_login(storage, req.param("name"), req.param("secret")));

@@ -121,8 +121,7 @@ SharedListTexts Protocol::shared_texts(const Edition& edition) {
   return texts;
 }
 
-ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
-  const std::string code(edition.code);
+ListTrailer Protocol::listener_trailer(int64_t installation, const std::string& code) {
   ListTrailer t;
   t.message_kind = settings_.message_kind;
   t.message_text = settings_.message_text;
@@ -130,7 +129,21 @@ ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t 
   t.voted = storage_.voted_ids(installation, code);
   t.stream_url = settings_.stream_url;
   t.ads = settings_.ads;
-  return list_reply_body(name, session, shared_texts(edition), t);
+  return t;
+}
+
+ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
+  return list_reply_body(name, session, shared_texts(edition),
+                         listener_trailer(installation, std::string(edition.code)));
+}
+
+std::string Protocol::upload_reply(int64_t session, int64_t installation, const Edition& edition, int64_t joke) {
+  const std::string code(edition.code);
+  ListTrailer t = listener_trailer(installation, code);
+  SharedListParts parts =
+      format_shared_parts(with_joke_last(storage_.published(code), joke), storage_.counts_per_edition(),
+                          rank_tellers(storage_.teller_stats(code), settings_.max_tellers));
+  return format_list_reply("trimite", session, parts, t);
 }
 
 std::string Protocol::welcome(const RequestForm& form) {

@@ -66,12 +66,16 @@ class Protocol {
   std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
     return list_body(name, session, installation, edition).text();
   }
+  // The upload's reply: the edition's list as it is now, with the uploader's joke last (the app
+  // shows the last joke as the one just published), whatever others published meanwhile.
+  std::string upload_reply(int64_t session, int64_t installation, const Edition& edition, int64_t joke);
 
   const ServerSettings& settings() const { return settings_; }
   // Set once at start, before requests arrive, when the stream address depends on the port.
   void set_stream_url(std::string url) { settings_.stream_url = std::move(url); }
 
  private:
+  ListTrailer listener_trailer(int64_t installation, const std::string& edition_code);
   std::string search(const Edition& edition, const std::vector<std::string>& f);
   ReplyBody access(const RequestForm& form, const Edition& edition);
   std::string welcome(const RequestForm& form);

@@ -77,8 +77,9 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
     j.teller_name = "Anonym";
     j.teller_id = "anonym";
   }
-  // Stored as pending until its file is in place, so no list names a joke without audio.
-  j.status = JokeStatus::pending;
+  // Published at once or held, the row and its file are stored together: the file is placed
+  // inside the row's transaction, so a failure on either side leaves neither.
+  j.status = verified ? JokeStatus::published : JokeStatus::pending;
   j.rate = u.rate;
   j.background = u.background;
   j.locale = u.locale;
@@ -86,14 +87,12 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   j.length_s = seconds;
   j.loudness = u.activity;
   j.installation = installation;
-  int64_t id = storage_.add_joke(j);
-  if (!media_.put(edition.path, id, *mp3, verified)) {
-    storage_.delete_joke(id);
-    return refuse(UploadRefusal::server_error);
-  }
+  int64_t id = storage_.add_joke_placed(
+      j, [&](int64_t new_id) { return media_.put(edition.path, new_id, *mp3, verified); },
+      [&](int64_t new_id) { media_.remove(edition.path, new_id); });
+  if (id == 0) return refuse(UploadRefusal::server_error);
   if (!verified) return format_trimite_approval(u.session, approval_text(edition.language));
-  storage_.set_status(id, JokeStatus::published);
-  return protocol_.list_reply("trimite", u.session, installation, edition);
+  return protocol_.upload_reply(u.session, installation, edition, id);
 }
 
 }  // namespace jr::server

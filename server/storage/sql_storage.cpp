@@ -102,21 +102,58 @@ std::vector<int64_t> read_ids(Query& q) {
 }  // namespace
 
 SqlStorage::Lease::~Lease() {
-  if (!c_) return;
-  std::lock_guard lock(s_.pool_mutex_);
-  s_.idle_.push_back(std::move(c_));
+  if (c_) s_.returned(std::move(c_));
+}
+
+void SqlStorage::returned(std::unique_ptr<SqlConnection> c) {
+  std::unique_ptr<SqlConnection> dropped = std::move(c);
+  std::vector<std::unique_ptr<SqlConnection>> suspects;
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (dropped->usable()) {
+      idle_.push_back(std::move(dropped));
+      return;
+    }
+    // The link broke: the idle ones were opened before it and are checked again on their lease.
+    suspects.swap(idle_);
+    for (auto& s : suspects)
+      if (s->usable()) idle_.push_back(std::move(s));
+  }
 }
 
 SqlStorage::Lease SqlStorage::lease() {
+  std::vector<std::unique_ptr<SqlConnection>> broken;  // closed outside the lock
   {
     std::lock_guard lock(pool_mutex_);
-    if (!idle_.empty()) {
+    while (!idle_.empty()) {
       auto c = std::move(idle_.back());
       idle_.pop_back();
-      return Lease(*this, std::move(c));
+      if (c->usable()) return Lease(*this, std::move(c));
+      broken.push_back(std::move(c));
     }
+    if (!backoff_.may_try(OpenBackoff::Clock::now()))
+      throw std::runtime_error("storage: the database is not answering; trying again shortly");
   }
-  return Lease(*this, open_());
+  try {
+    auto c = open_();
+    std::lock_guard lock(pool_mutex_);
+    backoff_.succeeded();
+    return Lease(*this, std::move(c));
+  } catch (...) {
+    std::lock_guard lock(pool_mutex_);
+    backoff_.failed(OpenBackoff::Clock::now());
+    throw;
+  }
+}
+
+bool SqlStorage::healthy() {
+  try {
+    auto l = lease();
+    Query q(*l, "SELECT 1");
+    return single_int(q) == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate) : open_(std::move(open)) {
@@ -343,6 +380,23 @@ std::vector<int64_t> SqlStorage::add_jokes(const std::vector<NewJoke>& jokes) {
   }
   t.commit();
   return ids;
+}
+
+int64_t SqlStorage::add_joke_placed(const NewJoke& j, const std::function<bool(int64_t)>& place,
+                                    const std::function<void(int64_t)>& unplace) {
+  auto l = lease();
+  Transaction t(*l);
+  bump(*l, j.edition);
+  if (j.status == JokeStatus::published) bump(*l, kCountsRow);
+  int64_t id = insert_joke(*l, j, now());
+  if (!place(id)) return 0;  // rolled back
+  try {
+    t.commit();
+  } catch (...) {
+    unplace(id);
+    throw;
+  }
+  return id;
 }
 
 std::optional<JokeRecord> SqlStorage::joke(int64_t id) {

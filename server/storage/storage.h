@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,6 +123,12 @@ class Storage {
   virtual int64_t add_joke(const NewJoke& joke) = 0;  // published jokes get the next rank
   // Many jokes in one transaction (seeding), in order: as add_joke for each.
   virtual std::vector<int64_t> add_jokes(const std::vector<NewJoke>& jokes) = 0;
+  // One joke whose file is placed inside the same transaction: place(id) runs before the commit
+  // and, when it returns false, nothing is stored (0 is returned). When the commit itself fails,
+  // unplace(id) takes the file away again before the error goes on. So no row is ever left
+  // without its file, nor a file without its row.
+  virtual int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,
+                                  const std::function<void(int64_t)>& unplace) = 0;
   virtual std::optional<JokeRecord> joke(int64_t id) = 0;
   virtual void delete_joke(int64_t id) = 0;
   virtual std::vector<JokeRecord> published(const std::string& edition) = 0;
@@ -157,6 +164,9 @@ class Storage {
   virtual uint64_t content_version(const std::string& edition) = 0;
   // Moves when any edition's version moves.
   virtual uint64_t content_version() = 0;
+
+  // True when the database answers a statement now (the health endpoint's question).
+  virtual bool healthy() = 0;
 };
 
 }  // namespace jr::server

@@ -14,6 +14,7 @@
 
 #include "server/storage/open_storage.h"
 #include "server/storage/pg/pg_storage.h"
+#include "server/storage/sql_pool.h"
 #include "server/storage/sqlite/sqlite_storage.h"
 #include "support/pg_test_server.h"
 
@@ -315,6 +316,64 @@ TEST_P(Store, ASecondStoreOnTheDatabaseSeesListensAndVotesAtOnce) {
   int64_t k = second->add_joke(joke_for("EN", "From the other"));
   EXPECT_EQ(titles(db_->published("EN")), (std::vector<std::string>{"Shared", "From the other"}));
   EXPECT_EQ(db_->joke(k)->rank, 2);
+}
+
+TEST_P(Store, AJokeAndItsFileAreStoredTogetherOrNotAtAll) {
+  auto second = open();
+  struct Case {
+    const char* what;
+    JokeStatus status;
+    bool placed;
+  } cases[] = {
+      {"published, file placed", JokeStatus::published, true},
+      {"published, no room for the file", JokeStatus::published, false},
+      {"held, file placed", JokeStatus::pending, true},
+      {"held, no room for the file", JokeStatus::pending, false},
+  };
+  for (const auto& c : cases) {
+    size_t published_before = db_->published("EN").size(), held_before = db_->by_status(JokeStatus::pending).size();
+    bool seen_while_placing = true;
+    int unplaced = 0;
+    int64_t id = db_->add_joke_placed(
+        joke_for("EN", c.what, "Ana", c.status),
+        [&](int64_t) {
+          // While the file is being placed, no other reader can see the joke yet.
+          seen_while_placing = second->published("EN").size() != published_before ||
+                               second->by_status(JokeStatus::pending).size() != held_before;
+          return c.placed;
+        },
+        [&](int64_t) { ++unplaced; });
+    EXPECT_FALSE(seen_while_placing) << c.what;
+    EXPECT_EQ(unplaced, 0) << c.what;
+    EXPECT_EQ(id != 0, c.placed) << c.what;
+    bool published = c.placed && c.status == JokeStatus::published, held = c.placed && c.status == JokeStatus::pending;
+    EXPECT_EQ(second->published("EN").size(), published_before + (published ? 1 : 0)) << c.what;
+    EXPECT_EQ(second->by_status(JokeStatus::pending).size(), held_before + (held ? 1 : 0)) << c.what;
+    if (published) {
+      EXPECT_EQ(second->published("EN").back().id, id) << c.what;
+    }
+  }
+}
+
+TEST(OpenBackoff, WaitsDoubleFromFiftyMillisecondsToOneSecondAndEndOnSuccess) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int failures;
+    milliseconds wait;
+  } cases[] = {{0, milliseconds{0}},   {1, milliseconds{50}},   {2, milliseconds{100}},  {3, milliseconds{200}},
+               {5, milliseconds{800}}, {6, milliseconds{1000}}, {40, milliseconds{1000}}};
+  for (const auto& c : cases) EXPECT_EQ(OpenBackoff::delay_after(c.failures), c.wait) << c.failures;
+
+  OpenBackoff b;
+  const auto t0 = OpenBackoff::Clock::now();
+  EXPECT_TRUE(b.may_try(t0));
+  b.failed(t0);
+  b.failed(t0);  // two in a row: 100 ms
+  EXPECT_FALSE(b.may_try(t0 + milliseconds{99}));
+  EXPECT_TRUE(b.may_try(t0 + milliseconds{100}));
+  b.succeeded();
+  EXPECT_TRUE(b.may_try(t0));
+  EXPECT_EQ(b.failures(), 0);
 }
 
 class ServerStorage : public ::testing::Test {
