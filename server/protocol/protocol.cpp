@@ -44,7 +44,14 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       guessed_(1, 3600),
       new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
-      reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
+      reports_by_address_(settings_.reports.per_address_per_day, 86400) {
+  // The counts live in the database: every server on it counts alike, and a restart keeps them.
+  guesses_.keep_counts_in(storage_, "guesses");
+  guessed_.keep_counts_in(storage_, "guessed");
+  new_installations_.keep_counts_in(storage_, "new_installations");
+  reports_by_installation_.keep_counts_in(storage_, "reports_by_installation");
+  reports_by_address_.keep_counts_in(storage_, "reports_by_address");
+}
 
 int64_t Protocol::now() const {
   return settings_.clock ? settings_.clock() : static_cast<int64_t>(std::time(nullptr));

@@ -19,7 +19,10 @@ UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Protocol& prot
       media_(media),
       protocol_(protocol),
       by_installation_(protocol.settings().uploads.per_installation_per_hour, 3600),
-      by_address_(protocol.settings().uploads.per_address_per_hour, 3600) {}
+      by_address_(protocol.settings().uploads.per_address_per_hour, 3600) {
+  by_installation_.keep_counts_in(storage_, "uploads_by_installation");  // shared by every server
+  by_address_.keep_counts_in(storage_, "uploads_by_address");
+}
 
 std::string UploadHandler::handle(std::string_view command, std::string_view body, const std::string& peer) {
   auto parsed = parse_upload_fields(command);

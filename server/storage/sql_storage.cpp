@@ -146,6 +146,30 @@ SqlStorage::Lease SqlStorage::lease() {
   }
 }
 
+bool SqlStorage::count_if_under(const std::string& key, int64_t window_start, int64_t limit) {
+  if (limit <= 0) return false;
+  auto l = lease();
+  // One statement: the row is made, or moved up while under the limit; no row back: refused.
+  Query q(*l,
+          "INSERT INTO limit_counts(key, window_start, count) VALUES(?, ?, 1) "
+          "ON CONFLICT(key, window_start) DO UPDATE SET count = limit_counts.count + 1 "
+          "WHERE limit_counts.count < ? RETURNING count");
+  q.bind(key, window_start, limit);
+  bool counted = q.row();
+  q.run();
+  return counted;
+}
+
+int64_t SqlStorage::counted(const std::string& key, int64_t window_start) {
+  auto l = lease();
+  Query q(*l, "SELECT count FROM limit_counts WHERE key = ? AND window_start = ?");
+  q.bind(key, window_start);
+  if (!q.row()) return 0;
+  int64_t n = q.i64(0);
+  q.run();
+  return n;
+}
+
 bool SqlStorage::healthy() {
   try {
     auto l = lease();
@@ -271,6 +295,8 @@ PurgeCounts SqlStorage::purge(const Retention& r) {
     q.bind(r.installations_before).run();
     n.installations = q.changes();
   }
+  // Limit windows last a day at most; two days back nothing counts any more.
+  Query(*l, "DELETE FROM limit_counts WHERE window_start < ?").bind(r.sessions_before - 2 * 86400).run();
   {
     Query q(*l, "DELETE FROM events WHERE created < ?");
     q.bind(r.events_before).run();

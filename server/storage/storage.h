@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/storage/limit_counts.h"
+
 namespace jr::server {
 
 enum class JokeStatus { published, pending, hidden, rejected };
@@ -83,9 +85,10 @@ struct ReportResult {
   bool now_hidden = false;  // this report crossed the threshold
 };
 
-class Storage {
+// The limit counts (limit_counts.h) live in the same database, so every server shares them.
+class Storage : public LimitCounts {
  public:
-  virtual ~Storage() = default;
+  ~Storage() override = default;
 
   // Installations and sessions. Numbers are drawn by the server at random; a number it did not
   // issue is never taken on. Nothing here is written by a read: the callers decide when a

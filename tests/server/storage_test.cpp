@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "server/http/rate_limit.h"
 #include "server/storage/open_storage.h"
 #include "server/storage/pg/pg_storage.h"
 #include "server/storage/sql_pool.h"
@@ -355,6 +356,32 @@ TEST_P(Store, AJokeAndItsFileAreStoredTogetherOrNotAtAll) {
   }
 }
 
+TEST_P(Store, LimitersOfTwoServersCountInTheStoreAsOne) {
+  auto second = open();
+  struct Case {
+    int64_t limit, window_s;
+    int asks;
+  } cases[] = {{5, 3600, 12}, {1, 60, 3}, {30, 86400, 40}, {0, 3600, 2}};
+  int64_t t = 1'700'000'000;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(c.limit);
+    RateLimiter a(c.limit, c.window_s), b(c.limit, c.window_s);
+    a.keep_counts_in(*db_, name);
+    b.keep_counts_in(*second, name);
+    int granted = 0;
+    for (int i = 0; i < c.asks; ++i) granted += (i % 2 ? b : a).allow("10.0.0.1", t) ? 1 : 0;
+    EXPECT_EQ(granted, std::min<int64_t>(c.limit, c.asks)) << name;
+    EXPECT_FALSE(b.under_limit("10.0.0.1", t + 1)) << name;
+    EXPECT_EQ(a.under_limit("10.0.0.2", t), c.limit > 0) << name;  // another key, its own count
+    // A limiter made after a restart sees the same count; the next window starts from zero.
+    RateLimiter again(c.limit, c.window_s);
+    again.keep_counts_in(*second, name);
+    EXPECT_FALSE(again.allow("10.0.0.1", t)) << name;
+    EXPECT_EQ(again.allow("10.0.0.1", t + c.window_s), c.limit > 0) << name;
+    t += 2 * 86400;
+  }
+}
+
 TEST(OpenBackoff, WaitsDoubleFromFiftyMillisecondsToOneSecondAndEndOnSuccess) {
   using std::chrono::milliseconds;
   struct Case {
@@ -419,7 +446,8 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users; DROP INDEX events_created;"
+      "DROP TABLE limit_counts; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
+      "DROP INDEX events_created;"
       "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
       "ALTER TABLE installations DROP COLUMN last_seen; ALTER TABLE jokes DROP COLUMN reviewed; PRAGMA user_version=1;"
       "INSERT INTO users VALUES('100001000000007', 'Old Timer', 'Old', 'Timer', '', 'male', 0);";

@@ -24,7 +24,7 @@ class TwoServers : public ServerFixture {
     if (place_.empty()) GTEST_SKIP() << why;
     ServerFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    other_ = start_for_test(place_, dir_ + "/media", cert_, key_);
+    other_ = start_for_test(place_, dir_ + "/media", cert_, key_, false, settings());
   }
   void TearDown() override {
     if (other_) other_->stop();
@@ -69,6 +69,40 @@ TEST_F(TwoServers, WhatOneServerTakesInTheOtherShowsAtOnce) {
   auto mp3 = http_->Get(("/en/data/" + new_id + ".mp3").c_str());
   ASSERT_TRUE(mp3);
   EXPECT_EQ(mp3->status, 200);
+}
+
+// The per-address limits with a small ceiling, so that counting them is quick.
+class SharedLimits : public TwoServers {
+ protected:
+  ServerSettings settings() override {
+    ServerSettings s = TwoServers::settings();
+    s.identity.new_installations_per_address_per_hour = 7;
+    return s;
+  }
+  // New installations granted to this address, asking each server in turn `asks` times.
+  int new_installations(const std::vector<JokeServer*>& servers, int asks) {
+    int granted = 0;
+    for (int i = 0; i < asks; ++i) {
+      talk_to(*servers[static_cast<size_t>(i) % servers.size()]);
+      std::string reply = command("welcome|", kNoLogin, "NaN", "NA");
+      if (reply.rfind("welcome|", 0) == 0) ++granted;
+      EXPECT_TRUE(reply.rfind("welcome|", 0) == 0 || reply == "error|too_many_installations") << reply;
+    }
+    return granted;
+  }
+};
+
+TEST_F(SharedLimits, TwoServersCountAnAddressAsOneAndARestartForgetsNothing) {
+  // With one server, then with two taking turns, the address gets the same number.
+  EXPECT_EQ(new_installations({server_.get()}, 10), 7);
+  advance(3600);  // the next window
+  EXPECT_EQ(new_installations({server_.get(), other_.get()}, 20), 7);
+  // Both servers started again on the same database: the window's count is still there.
+  other_->stop();
+  other_ = start_for_test(place_, dir_ + "/media", cert_, key_, false, settings());
+  EXPECT_EQ(new_installations({other_.get()}, 3), 0);
+  advance(3600);
+  EXPECT_EQ(new_installations({other_.get(), server_.get()}, 9), 7);
 }
 
 // Asks until the answer is true or the limit passes (a generous bound, not a measurement).

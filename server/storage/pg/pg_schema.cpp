@@ -57,6 +57,11 @@ ALTER TABLE jokes ADD COLUMN reviewed INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE test_users(user_id TEXT PRIMARY KEY REFERENCES users(id), secret_hash TEXT NOT NULL);
 CREATE INDEX events_created ON events(created);
 )sql",
+      // 3: per-key limit counts every server shares, in aligned windows.
+      R"sql(
+CREATE TABLE limit_counts(key TEXT NOT NULL, window_start BIGINT NOT NULL, count BIGINT NOT NULL,
+  PRIMARY KEY(key, window_start));
+)sql",
   };
   return m;
 }

@@ -62,6 +62,11 @@ CREATE INDEX events_created ON events(created);
       R"sql(
 CREATE INDEX IF NOT EXISTS jokes_rank ON jokes(edition, rank);
 )sql",
+      // 5: per-key limit counts that outlive a restart, in aligned windows.
+      R"sql(
+CREATE TABLE limit_counts(key TEXT NOT NULL, window_start INTEGER NOT NULL, count INTEGER NOT NULL,
+  PRIMARY KEY(key, window_start));
+)sql",
   };
   return m;
 }
