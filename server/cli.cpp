@@ -30,7 +30,7 @@ const char* kUsage =
     "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
-    "                    [--trusted-proxy ADDR,...] [--quiet]\n"
+    "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
@@ -124,6 +124,14 @@ int serve(const Args& a) {
   o.radio_url = opt(a, "--radio-url", "");
   if (std::string fronts = opt(a, "--trusted-proxy", ""); !fronts.empty())
     o.trusted_proxies = split_fields(fronts, ',');
+  if (std::string file = opt(a, "--front-key-file", ""); !file.empty()) {
+    std::ifstream in(file);
+    std::getline(in, o.front_key);
+    if (o.front_key.size() < 16) {
+      std::cerr << "joke-server: --front-key-file must hold a key of 16 characters or more\n";
+      return 2;
+    }
+  }
   o.web_app_dir = opt(a, "--web-app", "");
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);

@@ -119,7 +119,9 @@ struct JokeServer::Impl {
   }
 
   std::string peer(const HttpRequest& req) const {
-    return client_address(req.remote_addr, req.header("X-Forwarded-For"), options.trusted_proxies);
+    // A forged header from another process on the front's host lacks the front's key.
+    const bool from_front = front_key_matches(req.header("X-Front-Key"), options.front_key);
+    return client_address(req.remote_addr, from_front ? req.header("X-Forwarded-For") : "", options.trusted_proxies);
   }
 
   HttpReply joke_audio(const HttpRequest& req) {

@@ -216,14 +216,20 @@ class ClusterTest : public ::testing::Test {
     ListReply r;
     eventually(
         [&] {
-          r = parse_list_reply(command(*front(), "access|ORG|en_US"));
+          r = parse_list_reply(command(*front(), "access|ORG|en_US", kNoLogin, checker()));
           return r.ok;
         },
         std::chrono::seconds(30));
     return r;
   }
+  // One returning installation for the checks, so they do not spend the address's allowance of
+  // new installations (counted for every server together).
+  static std::string checker() {
+    static std::string installation = parse_list_reply(command(*front(), "access|ORG|en_US")).session;
+    return installation;
+  }
   static bool front_serves() {
-    ListReply r = parse_list_reply(command(*front(), "access|ORG|en_US"));
+    ListReply r = parse_list_reply(command(*front(), "access|ORG|en_US", kNoLogin, checker()));
     return r.ok && !r.jokes.empty();
   }
   static bool radio_plays() {
