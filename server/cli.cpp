@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
-#include "server/http/http_server.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
+#include "server/http_server.h"
 #include "server/seed/seeder.h"
 #include "server/storage/open_storage.h"
 

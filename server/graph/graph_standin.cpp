@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "server/secrets.h"
 
 namespace jr::server {

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/http/broadcast.h"
 #include "server/http/request_admission.h"
 #include "server/http/web_app_files.h"
-#include "server/radio/broadcast.h"
 
 namespace jr::server {
 

@@ -2,7 +2,7 @@
 // Pure: no storage, no logging; a token never leaves the returned struct.
 #include "server/protocol/identity.h"
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 namespace jr::server {
 

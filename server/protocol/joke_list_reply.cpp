@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 namespace jr::server {
 

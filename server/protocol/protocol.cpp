@@ -6,9 +6,9 @@
 #include <ctime>
 #include <set>
 
+#include "server/base/text_fields.h"
 #include "server/protocol/identity.h"
 #include "server/protocol/teller_ranking.h"
-#include "server/protocol/text_fields.h"
 #include "server/secrets.h"
 
 namespace jr::server {

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <string>
 
+#include "server/base/editions.h"
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"
-#include "server/protocol/editions.h"
 #include "server/protocol/identity_rules.h"
 #include "server/protocol/joke_list_reply.h"
 #include "server/storage/storage.h"

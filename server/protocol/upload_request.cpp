@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 namespace jr::server {
 

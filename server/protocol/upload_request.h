@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
 
 namespace jr::server {
 

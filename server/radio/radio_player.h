@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "server/http/asio.h"
-#include "server/radio/broadcast.h"
+#include "server/http/broadcast.h"
 #include "server/radio/radio_stream.h"
 
 namespace jr::server {

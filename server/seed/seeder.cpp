@@ -8,9 +8,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "server/base/editions.h"
 #include "server/graph/graph_standin.h"
 #include "server/media/mp3_encoder.h"
-#include "server/protocol/editions.h"
 #include "server/seed/seed_jokes.h"
 #include "server/seed/speech.h"
 

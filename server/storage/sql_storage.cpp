@@ -13,8 +13,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/secrets.h"
 
 namespace jr::server {

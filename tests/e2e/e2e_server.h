@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "server/media/media_store.h"
 #include "server/seed/seeder.h"
 #include "server/storage/sqlite/sqlite_storage.h"

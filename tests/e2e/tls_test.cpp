@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/desktop/http_client.h"
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "support/test_tls.h"
 
 namespace jr::platform::desktop {

@@ -8,9 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 

@@ -24,7 +24,7 @@
 #include <set>
 #include <thread>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "server/storage/pg/pg_connection.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"

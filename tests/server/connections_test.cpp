@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 

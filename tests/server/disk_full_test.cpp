@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "server/storage/sqlite/sqlite_storage.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"

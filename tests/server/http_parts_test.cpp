@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "server/http/broadcast.h"
 #include "server/http/http_message.h"
 #include "server/http/reply_body.h"
-#include "server/radio/broadcast.h"
 #include "server/radio/radio_stream.h"
 
 namespace jr::server {

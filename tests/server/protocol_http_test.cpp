@@ -2,7 +2,7 @@
 // searches, votes with and without a verified session, the secure endpoint, errors and events.
 #include <gtest/gtest.h>
 
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 #include "support/server_fixture.h"
 
 namespace jr::server::test {

@@ -2,9 +2,9 @@
 // replies, and the leaderboard ranking.
 #include <gtest/gtest.h>
 
+#include "server/base/text_fields.h"
 #include "server/protocol/joke_list_reply.h"
 #include "server/protocol/teller_ranking.h"
-#include "server/protocol/text_fields.h"
 
 namespace jr::server {
 namespace {

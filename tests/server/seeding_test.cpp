@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
 #include "server/seed/seeder.h"
 #include "server/storage/sqlite/sqlite_storage.h"
 

@@ -1,6 +1,6 @@
 // Tables of cases for the protocol's text helpers: splitting, strict ids, cleaning, case
 // folding of the editions' letters and LIKE escaping.
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 #include <gtest/gtest.h>
 

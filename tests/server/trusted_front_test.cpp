@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "support/server_fixture.h"
 
 namespace jr::server::test {

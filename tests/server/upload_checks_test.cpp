@@ -3,8 +3,8 @@
 
 #include <variant>
 
+#include "server/base/text_fields.h"
 #include "server/http/zlib_inflate.h"
-#include "server/protocol/text_fields.h"
 #include "server/protocol/upload_request.h"
 #include "server/protocol/wav_header.h"
 #include "support/takes.h"

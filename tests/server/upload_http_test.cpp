@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
 

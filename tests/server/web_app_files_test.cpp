@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 #include "support/test_tls.h"
 
 namespace jr::server {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 #include "support/takes.h"
 #include "support/test_tls.h"
 

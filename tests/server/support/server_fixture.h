@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 
 namespace jr::server::test {
 

@@ -1,6 +1,6 @@
 // The broadcast ring (see broadcast.h). Chunk i lives in slot i % capacity until chunk
 // i + capacity takes its place.
-#include "server/radio/broadcast.h"
+#include "server/http/broadcast.h"
 
 #include <algorithm>
 

@@ -1,21 +1,21 @@
 // The routing table and server life (see http_server.h). Handlers stay thin: they read the
 // request, call the protocol, upload, media or Graph code, and return the reply. Routes that
 // touch the database run on the core's workers; the rest answer on the event loop.
-#include "server/http/http_server.h"
+#include "server/http_server.h"
 
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <stdexcept>
 
+#include "server/base/editions.h"
+#include "server/base/text_fields.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
 #include "server/http/http_core.h"
 #include "server/http/web_app_files.h"
 #include "server/media/file_cache.h"
-#include "server/protocol/editions.h"
-#include "server/protocol/text_fields.h"
 #include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"

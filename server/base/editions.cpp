@@ -1,6 +1,6 @@
 // Edition table and the server's own texts in each edition's language.
 // The app shows these texts as received, so they must never contain "|".
-#include "server/protocol/editions.h"
+#include "server/base/editions.h"
 
 #include <array>
 

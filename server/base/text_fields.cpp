@@ -1,6 +1,6 @@
 // Pure text helpers of the protocol (see text_fields.h).
 // Kept free of I/O so they can be checked with tables of cases.
-#include "server/protocol/text_fields.h"
+#include "server/base/text_fields.h"
 
 #include <charconv>
 #include <cmath>
