@@ -102,11 +102,14 @@ void Protocol::purge_now_and_then(int64_t t) {
 }
 
 SharedListTexts Protocol::shared_texts(const Edition& edition) {
+  return shared_texts(edition, storage_.content_version(std::string(edition.code)));
+}
+
+SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version) {
   const std::string code(edition.code);
   // The version lives in the database, so changes made by another process (moderation, a second
-  // server) move it too. Read it before the content: a change during the build leaves an entry
-  // that is already out of date, never one that looks fresh but is not.
-  uint64_t version = storage_.content_version(code);
+  // server) move it too. It is read before the content: a change during the build leaves an
+  // entry that is already out of date, never one that looks fresh but is not.
   auto cached = [&]() -> const SharedListTexts* {
     auto it = cache_.find(code);
     return it != cache_.end() && it->second.version == version ? &it->second.texts : nullptr;
@@ -128,15 +131,19 @@ SharedListTexts Protocol::shared_texts(const Edition& edition) {
   return texts;
 }
 
-ListTrailer Protocol::listener_trailer(int64_t installation, const std::string& code) {
+ListTrailer Protocol::listener_trailer(std::vector<int64_t> heard, std::vector<int64_t> voted) const {
   ListTrailer t;
   t.message_kind = settings_.message_kind;
   t.message_text = settings_.message_text;
-  t.heard = storage_.heard_ids(installation, code);
-  t.voted = storage_.voted_ids(installation, code);
+  t.heard = std::move(heard);
+  t.voted = std::move(voted);
   t.stream_url = settings_.stream_url;
   t.ads = settings_.ads;
   return t;
+}
+
+ListTrailer Protocol::listener_trailer(int64_t installation, const std::string& code) {
+  return listener_trailer(storage_.heard_ids(installation, code), storage_.voted_ids(installation, code));
 }
 
 ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
@@ -164,11 +171,17 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   const std::string code(edition.code);
   // A number the server did not issue (or that expired) is never taken on: the request is
   // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
-  if (auto known = known_installation(read_installation(form.main_session_id), form.peer)) {
-    auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
-    int64_t number = session ? session->id : storage_.new_session(known->id, code);
-    seen(known->id, known->last_seen, session);
-    return list_body("access", number, known->id, edition);
+  // A returning installation's reads are one statement; with the list cached that is all.
+  auto claimed = read_installation(form.main_session_id);
+  if (claimed && guesses_.under_limit(form.peer, now())) {
+    AccessState st = storage_.access_state(*claimed, now() - settings_.identity.session_expiry_s, code);
+    if (st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now())) {
+      int64_t number = st.session ? st.session->id : storage_.new_session(*claimed, code);
+      seen(*claimed, st.installation->last_seen, st.session);
+      return list_reply_body("access", number, shared_texts(edition, st.version),
+                             listener_trailer(std::move(st.heard), std::move(st.voted)));
+    }
+    count_guess(form.peer, "i" + std::to_string(*claimed));
   }
   if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);

@@ -76,6 +76,7 @@ class Protocol {
 
  private:
   ListTrailer listener_trailer(int64_t installation, const std::string& edition_code);
+  ListTrailer listener_trailer(std::vector<int64_t> heard, std::vector<int64_t> voted) const;
   std::string search(const Edition& edition, const std::vector<std::string>& f);
   ReplyBody access(const RequestForm& form, const Edition& edition);
   std::string welcome(const RequestForm& form);
@@ -85,6 +86,8 @@ class Protocol {
   void count_guess(const std::string& peer, const std::string& number);
 
   SharedListTexts shared_texts(const Edition& edition);
+  // The same, for a version the caller has just read.
+  SharedListTexts shared_texts(const Edition& edition, uint64_t version);
 
   Storage& storage_;
   MediaStore& media_;

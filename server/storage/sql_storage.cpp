@@ -664,6 +664,45 @@ uint64_t SqlStorage::content_version(const std::string& edition) {
   return static_cast<uint64_t>(single_int(q));
 }
 
+AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, const std::string& edition) {
+  auto l = lease();
+  // One row per part, tagged in the first column: 0 the installation, 1 its session, 2 the
+  // version, 3 a heard joke, 4 a voted joke.
+  Query q(*l,
+          "SELECT 0 AS part, id AS a, created AS b, last_seen AS c, '' AS d, '' AS e FROM installations WHERE id = ? "
+          "UNION ALL SELECT * FROM (SELECT 1 AS part, id AS a, installation AS b, last_seen AS c, edition AS d, "
+          "COALESCE(verified_user, '') AS e FROM sessions WHERE installation = ? AND last_seen >= ? "
+          "ORDER BY last_seen DESC, id LIMIT 1) s "
+          "UNION ALL SELECT 2, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions "
+          "WHERE edition = ? OR edition = '*' "
+          "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p JOIN jokes j ON j.id = p.joke "
+          "WHERE p.installation = ? AND j.edition = ? AND j.status = 'published' "
+          "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v JOIN jokes j ON j.id = v.joke "
+          "WHERE v.installation = ? AND j.edition = ? AND j.status = 'published' "
+          "ORDER BY 1, 2");
+  q.bind(installation, installation, alive_since, edition, installation, edition, installation, edition);
+  AccessState st;
+  while (q.row()) {
+    switch (q.i64(0)) {
+      case 0:
+        st.installation = Installation{q.i64(1), q.i64(2), q.i64(3)};
+        break;
+      case 1:
+        st.session = Session{q.i64(1), q.i64(2), q.text(4), q.text(5), q.i64(3)};
+        break;
+      case 2:
+        st.version = static_cast<uint64_t>(q.i64(1));
+        break;
+      case 3:
+        st.heard.push_back(q.i64(1));
+        break;
+      default:
+        st.voted.push_back(q.i64(1));
+    }
+  }
+  return st;
+}
+
 uint64_t SqlStorage::content_version() {
   auto l = lease();
   Query q(*l, "SELECT COALESCE(SUM(version), 0) FROM edition_versions");

@@ -71,6 +71,7 @@ class SqlStorage : public Storage {
   uint64_t content_version() override;
   uint64_t content_version(const std::string& edition) override;
   bool healthy() override;
+  AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) override;
   bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) override;
   int64_t counted(const std::string& key, int64_t window_start) override;
   int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,

@@ -66,6 +66,15 @@ struct Installation {
   int64_t last_seen = 0;
 };
 
+// What the access of a returning installation reads, all in one statement: the installation, its
+// current session, the edition's content version, and the jokes it heard and voted there.
+struct AccessState {
+  std::optional<Installation> installation;
+  std::optional<Session> session;  // the most recently seen one seen at or after alive_since
+  uint64_t version = 0;            // as content_version(edition)
+  std::vector<int64_t> heard, voted;
+};
+
 // Rows last seen (events: made) before these Unix times are removed; 0 keeps them all.
 struct Retention {
   int64_t sessions_before = 0, installations_before = 0, events_before = 0;
@@ -167,6 +176,9 @@ class Storage : public LimitCounts {
   virtual uint64_t content_version(const std::string& edition) = 0;
   // Moves when any edition's version moves.
   virtual uint64_t content_version() = 0;
+
+  // The reads of a returning installation's access in one statement (see AccessState).
+  virtual AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) = 0;
 
   // True when the database answers a statement now (the health endpoint's question).
   virtual bool healthy() = 0;

@@ -382,6 +382,52 @@ TEST_P(Store, LimitersOfTwoServersCountInTheStoreAsOne) {
   }
 }
 
+TEST_P(Store, AnAccessReadsInOneStatementWhatItsSeparateReadsGive) {
+  int64_t a = add("EN", "Heard and voted"), b = add("EN", "Heard"), elsewhere = add("RO", "Alta");
+  int64_t inst = db_->new_installation();
+  int64_t old_session = db_->new_session(inst, "EN");
+  db_->touch(inst, old_session, 1000);
+  int64_t live = db_->new_session(inst, "EN");
+  db_->touch(inst, live, 5000);
+  db_->record_play(a, inst);
+  db_->record_play(b, inst);
+  db_->record_play(elsewhere, inst);
+  db_->cast_vote(a, "100", inst, true);
+  db_->cast_vote(a, "101", inst, false);  // two users on one installation: the joke once
+  struct Case {
+    const char* what;
+    int64_t installation, alive_since;
+    std::string edition;
+  } cases[] = {
+      {"live session", inst, 4000, "EN"},
+      {"every session old", inst, 6000, "EN"},
+      {"another edition", inst, 0, "RO"},
+      {"unknown installation", 424242, 0, "EN"},
+  };
+  for (const auto& c : cases) {
+    AccessState st = db_->access_state(c.installation, c.alive_since, c.edition);
+    auto i = db_->installation(c.installation);
+    auto s = db_->current_session(c.installation, c.alive_since);
+    ASSERT_EQ(st.installation.has_value(), i.has_value()) << c.what;
+    if (i) {
+      EXPECT_EQ(st.installation->created, i->created) << c.what;
+      EXPECT_EQ(st.installation->last_seen, i->last_seen) << c.what;
+    }
+    ASSERT_EQ(st.session.has_value(), s.has_value()) << c.what;
+    if (s) {
+      EXPECT_EQ(st.session->id, s->id) << c.what;
+      EXPECT_EQ(st.session->installation, s->installation) << c.what;
+      EXPECT_EQ(st.session->edition, s->edition) << c.what;
+      EXPECT_EQ(st.session->last_seen, s->last_seen) << c.what;
+    }
+    EXPECT_EQ(st.version, db_->content_version(c.edition)) << c.what;
+    EXPECT_EQ(st.heard, db_->heard_ids(c.installation, c.edition)) << c.what;
+    EXPECT_EQ(st.voted, db_->voted_ids(c.installation, c.edition)) << c.what;
+  }
+  EXPECT_EQ(db_->access_state(inst, 4000, "EN").session->id, live);
+  EXPECT_EQ(db_->access_state(inst, 4000, "EN").heard, (std::vector<int64_t>{a, b}));
+}
+
 TEST(OpenBackoff, WaitsDoubleFromFiftyMillisecondsToOneSecondAndEndOnSuccess) {
   using std::chrono::milliseconds;
   struct Case {
