@@ -14,6 +14,7 @@
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
 #include "server/http/http_core.h"
+#include "server/http/idempotency.h"
 #include "server/http/web_app_files.h"
 #include "server/media/file_cache.h"
 #include "server/protocol/upload_handler.h"
@@ -82,6 +83,7 @@ struct JokeServer::Impl {
   FileCache files{64 * 1024 * 1024};
   std::unique_ptr<HttpCore> core;
   std::shared_ptr<RadioPlayer> radio_player;
+  IdempotencyCache once;  // a POST's repeat with the same Idempotency-Key gets the first answer
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -148,7 +150,7 @@ struct JokeServer::Impl {
   void routes(RouteTable& t) {
     auto channel = [this](const HttpRequest& req) { return request_channel(req); };
     t.add("GET", kEd + R"(/req\.php)", RunOn::worker, channel);
-    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, channel);
+    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, once.wrap(channel));
     // Joke audio: the id is digits only; anything else falls through to 404.
     t.add("GET", kEd + R"(/data/([0-9]{1,18})\.mp3)", RunOn::io,
           [this](const HttpRequest& req) { return joke_audio(req); });
@@ -163,9 +165,9 @@ struct JokeServer::Impl {
       return storage.healthy() ? HttpReply::text("ok") : HttpReply::text("db_error", 503);
     });
     t.add("GET", R"(/radio/live\.mp3)", RunOn::io, [this](const HttpRequest&) { return live_radio(); });
-    t.add("POST", "/graph/local/login", RunOn::worker, [this](const HttpRequest& req) {
+    t.add("POST", "/graph/local/login", RunOn::worker, once.wrap([this](const HttpRequest& req) {
       return graph_reply(graph_local_login(storage, req.param("name"), req.param("secret")));
-    });
+    }));
     t.add("GET", R"(/graph/(v[0-9.]+/)?me)", RunOn::worker, [this](const HttpRequest& req) {
       // The token in a header, as the app sends it; the query form is what Graph clients also use.
       std::string token = bearer_token(req.header("Authorization"));
@@ -212,9 +214,9 @@ struct JokeServer::Impl {
   RouteTable secure_routes() {
     RouteTable t;
     routes(t);
-    t.add("POST", R"(/en\.php)", RunOn::worker, [this](const HttpRequest& req) {
+    t.add("POST", R"(/en\.php)", RunOn::worker, once.wrap([this](const HttpRequest& req) {
       return HttpReply::text(protocol.handle_secure(req.param("fb_response"), req.param("session_id"), peer(req)));
-    });
+    }));
     return t;
   }
 };

@@ -2,8 +2,11 @@
 # Figures of the web app in headless Chromium as a phone against a seeded joke server on
 # loopback: the first frame after navigation, one frame's drawing time, sound underruns while a
 # joke plays (JR_BENCH_PLAY_S seconds, 60 by default), the page's long tasks and the wasm memory
-# before and after. With JR_BENCH_LONG=1 every joke is three minutes long (a mono 64 kbps tone
-# made with lame). Prints figures; asserts nothing.
+# before and after; the first and second start on slow 4G with the CPU 4x slower (DevTools
+# throttling) and the underruns and long tasks as a joke starts there; the browser's CPU (all its
+# processes, from /proc) on a blank page, on the app's still home screen and while a joke plays
+# (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono
+# 64 kbps tone made with lame). Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
 import glob
@@ -55,6 +58,122 @@ def long_jokes(work):
     return prepare
 
 
+def tree_cpu_s(root):
+    """CPU seconds (user + system) of a process and all its descendants, from /proc."""
+    kids, total = {}, 0.0
+    stats = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        stats[int(pid)] = fields
+        kids.setdefault(int(fields[1]), []).append(int(pid))
+    tick = os.sysconf("SC_CLK_TCK")
+    todo = [root]
+    while todo:
+        pid = todo.pop()
+        if pid in stats:
+            total += (int(stats[pid][11]) + int(stats[pid][12])) / tick
+        todo += kids.get(pid, [])
+    return total
+
+
+def cpu_share(d, seconds):
+    """The browser's CPU over `seconds`, in % of one core (all its processes)."""
+    root = d.service.process.pid
+    c0, t0 = tree_cpu_s(root), time.time()
+    time.sleep(seconds)
+    return 100.0 * (tree_cpu_s(root) - c0) / (time.time() - t0)
+
+
+def idle_and_playing_cpu(base, work, voice, seconds):
+    """CPU of a blank page, of the app's still home screen, and while a joke plays."""
+    out = {}
+    d = e2e.phone(work, voice)
+    try:
+        d.get("about:blank")
+        time.sleep(2)
+        out["blank page"] = cpu_share(d, seconds)
+        d.get(f"{base}/app/?app=KZ&nosw=1")
+        for _ in range(200):
+            if d.execute_script("return !!window.jrFirstFrameMs"):
+                break
+            time.sleep(0.05)
+        time.sleep(6)  # the list arrives, the silent sound context goes to rest
+        out["still home screen"] = cpu_share(d, seconds)
+        out["resting"] = d.execute_script("return !!window.jrLoopResting")
+        d.get(f"{base}/app/?script=listen&app=KZ&nosw=1")
+        for _ in range(400):
+            r = d.execute_script("return window.jrScript")
+            if r and r.get("done"):
+                break
+            time.sleep(0.1)
+        time.sleep(2)  # past the joke's start (its download and first blocks)
+        out["joke playing"] = cpu_share(d, seconds)
+        out["still playing"] = d.execute_script("return Module.jrAudio.ctx.state == 'running' && "
+                                                "Module.jrAudio.level > 0")
+    finally:
+        d.quit()
+    return out
+
+
+# DevTools' "Slow 4G": 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up; the CPU 4x slower.
+SLOW_4G = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8}
+
+TRANSFER_JS = """
+var all = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+return all.reduce(function (n, e) { return n + (e.transferSize || 0); }, 0);
+"""
+
+
+def slow_starts(base, work, voice):
+    """First start (a fresh profile) and second start (the service worker's cache) on slow 4G
+    with the CPU 4x slower: the first frame after navigation and the bytes that came over the
+    network, then the long tasks and underruns as a joke starts."""
+    d = e2e.phone(work, voice)
+    out = []
+    try:
+        d.execute_cdp_cmd("Network.enable", {})
+        d.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_4G)
+        d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+        for run in ("first", "second"):
+            d.get("about:blank")
+            t0 = time.time()
+            d.get(f"{base}/app/?app=KZ")
+            ms = None
+            for _ in range(600):
+                ms = d.execute_script("return window.jrFirstFrameMs")
+                if ms:
+                    break
+                time.sleep(0.05)
+            out.append((run, ms, d.execute_script(TRANSFER_JS), time.time() - t0))
+            # The worker installs the shell while the first start runs; let it finish.
+            for _ in range(300):
+                if d.execute_script("return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"):
+                    break
+                time.sleep(0.1)
+            time.sleep(3)
+        d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask'});")
+        d.get(f"{base}/app/?script=listen&app=KZ")
+        d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask', buffered: true});")
+        for _ in range(600):
+            r = d.execute_script("return window.jrScript")
+            if r and r.get("done"):
+                break
+            time.sleep(0.1)
+        time.sleep(3)
+        under = d.execute_script("return (Module.jrAudio && Module.jrAudio.underruns) || 0")
+        tasks = d.execute_script("return window.jrLongTasks || []")
+    finally:
+        d.quit()
+    return out, under, tasks
+
+
 WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
 
 
@@ -102,6 +221,18 @@ def main():
         if ff:
             print(f"first frame after navigation: median {statistics.median(ff):.0f} ms, "
                   f"best {min(ff):.0f} ms, worst {max(ff):.0f} ms over {len(ff)} loads")
+        starts, under4, tasks4 = slow_starts(base, work, voice)
+        for run, ms, sent, wall in starts:
+            print(f"{run} start on slow 4G, CPU 4x: first frame {ms:.0f} ms after navigation, "
+                  f"{sent / 1024:.0f} KB over the network (goals: first <= 3000 ms, second <= 1000 ms)")
+        print(f"as a joke starts on slow 4G, CPU 4x: {under4} underrun(s), {len(tasks4)} task(s) over 50 ms"
+              f"{' (longest %.0f ms)' % max(tasks4) if tasks4 else ''} (goals: 0, none over 50 ms)")
+        cpu_s = float(os.environ.get("JR_BENCH_CPU_S", "10"))
+        cpu = idle_and_playing_cpu(base, work, voice, cpu_s)
+        print(f"browser CPU over {cpu_s:.0f} s, % of one core: blank page {cpu['blank page']:.1f}, "
+              f"still home screen {cpu['still home screen']:.1f} (frame loop resting: {cpu['resting']}), "
+              f"joke playing {cpu['joke playing']:.1f} (sound still flowing at the end: {cpu['still playing']}; "
+              f"JR_BENCH_LONG=1 for jokes longer than the window)  (goals: idle <= 1, playing <= 8)")
         times, under, running, mem, long_tasks = frames_and_underruns(base, work, voice, play_s)
         if times:
             t = sorted(times)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web app's figures: wasm + JS gzipped (without fonts), the pitch shifter in wasm beside
-# native, and the page's first frame, frame drawing time and underruns in headless Chromium.
+# native, and the page's first frame, frame drawing time, underruns, slow-4G starts and CPU at
+# rest and playing in headless Chromium (JR_BENCH_LONG=1 for a steady playing figure).
 #   bench/web/bench_web.sh        (after tools/test or: cmake --build --preset default/web)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

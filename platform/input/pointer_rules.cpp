@@ -23,6 +23,38 @@ SwipeResult recognise_swipe(double dx, double dy, double duration_ms) {
   return r;
 }
 
+TouchBox touch_box(const Control& c, double min_size) {
+  TouchBox b{c.x, c.y, c.right() - c.x, c.bottom() - c.y};
+  if (b.width < min_size) {
+    b.x -= (min_size - b.width) / 2;
+    b.width = min_size;
+  }
+  if (b.height < min_size) {
+    b.y -= (min_size - b.height) / 2;
+    b.height = min_size;
+  }
+  return b;
+}
+
+Control* touch_target(Stage& stage, double x, double y, double min_size) {
+  if (Control* hit = stage.hit_test(x, y)) return hit;
+  if (min_size <= 0) return nullptr;
+  Control* best = nullptr;
+  double best_d = 0;
+  for (size_t i = stage.size(); i-- > 0;) {  // from the top: the upper wins a tie
+    Control& c = stage.at(i);
+    if (!c.visible || !c.takes_touches || !touch_box(c, min_size).contains(x, y)) continue;
+    const double dx = std::max({c.x - x, 0.0, x - c.right()});
+    const double dy = std::max({c.y - y, 0.0, y - c.bottom()});
+    const double d = dx * dx + dy * dy;
+    if (best == nullptr || d < best_d) {
+      best = &c;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
 namespace {
 
 const Control* topmost_at(const Stage& stage, double x, double y) {
@@ -137,7 +169,7 @@ void PointerRules::focus(const std::string& control) {
 
 bool PointerRules::off_target(double x, double y) const {
   const Control* c = stage_.find(target_);
-  return c == nullptr || !c->visible || !c->contains(x, y);
+  return c == nullptr || !c->visible || !touch_box(*c, min_touch_).contains(x, y);
 }
 
 void PointerRules::slide_off() {
@@ -152,7 +184,7 @@ void PointerRules::pointer_down(double x, double y, double t_ms) {
   down_x_ = last_x_ = x;
   down_y_ = last_y_ = y;
   down_t_ = t_ms;
-  const Control* hit = stage_.hit_test(x, y);
+  const Control* hit = touch_target(stage_, x, y, min_touch_);
   target_ = hit != nullptr ? hit->name : "";
   if (overlay_open()) {
     stroke_ = overlay_for(target_) != nullptr ? Stroke::Overlay : Stroke::Covered;

@@ -61,6 +61,19 @@ struct StrokeSample {
 std::vector<StrokeSample> straight_stroke(double x, double y, double dx, double dy, double t0_ms,
                                           double ms, int steps = 10);
 
+// A finger is wider than a mouse: a control's touch area is its box grown about its centre to at
+// least min_size on each side (the look stays as laid out). touch_target: the topmost visible
+// control that takes touches under the point (Stage::hit_test); else, when min_size > 0, of the
+// controls whose touch areas hold the point, the one whose own box is nearest (ties: the upper).
+struct TouchBox {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool contains(double px, double py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+TouchBox touch_box(const Control& c, double min_size);
+Control* touch_target(Stage& stage, double x, double y, double min_size);
+
 // The rules, one object per stage. Contract:
 //
 // - Input: pointer_down / pointer_move / pointer_up with stage coordinates and the time in ms of
@@ -69,8 +82,9 @@ std::vector<StrokeSample> straight_stroke(double x, double y, double dx, double 
 //   One pointer: a down while a stroke is under way is ignored, as are moves and ups without one.
 //   Every call runs on the app's thread and delivers its events before it returns.
 // - The target of a stroke is the topmost visible control that takes touches at the down point
-//   (Stage::hit_test). When an overlay is open, a stroke whose target the overlay does not own
-//   touches nothing at all; one whose target it owns is the overlay's: lifted on the same
+//   (Stage::hit_test), or with a touch size set, touch_target's; the stroke slides off when it
+//   leaves the target's touch area. When an overlay is open, a stroke whose target the overlay does
+//   not own touches nothing at all; one whose target it owns is the overlay's: lifted on the same
 //   control it is one Overlay::on_tap, and the app hears nothing of it.
 // - Focus: a down on an input control focuses it (on_focus_in, and the focus hook); a down
 //   anywhere else takes the focus away (on_focus_out).
@@ -113,6 +127,8 @@ class PointerRules {
   void pointer_up(double x, double y, double t_ms);
   void pointer_cancel();
   bool pointer_is_down() const { return stroke_ != Stroke::None; }
+  // The least touch area, in stage units (0, the default: the boxes as laid out).
+  void set_min_touch_size(double stage_units) { min_touch_ = stage_units; }
 
   void text_typed(const std::string& utf8);
   void key(int code);            // 13 Enter, 8 backspace, other codes as they come
@@ -137,6 +153,7 @@ class PointerRules {
   std::vector<Overlay*> overlays_;
   std::function<void(const std::string&)> focus_hook_;
   Stroke stroke_ = Stroke::None;
+  double min_touch_ = 0;
   std::string target_;  // the control the stroke is on, "" when none
   bool slid_off_ = false;
   bool drag_ = false;

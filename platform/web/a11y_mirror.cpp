@@ -3,6 +3,10 @@
 
 #include <emscripten.h>
 
+#include <limits>
+
+#include "platform/web/frame_loop.h"
+
 namespace jr::platform::web {
 namespace {
 
@@ -65,9 +69,11 @@ EM_JS(void, jr_a11y_show, (const char* json, const char* ring), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_a11y_press(const char* name, double t_ms) {
+  wake_frame_loop();
   if (g_mirror) g_mirror->press(name, t_ms);
 }
 EMSCRIPTEN_KEEPALIVE void jr_a11y_focus(const char* name) {
+  wake_frame_loop();
   if (g_mirror) g_mirror->focus(name);
 }
 }
@@ -80,15 +86,31 @@ A11yMirror::~A11yMirror() {
   if (g_mirror == this) g_mirror = nullptr;
 }
 
-void A11yMirror::update(double now_ms) {
-  if (!first_ && now_ms - looked_ms_ < 200 && stage_.focus_ring() == ring_shown_) return;
+void A11yMirror::update(double now_ms, uint64_t generation) {
+  const bool changed =
+      first_ || generation != looked_generation_ || stage_.focus_ring() != ring_shown_;
+  if (!changed) {
+    pending_ = false;
+    return;
+  }
+  // Stage changes closer together than the pace are caught up by due_ms()'s turn.
+  if (!first_ && now_ms - looked_ms_ < kPaceMs && stage_.focus_ring() == ring_shown_) {
+    pending_ = true;
+    return;
+  }
+  pending_ = false;
   looked_ms_ = now_ms;
+  looked_generation_ = generation;
   Mirror now = mirror_of(stage_, rules_);
   if (!first_ && now == shown_ && stage_.focus_ring() == ring_shown_) return;
   first_ = false;
   shown_ = std::move(now);
   ring_shown_ = stage_.focus_ring();
   jr_a11y_show(mirror_json(shown_).c_str(), ring_shown_.c_str());
+}
+
+double A11yMirror::due_ms() const {
+  return pending_ ? looked_ms_ + kPaceMs : std::numeric_limits<double>::infinity();
 }
 
 void A11yMirror::press(const std::string& name, double t_ms) {

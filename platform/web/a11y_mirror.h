@@ -3,6 +3,7 @@
 // that reads out the app's message line; the mirror's own clicks press through the pointer rules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/input/accessibility_mirror.h"
@@ -17,11 +18,13 @@ class A11yMirror {
   A11yMirror(const A11yMirror&) = delete;
   A11yMirror& operator=(const A11yMirror&) = delete;
 
-  // After each drawn frame: the page's mirror is rebuilt when what it shows changed, and the
-  // element of the ringed control takes the page's focus so a reader names it.
-  // Looked at no more than five times a second: finding what a finger could touch costs more
-  // than a frame should spend.
-  void update(double now_ms);
+  // With each stage change (generation: Stage::drawn_generation() of the frame drawn): the
+  // page's mirror is rebuilt when what it shows changed, and the element of the ringed control
+  // takes the page's focus so a reader names it. Rebuilt no more than five times a second
+  // (finding what a finger could touch costs more than a frame should spend): a change that
+  // comes sooner is pending, and the frame loop calls again at due_ms().
+  void update(double now_ms, uint64_t generation);
+  double due_ms() const;  // infinity when nothing is pending
 
   // From the page: a mirror button was clicked (Enter, Space or a reader's double tap), or
   // took the page's focus (a reader moved onto it).
@@ -33,8 +36,11 @@ class A11yMirror {
   PointerRules& rules_;
   Mirror shown_;
   std::string ring_shown_;
+  static constexpr double kPaceMs = 200;
   bool first_ = true;
+  bool pending_ = false;
   double looked_ms_ = 0;
+  uint64_t looked_generation_ = 0;
 };
 
 }  // namespace jr::platform::web

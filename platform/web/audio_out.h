@@ -1,6 +1,6 @@
 // Sound out in the browser: one AudioContext at 44,100 Hz with the jr-out worklet, fed blocks
 // of mixed frames from the app thread; the worklet reports the frames heard. Browsers start the
-// context suspended: the first tap on the page resumes it (resume_on_gesture()).
+// context suspended: the end of the first tap resumes it. With nothing to play, the context sleeps.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/devices/audio_out.h"
+#include "platform/web/idle_rules.h"
 
 namespace jr::platform::web {
 
@@ -20,6 +21,8 @@ class WebAudioOut : public AudioOut {
   void service(Mixer& mixer) override;
   int underruns() const;
   bool running() const;
+  // Whether the context sleeps because nothing has played for a while.
+  bool resting() const { return rest_ == AudioRest::parked; }
   // Called from a user gesture's handler: creates or resumes the context.
   static void resume_on_gesture();
 
@@ -29,6 +32,8 @@ class WebAudioOut : public AudioOut {
   double clock_start_ms_ = -1;
   int64_t clock_frames_ = 0;
   int64_t played_base_ = 0;  // frames counted before the worklet started
+  double silent_since_ms_ = -1;
+  AudioRest rest_ = AudioRest::feeding;
   std::vector<float> buffer_;
 };
 

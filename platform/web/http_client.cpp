@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/transport_rules.h"
+#include "platform/web/frame_loop.h"
 #include "platform/web/web_transport.h"
 
 namespace jr::platform::web {
@@ -66,6 +67,13 @@ EM_JS(void, jr_xhr_send,
             abort.abort();
           };
           headers.push([ "Content-Type", UTF8ToString(content_type) ]);
+          // One random key per logical request: when the browser sends it again on a dropped
+          // connection, the server answers the repeat with the first answer.
+          var rnd = new Uint8Array(16);
+          crypto.getRandomValues(rnd);
+          var key = "";
+          for (var k = 0; k < rnd.length; ++k) key += (rnd[k] + 256).toString(16).slice(1);
+          headers.push([ "Idempotency-Key", key ]);
           var init = {method : "POST", body : HEAPU8.slice(body, body + body_size)};
           init.headers = headers;
           init.redirect = "manual";
@@ -146,10 +154,12 @@ EM_JS(void, jr_xhr_abort, (double id), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_http_progress(double id, double loaded, double total) {
+  wake_frame_loop();
   if (g_client) g_client->on_progress(static_cast<RequestId>(id), loaded, total);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_http_done(double id, int status, const uint8_t* body, int size,
                                            const char* error) {
+  wake_frame_loop();
   if (g_client)
     g_client->on_done(static_cast<RequestId>(id), status, body, static_cast<size_t>(size), error);
 }

@@ -4,11 +4,15 @@
 #include "platform/web/input.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/web/frame_loop.h"
 
 namespace jr::platform::web {
 namespace {
 
 WebInput* g_input = nullptr;
+constexpr double kMinTouchCssPx = 44;
 
 EM_JS(void, jr_input_attach, (), {
   var canvas = document.getElementById("stage");
@@ -102,18 +106,23 @@ EM_JS(void, jr_input_keys, (int on), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_pointer(int kind, double x, double y, double t_ms) {
+  wake_frame_loop();
   if (g_input) g_input->on_pointer(kind, x, y, t_ms);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_text(const char* utf8) {
+  wake_frame_loop();
   if (g_input) g_input->on_text(utf8);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_key(int code) {
+  wake_frame_loop();
   if (g_input) g_input->on_key(code);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_navkey(int code, int shift, double t_ms) {
+  wake_frame_loop();
   if (g_input) g_input->on_nav_key(code, shift != 0, t_ms);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_visibility(int visible) {
+  wake_frame_loop();
   if (g_input) g_input->on_visibility(visible != 0);
 }
 }
@@ -142,6 +151,8 @@ void WebInput::on_pointer(int kind, double x, double y, double t_ms) {
   switch (kind) {
     case 0:
       if (on_gesture_) on_gesture_();
+      // A finger's least touch area, 44 x 44 CSS px, in stage units at this scale.
+      rules_.set_min_touch_size(kMinTouchCssPx * emscripten_get_device_pixel_ratio() / v.scale);
       rules_.pointer_down(sx, sy, t_ms);
       break;
     case 1:

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/audio/mic_level.h"
+#include "platform/web/frame_loop.h"
 
 namespace jr::platform::web {
 namespace {
@@ -82,9 +83,11 @@ EM_JS(void, jr_mic_enable, (int on), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_mic_permission(int granted) {
+  wake_frame_loop();
   if (g_mic) g_mic->on_permission(granted != 0);
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_mic_block(const float* samples, int count) {
+  wake_frame_loop();
   if (g_mic) g_mic->on_block(samples, count);
 }
 }

@@ -29,6 +29,17 @@ function(jr_web_page entry)
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
             /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
             /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf)
+  # The fonts trimmed to the characters the app shows (fontTools, python3-fonttools); whole
+  # when fontTools is missing.
+  execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE no_subsetter
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(no_subsetter EQUAL 0)
+    set(font_cmd COMMAND /usr/bin/python3 ${JR_SOURCE_DIR}/platform/web/subset_fonts.py ${out}/fonts
+                 ${JR_SOURCE_DIR} ${fonts})
+  else()
+    message(STATUS "python3-fonttools missing: the web fonts are served whole")
+    set(font_cmd COMMAND ${CMAKE_COMMAND} -E copy ${fonts} ${out}/fonts/)
+  endif()
   find_program(RSVG_CONVERT rsvg-convert)
   set(icon ${JR_SOURCE_DIR}/platform/web/shell/icon.svg)
   set(icon_cmds)
@@ -41,11 +52,12 @@ function(jr_web_page entry)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/pictures ${out}/fonts ${out}/scripts
     COMMAND ${CMAKE_COMMAND} -E copy ${shell} ${out}/
     COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${out}/pictures/
-    COMMAND ${CMAKE_COMMAND} -E copy ${fonts} ${out}/fonts/
+    ${font_cmd}
     COMMAND ${CMAKE_COMMAND} -E copy ${scripts} ${out}/scripts/
     ${icon_cmds}
     COMMAND ${CMAKE_COMMAND} -E touch ${out}/.shell-stamp
-    DEPENDS ${shell} ${pictures} ${scripts}
+    DEPENDS ${shell} ${pictures} ${scripts} ${JR_SOURCE_DIR}/assets/layout.json
+            ${JR_SOURCE_DIR}/platform/web/subset_fonts.py
     COMMENT "web app shell, pictures, fonts and scripts into ${out}")
   add_custom_target(jokeradio_shell ALL DEPENDS ${out}/.shell-stamp)
   add_dependencies(jokeradio jokeradio_shell)

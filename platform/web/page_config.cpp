@@ -79,4 +79,11 @@ std::string locale_from_language_tag(const std::string& tag) {
   return language + "_" + region;
 }
 
+std::string platform_of_browser(std::string_view user_agent, int max_touch_points) {
+  for (std::string_view apple : {"iPhone", "iPad", "iPod"})
+    if (user_agent.find(apple) != std::string_view::npos) return "IOS";
+  if (user_agent.find("Macintosh") != std::string_view::npos && max_touch_points > 1) return "IOS";
+  return "ANDROID";
+}
+
 }  // namespace jr::platform::web

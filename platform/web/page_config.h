@@ -37,4 +37,9 @@ std::string stream_url_for_page(std::string_view url, std::string_view page_orig
 // locale identifier.
 std::string locale_from_language_tag(const std::string& tag);
 
+// The phone the browser runs on, as the app's platform names it: "IOS" for an iPhone, iPad or
+// iPod (an iPad asking for desktop pages says "Macintosh" but has a touch screen), otherwise
+// "ANDROID" (the app's rules know no third phone).
+std::string platform_of_browser(std::string_view user_agent, int max_touch_points);
+
 }  // namespace jr::platform::web

@@ -34,10 +34,14 @@ EM_JS(int, jr_canvas_begin, (), {
         c.fontsReady = true;
         c.layouts.clear();
         c.dirty = true;
+        if (Module.jrWake) Module.jrWake();
       });
     }
     window.addEventListener(
-        "resize", function() { c.dirty = true; });
+        "resize", function() {
+          c.dirty = true;
+          if (Module.jrWake) Module.jrWake();
+        });
   }
   var dpr = window.devicePixelRatio || 1;
   var w = Math.max(1, Math.round(c.el.clientWidth * dpr));
@@ -91,6 +95,7 @@ EM_JS(int, jr_canvas_picture,
           p.img.onload = function() {
             p.ok = true;
             c.dirty = true;
+            if (Module.jrWake) Module.jrWake();
           };
           p.img.onerror = function() {
             console.warn("jokeradio: cannot draw the picture " + key);
@@ -152,6 +157,7 @@ EM_JS(void, jr_canvas_picture_bytes, (int id, const uint8_t* data, int size), {
   p.img.onload = function() {
     p.ok = true;
     c.dirty = true;
+    if (Module.jrWake) Module.jrWake();
   };
   p.img.src = url;
   c.pics.set(key, p);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/web/frame_loop.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
@@ -86,9 +87,11 @@ EM_JS(void, jr_stream_close, (int id), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void jr_web_stream_data(int id, const unsigned char* data, int size) {
+  wake_frame_loop();
   if (g_streams) g_streams->on_data(id, data, static_cast<size_t>(size));
 }
 EMSCRIPTEN_KEEPALIVE void jr_web_stream_end(int id, const char* error) {
+  wake_frame_loop();
   if (g_streams) g_streams->on_end(id, error);
 }
 }

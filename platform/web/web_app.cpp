@@ -4,16 +4,29 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "platform/web/frame_loop.h"
+#include "platform/web/idle_rules.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
 namespace {
 
 WebApp* g_app = nullptr;
+
+EM_JS(char*, jr_page_user_agent, (), {
+  var o = navigator.userAgent || "";
+  var n = lengthBytesUTF8(o) + 1;
+  var p = _malloc(n);
+  stringToUTF8(o, p, n);
+  return p;
+});
+
+EM_JS(int, jr_page_touch_points, (), { return navigator.maxTouchPoints || 0; });
 
 EM_JS(char*, jr_page_origin, (), {
   var o = window.location.origin;
@@ -71,6 +84,7 @@ WebApp::~WebApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
   if (pointer_) pointer_->set_handler(nullptr);
   controller_.reset();
+  media_session_.reset();
   input_.reset();
   pointer_.reset();
   mixer_.stop_all();
@@ -97,6 +111,9 @@ bool WebApp::start() {
   char* origin = jr_page_origin();
   config_ = config_for_page(std::move(config_), origin ? origin : "");
   std::free(origin);
+  char* agent = jr_page_user_agent();
+  config_.platform = platform_of_browser(agent ? agent : "", jr_page_touch_points());
+  std::free(agent);
   if (!opt_.app_override.empty()) config_.app = opt_.app_override;
 
   try {
@@ -135,6 +152,7 @@ bool WebApp::start() {
   input_ = std::make_unique<WebInput>(
       *stage_, *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
       [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
+  media_session_ = std::make_unique<WebMediaSession>(*stage_, *pointer_);
 
   if (!opt_.script_name.empty()) {
     std::string error;
@@ -201,7 +219,7 @@ void WebApp::draw() {
   double t0 = emscripten_get_now();
   renderer_.draw(*stage_, pointer_->focused());
   if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
-  mirror_->update(now_ms());
+  mirror_->update(now_ms(), drawn_generation_);
   double ms = emscripten_get_now() - t0;
   if (frames_drawn_++ == 0) jr_page_first_frame(ms);
   jr_page_frame_time(ms);
@@ -229,7 +247,17 @@ void WebApp::turn() {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();
     draw();
+  } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
+    mirror_->update(now_ms(), drawn_generation_);
   }
+  media_session_->update(mixer_.active_channels() > 0);
+  // At rest (nothing moves or is driven): no frames until the next deadline or event; while
+  // sound plays, a turn every kSoundTurnMs.
+  const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
+  double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
+  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0)
+    due = std::min(due, now_ms() + kSoundTurnMs);
+  rest_frame_loop(busy, now_ms(), due);
 }
 
 }  // namespace jr::platform::web

@@ -25,6 +25,7 @@
 #include "platform/web/device.h"
 #include "platform/web/http_client.h"
 #include "platform/web/input.h"
+#include "platform/web/media_session.h"
 #include "platform/web/microphone.h"
 #include "platform/web/renderer.h"
 #include "platform/web/store_backend.h"
@@ -100,6 +101,7 @@ class WebApp : private ScriptHost {
   std::unique_ptr<PointerRules> pointer_;
   std::unique_ptr<WebInput> input_;
   std::unique_ptr<A11yMirror> mirror_;  // made with the first frame
+  std::unique_ptr<WebMediaSession> media_session_;
   WebRenderer renderer_;
   std::unique_ptr<ScriptRunner> script_;
   bool script_ended_ = false;

@@ -2,7 +2,7 @@
 # The web app: builds the web preset (emscripten) once and runs the browser end-to-end scripts
 # (tests/e2e/web/*.script) in headless Chromium as a phone against the seeded joke server of the
 # default build, the app shell offline from the service worker, and the same screen on the
-# desktop and the web compared. Screenshots stay in build/web/e2e-shots/.
+# desktop and the web compared, then a subset in WebKitGTK. Screenshots stay in build/web/e2e-shots/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
@@ -19,3 +19,13 @@ desktop=()
 [ -x build/default/main/jokeradio ] && desktop=(--desktop build/default/main/jokeradio)
 /usr/bin/python3 tests/e2e/web/run_web_e2e.py --server build/default/server/joke-server \
   --www build/web/www --out build/web/e2e-shots "${desktop[@]}"
+# The second engine: WebKitGTK (the engine under the phones' Safari) under a virtual display, a
+# representative subset (each script on a fresh ephemeral profile): the scripts that need
+# Chromium's DevTools (typed text, blocked addresses, the accessibility tree, offline emulation)
+# or its fake microphone file (exact levels, a refused microphone, a take long enough to publish)
+# run in Chromium only.
+if command -v xvfb-run >/dev/null && command -v WebKitWebDriver >/dev/null; then
+  xvfb-run -a /usr/bin/python3 tests/e2e/web/run_web_e2e.py --engine webkit \
+    --server build/default/server/joke-server --www build/web/www --out build/web/e2e-shots-webkit \
+    first-tap play menu browse radio take preview edition
+fi

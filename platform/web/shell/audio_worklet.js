@@ -13,8 +13,11 @@ class JrOut extends AudioWorkletProcessor {
     this.unreported = 0;
     this.underruns = 0;
     this.dry = false;
+    this.quiet = false;
+    this.level = 0;  // the loudest sample since the last report
     this.port.onmessage = (e) => {
-      if (e.data && e.data.block) this.queue.push(e.data.block);
+      if (e.data && e.data.block) { this.queue.push(e.data.block); this.quiet = false; }
+      if (e.data && e.data.quiet) this.quiet = true;  // the page lets it run dry on purpose
       if (e.data && e.data.clear) { this.queue = []; this.pos = 0; }
     };
   }
@@ -30,13 +33,16 @@ class JrOut extends AudioWorkletProcessor {
       }
       if (!this.queue.length) {
         left[i] = 0; right[i] = 0;
-        if (!this.dry && this.heard > 0) { this.underruns++; this.dry = true; }
+        if (!this.dry && this.heard > 0 && !this.quiet) { this.underruns++; }
+        this.dry = true;
         continue;
       }
       const b = this.queue[0];
       const f = Math.floor(this.pos);
       left[i] = b[2 * f];
       right[i] = b[2 * f + 1];
+      const loud = Math.abs(left[i]) > Math.abs(right[i]) ? Math.abs(left[i]) : Math.abs(right[i]);
+      if (loud > this.level) this.level = loud;
       this.pos += this.step;
       taken += this.step;
       this.dry = false;
@@ -46,7 +52,8 @@ class JrOut extends AudioWorkletProcessor {
       const whole = Math.floor(this.unreported);
       this.unreported -= whole;
       this.heard += whole;
-      this.port.postMessage({ heard: this.heard, underruns: this.underruns });
+      this.port.postMessage({ heard: this.heard, underruns: this.underruns, level: this.level });
+      this.level = 0;
     }
     return true;
   }

@@ -1,15 +1,25 @@
-// The app's service worker: keeps the app shell (page, code, data, fonts, pictures) so the app
-// opens without the network; the joke server's answers (req.php, jokes, the radio) always go
-// to the network. A new version of the shell replaces the old cache on activation.
-const CACHE = "jokeradio-shell-v1";
+// The app's service worker: keeps the app shell (page, code, data, fonts, pictures) and answers
+// it from the cache first, so a start costs no round trip; the joke server's answers (req.php,
+// jokes, the radio) always go to the network. Each opening of the page refreshes the whole shell
+// in the background as one set (revalidated by ETag), so the code and its wasm never come from
+// two versions; the new set serves the next start. A new CACHE name drops the old caches.
+const CACHE = "jokeradio-shell-v2";
 const SHELL = [
   "./", "index.html", "durable.js", "page.js", "audio_worklet.js", "manifest.webmanifest", "icon.svg",
   "jokeradio.js", "jokeradio.wasm", "jokeradio.data",
   "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/ComicNeue-Bold.otf"
 ];
 
+// Fetches every shell file; stores them only when all arrived.
+function refresh() {
+  return Promise.all(SHELL.map((f) => fetch(f, { cache: "no-cache" }).then((r) => {
+    if (!r.ok) throw new Error(f + ": HTTP " + r.status);
+    return [f, r];
+  }))).then((all) => caches.open(CACHE).then((c) => Promise.all(all.map(([f, r]) => c.put(f, r)))));
+}
+
 self.addEventListener("install", (e) => {
-  e.waitUntil(caches.open(CACHE).then((c) => c.addAll(SHELL)).then(() => self.skipWaiting()));
+  e.waitUntil(refresh().then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (e) => {
@@ -25,13 +35,13 @@ self.addEventListener("fetch", (e) => {
       url.pathname.startsWith(scope.pathname + "scripts/")) {
     return;  // not the shell: the network answers
   }
-  // The network first (a fresh shell after an update), the cache when it fails.
-  e.respondWith(fetch(e.request).then((resp) => {
+  const page = e.request.mode === "navigate";
+  if (page) e.waitUntil(refresh().catch(() => {}));  // offline or a file missing: the kept set stays
+  e.respondWith(caches.match(e.request, { ignoreSearch: page }).then((hit) => hit || fetch(e.request).then((resp) => {
     if (resp.ok) {
       const copy = resp.clone();
       caches.open(CACHE).then((c) => c.put(e.request, copy));
     }
     return resp;
-  }).catch(() => caches.match(e.request, { ignoreSearch: true })
-    .then((hit) => hit || caches.match("index.html"))));
+  })).catch(() => caches.match("index.html")));
 });

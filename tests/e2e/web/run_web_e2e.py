@@ -10,12 +10,15 @@
 # A script's "# then: NAME" lines run NAME afterwards on the same browser profile (a new run of
 # the app on what the browser kept), "# then-block: PATTERN" with those addresses cut off first;
 # "# dump-text: FILE CONTROL TEXT" checks that CONTROL's text in the dump FILE holds TEXT.
-# Besides the scripts: "offline" (the app shell from the service worker without the network) and,
+# Besides the scripts: "mirror" (the accessibility tree after a fresh load), "offline" (the app shell from the service worker without the network) and,
 # with --desktop, "twins" (the same screen drawn by the desktop and the web renderer, compared).
 # A script's "# app: KZ|MULTI" line picks the app build it runs on (KZ when none); its
 # "# mic-level: N" line is the level the fake microphone's blocks must read; its "# typed: WORD"
 # line is what the phone's keyboard types once the page has focused its hidden text field; "# mic:
-# refused" refuses the microphone, and "# notice: WORD" is a word the page's notice must show.
+# refused" refuses the microphone, and "# notice: WORD" is a word the page's notice must show;
+# "# autoplay: refused" runs it in a browser that lets sound start only after a user's gesture,
+# and "# real-tap: FILE CONTROL" then taps CONTROL (its place in the dump FILE) with a real touch
+# after the script and checks that the sound runs and flows.
 # Run with Debian's /usr/bin/python3 (python3-selenium); exits 1 when any step failed.
 import argparse
 import base64
@@ -71,13 +74,18 @@ def start_server(binary, www, work, prepare_media=None):
     raise RuntimeError("the joke server did not start: " + open(os.path.join(work, "server.log")).read())
 
 
-def phone(work, voice, mic_allowed=True):
+def phone(work, voice, mic_allowed=True, autoplay=True):
+    if ENGINE == "webkit":
+        return webkit_phone(work, voice, mic_allowed, autoplay)
     o = Options()
     o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required",
+            "--user-data-dir=" + profile,
+            "--autoplay-policy=" + ("no-user-gesture-required" if autoplay else "document-user-activation-required"),
+            # Chromium lets Web Audio start without a gesture unless told to apply the policy to it.
+            *([] if autoplay else ["--disable-features=AutoplayIgnoreWebAudio"]),
             "--use-fake-ui-for-media-stream" if mic_allowed else "--deny-permission-prompts",
             "--use-fake-device-for-media-stream",
             "--use-file-for-fake-audio-capture=" + voice, "--window-size=360,740"]
@@ -92,6 +100,24 @@ def phone(work, voice, mic_allowed=True):
     o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     return webdriver.Chrome(service=Service(driver), options=o)
+
+
+ENGINE = "chromium"  # --engine webkit: WebKitGTK (the engine of the phones' Safari) under Xvfb
+
+
+def webkit_phone(work, voice, mic_allowed=True, autoplay=True):
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, a fresh profile each time (an ephemeral
+    session), mock capture devices for the microphone. The display comes from xvfb-run."""
+    import glob
+    from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+    o = WebKitOptions()
+    o.binary_location = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))[-1]
+    o.add_argument("--automation")
+    o.add_argument("--enable-mock-capture-devices=true")
+    o.add_argument("--geometry=360x740")
+    d = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver", options=o)
+    d.set_window_size(360, 740)
+    return d
 
 
 def script_header(path, name, default):
@@ -177,6 +203,66 @@ def dump_checks(d, path):
     return lines
 
 
+TAP_POINT_JS = """
+var c = arguments[0], r = document.getElementById('stage').getBoundingClientRect();
+var s = Math.min(r.width / 320, r.height / 480);
+var ox = r.left + (r.width - 320 * s) / 2, oy = r.top + (r.height - 480 * s) / 2;
+return [ox + (c.x + c.width * c.scale_x / 2) * s, oy + (c.y + c.height * c.scale_y / 2) * s];
+"""
+
+SOUND_JS = """
+var a = Module.jrAudio;
+return a && a.ctx ? {state: a.ctx.state, heard: a.heard || 0, level: a.level || 0} : {state: 'none', heard: 0, level: 0};
+"""
+
+
+def real_tap_checks(d, path):
+    """For a script with "real-tap: FILE CONTROL": after the script, one real finger tap (touch
+    start and end through the browser's input) on CONTROL's place in the dump FILE; the sound
+    context must not run before it and must run, with sound flowing, after it."""
+    import json
+    spec = script_headers(path, "real-tap")
+    if not spec:
+        return []
+    file, control = spec[0].split()
+    files = d.execute_script("return window.jrFiles || {}") or {}
+    if file not in files:
+        return [f"real-tap: the script wrote no {file}"]
+    box = [c for c in json.loads(files[file])["controls"] if c["name"] == control]
+    if not box:
+        return [f"real-tap: no control {control} in {file}"]
+    # A still screen asks for no frames: the page's frame loop rests until the tap wakes it.
+    for _ in range(30):
+        if d.execute_script("return !!window.jrLoopResting"):
+            break
+        time.sleep(0.1)
+    else:
+        return ["real-tap: the frame loop never rested on the still screen"]
+    before = d.execute_script(SOUND_JS)
+    if before["state"] == "running":
+        return ["real-tap: the sound ran before any tap (autoplay was allowed: nothing is shown)"]
+    x, y = d.execute_script(TAP_POINT_JS, box[0])
+    if ENGINE == "chromium":
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    else:  # WebDriver's own input: a touch pointer down and up at the point
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        from selenium.webdriver.common.actions.pointer_input import PointerInput
+        from selenium.webdriver.common.actions import interaction
+        actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
+        actions.perform()
+    first, now = None, None
+    for _ in range(80):
+        time.sleep(0.1)
+        now = d.execute_script(SOUND_JS)
+        if now["state"] == "running" and first is None:
+            first = now
+        if first and now["heard"] > first["heard"] + 22050 and now["level"] > 0.001:
+            return []
+    return [f"real-tap: after the first tap on {control} the sound did not flow (before {before}, after {now})"]
+
+
 def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, notice=None):
     """One run of the app on the page (a new page load on the browser's profile)."""
     d.get(f"{base}/app/?script={name}&app={app}&nosw=1")
@@ -202,7 +288,7 @@ def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, not
         with open(target, "wb") as f:
             f.write(base64.b64decode(s["png"].split(",", 1)[1]))
     d.save_screenshot(os.path.join(folder, "page.png"))
-    log = [e["message"] for e in d.get_log("browser")]
+    log = [e["message"] for e in d.get_log("browser")] if ENGINE == "chromium" else []
     with open(os.path.join(folder, "console.txt"), "w") as f:
         f.write("\n".join(log) + "\n")
     lines = list(result.get("log", []))
@@ -232,15 +318,18 @@ def run_page(d, base, name, app, out, timeout_s, mic_level=None, typed=None, not
         dumps = dump_checks(d, path)
         lines += dumps
         failures += len(dumps)
+        taps = real_tap_checks(d, path)
+        lines += taps
+        failures += len(taps)
     return failures, lines, len(shots)
 
 
 def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=None, mic_allowed=True,
-            notice=None):
+            notice=None, autoplay=True):
     """A script, then each script its "then: NAME" lines name, in the same browser profile (the
     app started again on what the browser kept); "then-block: PATTERN" cuts those addresses off
     for the later runs, as if that server were gone."""
-    d = phone(work, voice, mic_allowed)
+    d = phone(work, voice, mic_allowed, autoplay)
     try:
         d.set_page_load_timeout(30)
         failures, lines, shots = run_page(d, base, name, app, out, timeout_s, mic_level, typed, notice)
@@ -297,6 +386,38 @@ def run_offline(base, out, work, voice):
         d.save_screenshot(os.path.join(folder, "page.png"))
     finally:
         d.quit()
+    return len(lines), lines
+
+
+def run_mirror(base, out, work, voice, loads=2):
+    """The screen readers' mirror after a fresh load with no script: once the screen is still (the
+    frame loop resting), Chromium's accessibility tree lists the home screen's buttons by the
+    names the mirror gives them, and the mirror holds every control of the keyboard ring."""
+    lines = []
+    for n in range(loads):
+        d = phone(work, voice)
+        try:
+            d.get(f"{base}/app/?app=KZ&nosw=1")
+            still = False
+            for _ in range(150):
+                if d.execute_script("return !!window.jrFirstFrameMs && !!window.jrLoopResting && "
+                                    "!!document.querySelector('#a11y-controls button[data-name=button_listen_one]')"):
+                    still = True
+                    break
+                time.sleep(0.1)
+            if not still:
+                lines.append(f"load {n + 1}: the still home screen's mirror has no button for button_listen_one")
+                continue
+            labels = d.execute_script("return Array.from(document.querySelectorAll('#a11y-controls button'))"
+                                      ".map(function (b) { return b.getAttribute('aria-label'); })")
+            tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+            buttons = {(node.get("name") or {}).get("value", "") for node in tree.get("nodes", [])
+                       if (node.get("role") or {}).get("value") == "button"}
+            missing = [x for x in labels if x not in buttons]
+            if len(labels) < 3 or missing:
+                lines.append(f"load {n + 1}: mirror buttons {labels}, missing in the accessibility tree: {missing}")
+        finally:
+            d.quit()
     return len(lines), lines
 
 
@@ -383,12 +504,15 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=float, default=120)
     p.add_argument("--desktop", help="the desktop jokeradio, to compare the same screen on both")
+    p.add_argument("--engine", choices=["chromium", "webkit"], default="chromium")
     p.add_argument("names", nargs="*")
     a = p.parse_args()
+    global ENGINE
+    ENGINE = a.engine
     # A script that another names in "then:" runs only after it, on the same profile.
     scripts = sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     later = {t for n in scripts for t in script_headers(os.path.join(HERE, n + ".script"), "then")}
-    names = [n for n in a.names if n not in ("offline", "twins")] if a.names else [
+    names = [n for n in a.names if n not in ("offline", "twins", "mirror")] if a.names else [
         n for n in scripts if n not in later]
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
@@ -404,9 +528,10 @@ def main():
             typed = script_header(path, "typed", None)
             mic_allowed = script_header(path, "mic", "allowed") != "refused"
             notice = script_header(path, "notice", None)
+            autoplay = script_header(path, "autoplay", "allowed") != "refused"
             t0 = time.time()
             failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level, typed, mic_allowed, notice)
+                                             a.timeout, level, typed, mic_allowed, notice, autoplay)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
@@ -422,6 +547,14 @@ def main():
                 print(f"  twins: {line}")
             detail = f"mean difference {figures[0]:.2f}/255, {figures[1] * 100:.2f} % of pixels far apart" if figures else ""
             print(f"web e2e twins (desktop and web, same screen): {'ok' if not failures else 'failed'}, {detail}, "
+                  f"{time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
+        if not a.names or "mirror" in a.names:
+            t0 = time.time()
+            failures, lines = run_mirror(f"http://127.0.0.1:{port}", a.out, work, voice)
+            for line in lines:
+                print(f"  mirror: {line}")
+            print(f"web e2e mirror (accessibility tree after load): {'ok' if not failures else 'failed'}, "
                   f"{time.time() - t0:.1f} s")
             passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
         if not a.names or "offline" in a.names:

@@ -79,5 +79,28 @@ TEST(PageConfig, BrowserLanguagesBecomeLocaleIdentifiers) {
   for (const auto& c : cases) EXPECT_EQ(locale_from_language_tag(c.tag), c.want) << c.tag;
 }
 
+TEST(PageConfig, ThePlatformIsThePhoneTheBrowserRunsOn) {
+  struct Case {
+    const char* agent;
+    int touch_points;
+    const char* want;
+  } cases[] = {
+      {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 Mobile/15E148",
+       5, "IOS"},
+      {"Mozilla/5.0 (iPad; CPU OS 16_0 like Mac OS X) AppleWebKit/605.1.15", 5, "IOS"},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Version/17.4 Safari",
+       5, "IOS"},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Version/17.4 Safari",
+       0, "ANDROID"},
+      {"Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 Chrome/120.0 Mobile "
+       "Safari/537.36",
+       5, "ANDROID"},
+      {"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)", 0, "ANDROID"},
+      {"", 0, "ANDROID"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform_of_browser(c.agent, c.touch_points), c.want) << c.agent;
+}
+
 }  // namespace
 }  // namespace jr::platform::web

@@ -1,0 +1,27 @@
+// The page's rest rules (see idle_rules.h).
+#include "platform/web/idle_rules.h"
+
+namespace jr::platform::web {
+
+double frame_sleep_ms(bool busy, double now_ms, double next_due_ms) {
+  constexpr double kFrameMs = 20;  // a deadline this close is met by the next frame
+  if (busy) return 0;
+  if (!(next_due_ms < kForever)) return kForever;
+  double wait = next_due_ms - now_ms;
+  return wait <= kFrameMs ? 0 : wait;
+}
+
+AudioRest next_audio_rest(const AudioRestInput& in) {
+  if (in.active_channels > 0) return AudioRest::feeding;
+  switch (in.now) {
+    case AudioRest::feeding:
+      return in.silent_for_ms >= kParkAfterMs ? AudioRest::draining : AudioRest::feeding;
+    case AudioRest::draining:
+      return in.unheard_frames <= 0 ? AudioRest::parked : AudioRest::draining;
+    case AudioRest::parked:
+      return AudioRest::parked;
+  }
+  return in.now;
+}
+
+}  // namespace jr::platform::web

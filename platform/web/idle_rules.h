@@ -1,0 +1,35 @@
+// When the page may rest: how long the frame loop may sleep after a turn, and what the sound
+// output does with the context when nothing plays. Pure, tested natively.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace jr::platform::web {
+
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// After a turn: 0 = ask for the next animation frame; otherwise the ms to sleep (kForever: until
+// the page wakes the loop). Busy (something moves, plays or is being driven) or a deadline
+// within the next frame: no sleep.
+double frame_sleep_ms(bool busy, double now_ms, double next_due_ms);
+
+// While sound plays and nothing moves, a turn this often is enough: the mixer's ends and
+// generated blocks (kLowWaterFrames, 186 ms, stay queued), the stream's pacing, a position shown;
+// the worklet's own reports feed it in between.
+inline constexpr double kSoundTurnMs = 40;
+
+// The sound context's rest. Feeding: blocks go to the worklet. Draining: nothing has played for
+// a while, no new blocks; once the worklet has played every block sent, the context is
+// suspended (Parked). A channel that starts again resumes feeding at once.
+enum class AudioRest { feeding, draining, parked };
+inline constexpr double kParkAfterMs = 1500;
+struct AudioRestInput {
+  AudioRest now = AudioRest::feeding;
+  int active_channels = 0;
+  double silent_for_ms = 0;    // since the mixer last had a channel
+  int64_t unheard_frames = 0;  // sent to the worklet, not yet played
+};
+AudioRest next_audio_rest(const AudioRestInput& in);
+
+}  // namespace jr::platform::web

@@ -1,0 +1,54 @@
+// The page's rest rules: when the frame loop sleeps and for how long, and when the sound
+// context drains and parks or feeds again.
+#include "platform/web/idle_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace jr::platform::web {
+namespace {
+
+TEST(FrameSleep, BusyOrNearDeadlinesKeepFramesOtherwiseSleepUntilDue) {
+  struct Case {
+    bool busy;
+    double now, due, sleep;
+  } cases[] = {
+      {true, 1000, kForever, 0},  // something moves: next frame
+      {true, 1000, 5000, 0},
+      {false, 1000, kForever, kForever},  // still and nothing due: until woken
+      {false, 1000, 1010, 0},             // due within a frame
+      {false, 1000, 1020, 0},
+      {false, 1000, 1021, 21},  // due later: a timer
+      {false, 1000, 61000, 60000},
+      {false, 1000, 900, 0},  // overdue
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(frame_sleep_ms(c.busy, c.now, c.due), c.sleep)
+        << c.busy << " " << c.now << " " << c.due;
+}
+
+TEST(AudioRest, SilenceDrainsThenParksAndASoundFeedsAgain) {
+  struct Case {
+    AudioRest now;
+    int active;
+    double silent_ms;
+    int64_t unheard;
+    AudioRest next;
+  } cases[] = {
+      {AudioRest::feeding, 1, 0, 8192, AudioRest::feeding},
+      {AudioRest::feeding, 0, kParkAfterMs - 1, 8192, AudioRest::feeding},  // a short pause
+      {AudioRest::feeding, 0, kParkAfterMs, 8192, AudioRest::draining},
+      {AudioRest::draining, 0, 5000, 1024, AudioRest::draining},  // blocks still to play
+      {AudioRest::draining, 0, 5000, 0, AudioRest::parked},
+      {AudioRest::draining, 1, 5000, 1024, AudioRest::feeding},  // a sound starts while draining
+      {AudioRest::parked, 0, 90000, 0, AudioRest::parked},
+      {AudioRest::parked, 2, 90000, 0, AudioRest::feeding},
+  };
+  for (const auto& c : cases) {
+    AudioRestInput in{c.now, c.active, c.silent_ms, c.unheard};
+    EXPECT_EQ(next_audio_rest(in), c.next)
+        << static_cast<int>(c.now) << " " << c.active << " " << c.silent_ms;
+  }
+}
+
+}  // namespace
+}  // namespace jr::platform::web
