@@ -8,6 +8,7 @@
 
 #include "server/base/text_fields.h"
 #include "server/protocol/identity.h"
+#include "server/protocol/list_counts.h"
 #include "server/protocol/teller_ranking.h"
 #include "server/secrets.h"
 
@@ -102,14 +103,16 @@ void Protocol::purge_now_and_then(int64_t t) {
 }
 
 SharedListTexts Protocol::shared_texts(const Edition& edition) {
-  return shared_texts(edition, storage_.content_version(std::string(edition.code)));
+  const std::string code(edition.code);
+  uint64_t list_version = storage_.list_version(code);
+  return shared_texts(edition, storage_.content_version(code), list_version);
 }
 
-SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version) {
+SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version, uint64_t list_version) {
   const std::string code(edition.code);
-  // The version lives in the database, so changes made by another process (moderation, a second
-  // server) move it too. It is read before the content: a change during the build leaves an
-  // entry that is already out of date, never one that looks fresh but is not.
+  // The versions live in the database, so changes made by another process (moderation, a second
+  // server) move them too. They are read before the content: a change during the build leaves
+  // an entry that is already out of date, never one that looks fresh but is not.
   auto cached = [&]() -> const SharedListTexts* {
     auto it = cache_.find(code);
     return it != cache_.end() && it->second.version == version ? &it->second.texts : nullptr;
@@ -119,15 +122,29 @@ SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version)
     if (auto* t = cached()) return *t;
   }
   std::lock_guard build(build_mutex_);
+  Cached next;
   {
     std::lock_guard lock(cache_mutex_);
     if (auto* t = cached()) return *t;  // built meanwhile by another request
+    auto it = cache_.find(code);
+    if (it != cache_.end() && it->second.list_version == list_version) {
+      next.jokes = it->second.jokes;
+      next.counts = it->second.counts;
+    }
   }
-  SharedListTexts texts =
-      share_parts(format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
-                                      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
+  if (next.jokes.empty()) {
+    next.jokes = storage_.published(code);
+    next.counts = storage_.counts_per_edition();
+  } else {
+    apply_counts(next.jokes, storage_.published_counts(code));
+  }
+  next.version = version;
+  next.list_version = list_version;
+  next.texts = share_parts(
+      format_shared_parts(next.jokes, next.counts, rank_tellers(teller_stats_of(next.jokes), settings_.max_tellers)));
+  SharedListTexts texts = next.texts;
   std::lock_guard lock(cache_mutex_);
-  cache_[code] = Cached{version, texts};
+  cache_[code] = std::move(next);
   return texts;
 }
 
@@ -178,7 +195,7 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
     if (st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now())) {
       int64_t number = st.session ? st.session->id : storage_.new_session(*claimed, code);
       seen(*claimed, st.installation->last_seen, st.session);
-      return list_reply_body("access", number, shared_texts(edition, st.version),
+      return list_reply_body("access", number, shared_texts(edition, st.version, st.list_version),
                              listener_trailer(std::move(st.heard), std::move(st.voted)));
     }
     count_guess(form.peer, "i" + std::to_string(*claimed));

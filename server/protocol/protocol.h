@@ -86,8 +86,8 @@ class Protocol {
   void count_guess(const std::string& peer, const std::string& number);
 
   SharedListTexts shared_texts(const Edition& edition);
-  // The same, for a version the caller has just read.
-  SharedListTexts shared_texts(const Edition& edition, uint64_t version);
+  // The same, for versions the caller has just read (content_version and list_version).
+  SharedListTexts shared_texts(const Edition& edition, uint64_t version, uint64_t list_version);
 
   Storage& storage_;
   MediaStore& media_;
@@ -95,9 +95,13 @@ class Protocol {
 
   // The formatted shared parts per edition, valid while the edition's content version stays (kept in
   // the database, so writes by other server processes and by moderation count too).
+  // When only the counters moved (the list version stayed), the kept records get the new counts
+  // (one statement) and are formatted again; the list is not read again.
   struct Cached {
-    uint64_t version = 0;
+    uint64_t version = 0, list_version = 0;
     SharedListTexts texts;
+    std::vector<JokeRecord> jokes;
+    std::vector<std::pair<std::string, int64_t>> counts;
   };
   std::mutex cache_mutex_;
   std::map<std::string, Cached> cache_;

@@ -78,6 +78,12 @@ void bump(SqlConnection& c, const std::string& edition) {
       .run();
 }
 
+// Listens and votes move only an edition's counts row: its list stays as it is, and servers
+// refresh the counts in their cached list without building it again.
+std::string counts_row(const std::string& edition) {
+  return edition + "#counts";
+}
+
 int64_t next_rank(SqlConnection& c, const std::string& edition) {
   Query q(c, "SELECT COALESCE(MAX(rank), 0) + 1 FROM jokes WHERE edition = ?");
   q.bind(edition);
@@ -596,7 +602,7 @@ bool SqlStorage::record_play(int64_t joke, int64_t installation) {
   Transaction t(*l);
   auto edition = edition_of(*l, joke, true);
   if (!edition) return false;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query up(*l, "UPDATE jokes SET listens = listens + 1 WHERE id = ? AND status = 'published'");
   up.bind(joke).run();
   if (up.changes() != 1) return false;
@@ -613,7 +619,7 @@ VoteResult SqlStorage::cast_vote(int64_t joke, const std::string& user_id, int64
   Transaction t(*l);
   auto edition = edition_of(*l, joke, true);
   if (!edition) return VoteResult::no_such_joke;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query ins(*l,
             "INSERT INTO votes(joke, user_id, installation, plus, created) VALUES(?, ?, ?, ?, ?) "
             "ON CONFLICT DO NOTHING");
@@ -633,7 +639,7 @@ ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide
   ReportResult r;
   auto edition = edition_of(*l, joke, true);
   if (!edition) return r;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query ins(*l, "INSERT INTO reports(joke, installation) VALUES(?, ?) ON CONFLICT DO NOTHING");
   ins.bind(joke, installation).run();
   if (ins.changes() != 1) return r;
@@ -644,7 +650,10 @@ ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide
   hide.bind(joke, hide_threshold).run();
   r.counted = true;
   r.now_hidden = hide.changes() == 1;
-  if (r.now_hidden) bump(*l, kCountsRow);
+  if (r.now_hidden) {  // the list itself changes
+    bump(*l, *edition);
+    bump(*l, kCountsRow);
+  }
   t.commit();
   return r;
 }
@@ -659,9 +668,28 @@ void SqlStorage::record_event(const std::string& kind, int64_t installation, con
 
 uint64_t SqlStorage::content_version(const std::string& edition) {
   auto l = lease();
+  Query q(*l,
+          "SELECT COALESCE(SUM(version), 0) FROM edition_versions WHERE edition = ? OR edition = '*' OR edition = ?");
+  q.bind(edition, counts_row(edition));
+  return static_cast<uint64_t>(single_int(q));
+}
+
+uint64_t SqlStorage::list_version(const std::string& edition) {
+  auto l = lease();
   Query q(*l, "SELECT COALESCE(SUM(version), 0) FROM edition_versions WHERE edition = ? OR edition = '*'");
   q.bind(edition);
   return static_cast<uint64_t>(single_int(q));
+}
+
+std::vector<JokeCounts> SqlStorage::published_counts(const std::string& edition) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT id, listens, votes_minus, votes_plus FROM jokes WHERE edition = ? AND status = 'published' "
+          "ORDER BY id");
+  q.bind(edition);
+  std::vector<JokeCounts> out;
+  while (q.row()) out.push_back(JokeCounts{q.i64(0), q.i64(1), q.i64(2), q.i64(3)});
+  return out;
 }
 
 AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, const std::string& edition) {
@@ -675,12 +703,14 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
           "ORDER BY last_seen DESC, id LIMIT 1) s "
           "UNION ALL SELECT 2, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions "
           "WHERE edition = ? OR edition = '*' "
+          "UNION ALL SELECT 5, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions WHERE edition = ? "
           "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p JOIN jokes j ON j.id = p.joke "
           "WHERE p.installation = ? AND j.edition = ? AND j.status = 'published' "
           "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v JOIN jokes j ON j.id = v.joke "
           "WHERE v.installation = ? AND j.edition = ? AND j.status = 'published' "
           "ORDER BY 1, 2");
-  q.bind(installation, installation, alive_since, edition, installation, edition, installation, edition);
+  q.bind(installation, installation, alive_since, edition, counts_row(edition), installation, edition, installation,
+         edition);
   AccessState st;
   while (q.row()) {
     switch (q.i64(0)) {
@@ -691,13 +721,20 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
         st.session = Session{q.i64(1), q.i64(2), q.text(4), q.text(5), q.i64(3)};
         break;
       case 2:
-        st.version = static_cast<uint64_t>(q.i64(1));
+        st.list_version = static_cast<uint64_t>(q.i64(1));
+        st.version += st.list_version;
+        break;
+      case 5:
+        st.version += static_cast<uint64_t>(q.i64(1));
         break;
       case 3:
         st.heard.push_back(q.i64(1));
         break;
-      default:
+      case 4:
         st.voted.push_back(q.i64(1));
+        break;
+      default:
+        break;
     }
   }
   return st;

@@ -70,6 +70,8 @@ class SqlStorage : public Storage {
 
   uint64_t content_version() override;
   uint64_t content_version(const std::string& edition) override;
+  uint64_t list_version(const std::string& edition) override;
+  std::vector<JokeCounts> published_counts(const std::string& edition) override;
   bool healthy() override;
   AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) override;
   bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) override;

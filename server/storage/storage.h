@@ -72,7 +72,13 @@ struct AccessState {
   std::optional<Installation> installation;
   std::optional<Session> session;  // the most recently seen one seen at or after alive_since
   uint64_t version = 0;            // as content_version(edition)
+  uint64_t list_version = 0;       // as list_version(edition)
   std::vector<int64_t> heard, voted;
+};
+
+// The counters of a published joke that listens and votes move.
+struct JokeCounts {
+  int64_t id = 0, listens = 0, votes_minus = 0, votes_plus = 0;
 };
 
 // Rows last seen (events: made) before these Unix times are removed; 0 keeps them all.
@@ -176,6 +182,10 @@ class Storage : public LimitCounts {
   virtual uint64_t content_version(const std::string& edition) = 0;
   // Moves when any edition's version moves.
   virtual uint64_t content_version() = 0;
+  // The part of an edition's version that listens, votes and reports without hiding do not
+  // move: while it stays, the list is the same but for the counters of published_counts().
+  virtual uint64_t list_version(const std::string& edition) = 0;
+  virtual std::vector<JokeCounts> published_counts(const std::string& edition) = 0;
 
   // The reads of a returning installation's access in one statement (see AccessState).
   virtual AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) = 0;
