@@ -3,6 +3,7 @@
 #include "platform/media_cache.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace jr::platform {
@@ -31,6 +32,59 @@ std::vector<std::string> lru_evictions(const std::map<std::string, CacheEntry>& 
 MediaCache::MediaCache(BlobStore& blobs, uint64_t limit_bytes)
     : blobs_(blobs), limit_(limit_bytes) {
   load_index();
+  recover();
+}
+
+namespace {
+// The key a blob name stands for ("m_" and the key's bytes in hex), nullopt for other names.
+std::optional<std::string> key_of(const std::string& name) {
+  if (name.rfind("m_", 0) != 0 || name.size() % 2 != 0 || name.size() == 2) return std::nullopt;
+  auto nibble = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::string key;
+  for (size_t i = 2; i < name.size(); i += 2) {
+    int hi = nibble(name[i]), lo = nibble(name[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    key.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return key;
+}
+}  // namespace
+
+void MediaCache::recover() {
+  auto names = blobs_.names();
+  if (!names) return;
+  bool changed = false;
+  std::set<std::string> present;
+  for (const std::string& name : *names) {
+    if (name == kIndex) continue;
+    auto key = key_of(name);
+    // A temporary file ("m_....tmp123", "index.tmp123") or a name that is not the cache's.
+    if (!key || key->find_first_of(" \t\r\n") != std::string::npos) {
+      blobs_.remove(name);
+      continue;
+    }
+    present.insert(*key);
+    if (index_.count(*key)) continue;
+    auto bytes = blobs_.read(name);
+    if (!bytes) continue;
+    index_[*key] = CacheEntry{bytes->size(), 0};  // adopted as the first to go
+    changed = true;
+  }
+  for (auto it = index_.begin(); it != index_.end();) {
+    if (present.count(it->first)) {
+      ++it;
+      continue;
+    }
+    it = index_.erase(it);
+    changed = true;
+  }
+  for (const auto& k : lru_evictions(index_, 0, limit_)) {
+    drop(k);
+    changed = true;
+  }
+  if (changed) save_index();
 }
 
 std::string MediaCache::blob_name(const std::string& key) {

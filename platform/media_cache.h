@@ -1,5 +1,6 @@
 // The jokes' sound files kept on the device after they were heard, so that they play again
 // without the network: least recently used out first, within a size limit, surviving restarts.
+// At start it makes the store agree with its index again after a kill (see recover()).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ class BlobStore {
   virtual std::optional<std::vector<uint8_t>> read(const std::string& name) = 0;
   virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
   virtual void remove(const std::string& name) = 0;
+  // Every name in the store, with what a killed write left behind (temporary names); nullopt
+  // when the store cannot list them.
+  virtual std::optional<std::vector<std::string>> names() { return std::nullopt; }
 };
 
 struct CacheEntry {
@@ -50,6 +54,11 @@ class MediaCache {
   void drop(const std::string& key);
   void load_index();
   void save_index();
+  // A kill between a blob's write and the index's leaves a blob the index does not list, or a
+  // temporary file: the first is adopted (as the least recently used), the second removed, as
+  // is anything else the cache did not name; entries whose blob is gone are forgotten. Then the
+  // limit holds again.
+  void recover();
 
   BlobStore& blobs_;
   uint64_t limit_;

@@ -179,6 +179,7 @@ const Control* Stage::find(std::string_view name) const {
 long Stage::index_of(std::string_view name) const {
   const Control* c = find(name);
   if (c == nullptr) return -1;
+  settle();
   for (size_t i = 0; i < order_.size(); ++i) {
     if (order_[i].get() == c) return static_cast<long>(i);
   }
@@ -192,26 +193,31 @@ Control& Stage::add(Control c) {
   }
   c.runtime = true;
   structure_changed_ = true;
+  settle();
   auto at = top_for(c);
   Control& added = **order_.insert(at, std::make_unique<Control>(std::move(c)));
   by_name_.emplace(added.name, &added);
+  // One that is none went in just below the first overlay control, which moves up by one; an
+  // overlay control went on the end, where first_overlay_ already points when it is the first.
+  if (!added.overlay) ++first_overlay_;
   return added;
 }
 
 bool Stage::remove(std::string_view name) {
   auto it = by_name_.find(name);
   if (it == by_name_.end()) return false;
-  Control* c = it->second;
+  const Control* c = it->second;
   by_name_.erase(it);
   structure_changed_ = true;
-  order_.erase(std::find_if(order_.begin(), order_.end(),
-                            [c](const std::unique_ptr<Control>& p) { return p.get() == c; }));
+  removed_.insert(c);
   return true;
 }
 
 void Stage::raise_to_top(std::string_view name) {
   Control* c = find(name);
   if (c == nullptr) return;
+  settle();
+  first_overlay_known_ = false;
   auto it = std::find_if(order_.begin(), order_.end(),
                          [c](const std::unique_ptr<Control>& p) { return p.get() == c; });
   auto top = top_for(*c);
@@ -220,12 +226,29 @@ void Stage::raise_to_top(std::string_view name) {
 }
 
 std::vector<std::unique_ptr<Control>>::iterator Stage::top_for(const Control& c) {
+  if (!first_overlay_known_) {
+    first_overlay_ = static_cast<size_t>(
+        std::find_if(order_.begin(), order_.end(),
+                     [](const std::unique_ptr<Control>& p) { return p->overlay; }) -
+        order_.begin());
+    first_overlay_known_ = true;
+  }
   if (c.overlay) return order_.end();
-  return std::find_if(order_.begin(), order_.end(),
-                      [](const std::unique_ptr<Control>& p) { return p->overlay; });
+  return order_.begin() + static_cast<std::ptrdiff_t>(first_overlay_);
+}
+
+void Stage::drop_removed() const {
+  order_.erase(std::remove_if(order_.begin(), order_.end(),
+                              [this](const std::unique_ptr<Control>& p) {
+                                return removed_.count(p.get()) != 0;
+                              }),
+               order_.end());
+  removed_.clear();
+  first_overlay_known_ = false;
 }
 
 Control* Stage::hit_test(double x, double y) {
+  settle();
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     Control& c = **it;
     if (c.visible && c.takes_touches && c.contains(x, y)) return &c;
@@ -270,6 +293,7 @@ void Stage::Drawn::take(const Control& c) {
 }
 
 uint64_t Stage::drawn_generation() {
+  settle();
   bool changed = structure_changed_ || generation_ == 0 || drawn_.size() != order_.size() ||
                  focus_ring_ != drawn_focus_ring_;
   drawn_focus_ring_ = focus_ring_;
@@ -277,9 +301,17 @@ uint64_t Stage::drawn_generation() {
   drawn_.resize(order_.size());
   for (size_t i = 0; i < order_.size(); ++i) {
     const Control& c = *order_[i];
-    // A hidden control draws nothing, whatever else changes in it while it stays hidden.
-    const bool still_hidden = drawn_[i].control == &c && !drawn_[i].visible && !c.visible;
-    if (still_hidden || drawn_[i].same_as(c)) continue;
+    // A hidden control draws nothing, whatever else changes in it while it stays hidden; its
+    // record keeps no copy of its texts (a long leaderboard is mostly hidden rows).
+    if (!c.visible) {
+      if (drawn_[i].control == &c && !drawn_[i].visible) continue;
+      drawn_[i] = Drawn{};
+      drawn_[i].control = &c;
+      drawn_[i].visible = false;
+      changed = true;
+      continue;
+    }
+    if (drawn_[i].same_as(c)) continue;
     drawn_[i].take(c);
     changed = true;
   }

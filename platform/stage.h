@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/control.h"
@@ -38,15 +39,26 @@ class Stage {
   bool has(std::string_view name) const { return find(name) != nullptr; }
 
   // Stacking order. References stay valid until the control is removed.
-  size_t size() const { return order_.size(); }
-  Control& at(size_t index) { return *order_.at(index); }
-  const Control& at(size_t index) const { return *order_.at(index); }
+  size_t size() const {
+    settle();
+    return order_.size();
+  }
+  Control& at(size_t index) {
+    settle();
+    return *order_.at(index);
+  }
+  const Control& at(size_t index) const {
+    settle();
+    return *order_.at(index);
+  }
   long index_of(std::string_view name) const;  // -1 when absent
 
   // Adds a control on top of everything, but below the overlay controls (Control::overlay) when
-  // it is none itself; the name must be new (throws otherwise).
+  // it is none itself; the name must be new (throws otherwise). Constant time but for moving
+  // the overlay controls above it.
   Control& add(Control c);
-  // Removes a control by name; false when there is none.
+  // Removes a control by name; false when there is none. Constant time: the stacking order
+  // drops every control removed since in one pass when it is next read.
   bool remove(std::string_view name);
   // Moves a control to the top of the stacking order (below the overlay controls when it is none).
   void raise_to_top(std::string_view name);
@@ -73,6 +85,11 @@ class Stage {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   void reindex();
+  // Drops the removed controls from the stacking order, in one pass, when there are any.
+  void settle() const {
+    if (!removed_.empty()) drop_removed();
+  }
+  void drop_removed() const;
   // Where a control joins the top: the end, or the first overlay control for one that is none.
   std::vector<std::unique_ptr<Control>>::iterator top_for(const Control& c);
   std::string focus_ring_;
@@ -92,7 +109,12 @@ class Stage {
   };
   double width_ = 320, height_ = 480;
   uint32_t background_ = 0xFFFFFF;
-  std::vector<std::unique_ptr<Control>> order_;
+  // The stacking order (settled lazily, hence mutable), the controls removed but not dropped
+  // from it yet, and the index of the first overlay control when known.
+  mutable std::vector<std::unique_ptr<Control>> order_;
+  mutable std::unordered_set<const Control*> removed_;
+  mutable size_t first_overlay_ = 0;
+  mutable bool first_overlay_known_ = false;
   std::unordered_map<std::string, Control*, NameHash, std::equal_to<>> by_name_;
   std::vector<Drawn> drawn_;
   bool structure_changed_ = true;

@@ -30,6 +30,7 @@ const char* kUsage =
     "                    [--tls-port-file FILE] [--message-kind none|message|mentenanta] [--message-text TEXT]\n"
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
+    "                    [--max-connections-per-address N]\n"
     "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
@@ -98,16 +99,17 @@ bool write_file(const std::string& path, const std::string& text) {
 int serve(const Args& a) {
   ServeOptions o;
   int64_t port = 8080, tls_port = 8443, threads = o.threads, io_threads = o.io_threads,
-          max_connections = static_cast<int64_t>(o.max_connections), campaign = o.settings.ads.campaign,
-          ref = o.settings.ads.counter_ref, set = o.settings.ads.counter_set,
+          max_connections = static_cast<int64_t>(o.max_connections), per_address = 0,
+          campaign = o.settings.ads.campaign, ref = o.settings.ads.counter_ref, set = o.settings.ads.counter_set,
           threshold = o.settings.reports.hide_threshold;
   if (!int_opt(a, "--port", port) || !int_opt(a, "--tls-port", tls_port) || !int_opt(a, "--threads", threads) ||
       !int_opt(a, "--io-threads", io_threads) || !int_opt(a, "--max-connections", max_connections) ||
-      !int_opt(a, "--ad-campaign", campaign) || !int_opt(a, "--ad-counter-ref", ref) ||
-      !int_opt(a, "--ad-counter-set", set) || !int_opt(a, "--report-threshold", threshold))
+      !int_opt(a, "--max-connections-per-address", per_address) || !int_opt(a, "--ad-campaign", campaign) ||
+      !int_opt(a, "--ad-counter-ref", ref) || !int_opt(a, "--ad-counter-set", set) ||
+      !int_opt(a, "--report-threshold", threshold))
     return 2;
   if (port > 65535 || tls_port > 65535 || threads < 1 || threads > 1024 || io_threads < 1 || io_threads > 64 ||
-      max_connections < 1 || max_connections > 1000000) {
+      max_connections < 1 || max_connections > 1000000 || per_address < 0 || per_address > max_connections) {
     std::cerr << "joke-server: port, thread or connection count out of range\n";
     return 2;
   }
@@ -116,6 +118,7 @@ int serve(const Args& a) {
   o.threads = static_cast<int>(threads);
   o.io_threads = static_cast<int>(io_threads);
   o.max_connections = static_cast<size_t>(max_connections);
+  o.max_connections_per_address = static_cast<size_t>(per_address);
   o.host = opt(a, "--host", "127.0.0.1");
   o.cert_file = opt(a, "--cert", "");
   o.key_file = opt(a, "--key", "");

@@ -150,7 +150,7 @@ struct JokeServer::Impl {
   void routes(RouteTable& t) {
     auto channel = [this](const HttpRequest& req) { return request_channel(req); };
     t.add("GET", kEd + R"(/req\.php)", RunOn::worker, channel);
-    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, once.wrap(channel));
+    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, once.wrap(channel), RouteTable::kLargeBody);  // uploads
     // Joke audio: the id is digits only; anything else falls through to 404.
     t.add("GET", kEd + R"(/data/([0-9]{1,18})\.mp3)", RunOn::io,
           [this](const HttpRequest& req) { return joke_audio(req); });
@@ -194,7 +194,9 @@ struct JokeServer::Impl {
     // On a worker: the first request for a file reads and compresses it.
     t.add("GET", R"(/app(/.*))", RunOn::worker, [this](const HttpRequest& req) {
       WebAppReply w = web_app->get(req.matches[1], req.header("Accept-Encoding"), req.header("If-None-Match"));
-      HttpReply r = HttpReply::text(w.status == 200 ? std::move(w.body) : "", w.status);
+      HttpReply r;
+      r.status = w.status;
+      if (w.body) r.body.add(std::move(w.body));  // the cached bytes, shared, not copied
       for (auto& [name, value] : w.headers) {
         if (name == "Content-Type")
           r.content_type = value;
@@ -239,6 +241,8 @@ void JokeServer::start() {
   c.workers = m.options.threads;
   c.io_threads = m.options.io_threads;
   c.max_connections = m.options.max_connections;
+  c.max_connections_per_address = m.options.max_connections_per_address;
+  c.uncapped_addresses = m.options.trusted_proxies;
   c.idle_timeout = m.options.idle_timeout;
   c.header_timeout = m.options.header_timeout;
   c.body_timeout = m.options.body_timeout;

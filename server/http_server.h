@@ -31,6 +31,7 @@ struct ServeOptions {
   int threads = 8;                                  // workers for the requests that touch the database
   int io_threads = 2;                               // threads of the event loop that carries every connection
   size_t max_connections = 16000;                   // past it: 503 with Retry-After
+  size_t max_connections_per_address = 0;           // an address or IPv6 /64; 0: max_connections / 8, at least 64
   std::chrono::milliseconds idle_timeout{30000};    // a kept-alive connection's wait for its next request
   std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte
   std::chrono::milliseconds body_timeout{120000};   // a request's body

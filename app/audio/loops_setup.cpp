@@ -38,4 +38,16 @@ void grentu::load_loops() {
   sound_backgr_live = backgr1;
 }
 
+void grentu::use_joke_sound(double rate, const std::string& background) {
+  _rate = rate;
+  if (background == "backgr_1")
+    sound_backgr = backgr1;
+  else if (background == "backgr_2")
+    sound_backgr = backgr2;
+  else if (background == "backgr_3")
+    sound_backgr = backgr3;
+  else if (background == "backgr_4")
+    sound_backgr = backgr4;
+}
+
 }  // namespace jr::app

@@ -64,26 +64,18 @@ void grentu::onPauseReleased() {
 // ---- Play
 
 void grentu::onPlayClick() {
-  // 1. An ordinary press (not the end of a seek) reports the play and counts a first listen.
+  // An ordinary press (not the end of a seek) reports the play and counts a first listen.
   if (flag_play_call_php == 0) {
     send_command(cmd::click_play(banc_id, c("text_input_title").text));
     load_user_profile();
     const std::string id = number_text(banc_id);
     if (!id_set::contains(stored_text(stored_data(), "played"), id)) {
       add_to_id_set("played", id);
-      auto& listens = jokes.banc_ascultari_list;
-      const auto p = static_cast<size_t>(banc_temp_id);
-      if (banc_temp_id >= 1 && p < listens.size()) {
-        const int n = read_int(listens[p]);
-        listen_count = n < INT_MAX ? n + 1 : n;
-        listens[p] = std::to_string(listen_count);
-        if (auto t = editions::listened_n_times(country, listens[p]))
-          set_text("text_ascultari", *t);
-      }
+      count_listen();
     }
   }
 
-  // 2. Nothing of an earlier play may act any more. The fade timer goes too: a fade still
+  // Nothing of an earlier play may act any more. The fade timer goes too: a fade still
   // running would otherwise start a second voice over the resumed one.
   stop_all_sound();
   channel_voice = channel_backgr = 0;
@@ -92,24 +84,24 @@ void grentu::onPlayClick() {
   detach_progress();
   P.scheduler.reset(timer_backgr);
 
-  // 3.
+  // The play is under way: the pause button, the track and its knob.
   flag_play_call_php = 0;
   show("button_pause");
   hide("button_play");
   hide("button_play_mouseover");
   for (const char* n : {"player_track", "player_actual", "hitbar"}) show(n);
 
-  // 4. The voice volume evens out how loudly the teller spoke (10 / A; 1 without an average).
+  // The voice volume evens out how loudly the teller spoke (10 / A; 1 without an average).
   transform_backgr.volume = 1;
   const JokeRecord r = jokes.record(static_cast<size_t>(banc_temp_id > 0 ? banc_temp_id : 0));
   transform_voice.volume = audio::voice_volume(read_real(r.activity_avg));
 
   if (loaded == 0) {
-    // 5. First play of this joke: download it; the end of the download starts the loop.
+    // First play of this joke: download it; the end of the download starts the loop.
     start_joke_download();
     return;
   }
-  // 6. Resume after a pause, a seek or the end: no fade, the loop stays low under the voice.
+  // Resume after a pause, a seek or the end: no fade, the loop stays low under the voice.
   transform_backgr.volume = kResumeBackgrVolume;
   wire_press("hitbar", [this] { player_startDragging(); });
   start_joke_voice();
@@ -276,19 +268,19 @@ void grentu::soundProgress() {
 }
 
 void grentu::end_of_joke() {
-  // 1. loaded stays 1: the next play replays from the start without a download.
+  // loaded stays 1: the next play replays from the start without a download.
   stop_all_sound();
   channel_voice = channel_backgr = 0;
   channel_voice_pos = channel_voice_pitch_pos = channel_backgr_pos = 0;
   c("player_actual").x = c("player_track").x;
   c("progressBar").scale_x = 0;
-  // 2.
+  // The player back to its play button.
   show("button_play");
   for (const char* n : {"button_pause", "button_pause_mouseover", "button_play_mouseover"}) hide(n);
-  // 3. A full listen may be voted on.
+  // A full listen may be voted on.
   if (!id_set::contains(stored_text(stored_data(), "voted"), number_text(banc_id)))
     for (const char* n : kVoteControls) show(n);
-  // 4.
+  // No more progress updates; an invitation to share.
   detach_progress();
   set_msg("info", editions::Msg::FunnyShareAndMakeYourFriendsLaugh);
 }
@@ -327,6 +319,32 @@ void grentu::player_reset_hooks() {
   channel_voice = channel_backgr = 0;
   ++joke_decode_run;            // a joke being decoded is not this one any more
   sound_voice_pitched.reset();  // the next play downloads the new joke; its frames go now
+}
+
+void grentu::forget_loaded_joke() {
+  loaded = 0;
+}
+
+void grentu::cancel_joke_download() {
+  if (flag_sound_loading == 1) P.http.cancel(sound_download);  // a finished one: no effect
+  flag_sound_loading = 0;
+}
+
+void grentu::reset_player() {
+  player_reset_hooks();
+  loaded = 0;
+  loaded_backgr = 0;
+  channel_voice_pos = channel_voice_pitch_pos = channel_backgr_pos = 0;
+  c("progressBar").scale_x = 0;
+  show("button_play");
+  for (const char* n : {"button_pause", "button_pause_mouseover", "button_play_mouseover"}) hide(n);
+  flag_play_call_php = 0;
+}
+
+bool grentu::play_kept_sound(std::vector<uint8_t> mp3) {
+  flag_sound_loading = 1;  // as for a download: the fade's end starts the voice
+  on_joke_downloaded(std::make_shared<const std::vector<uint8_t>>(std::move(mp3)));
+  return loaded == 1;
 }
 
 }  // namespace jr::app

@@ -88,20 +88,20 @@ void grentu::onNotaClick(int n) {
 
 void grentu::onPlayLiveClick() {
   if (flag_play_live == 1) {
-    // 1, 2.
+    // The preview starts from the beginning; its button reads Stop.
     flag_play_live = 0;
     set_msg("text_button_play_live", editions::Msg::Stop);
     playbackPosition = 0;
-    // 3. A rejected take has the average 10, so it plays at volume 1.
+    // A rejected take has the average 10, so it plays at volume 1.
     transform_backgr.volume = 1;
     transform_voice.volume = audio::voice_volume(activity_avg);
-    // 4.
+    // A hint on the slider.
     set_msg("info", editions::Msg::YouCanAdjustYourVoice);
-    // 5. The voice starts at the 17th tick of the fade (lowerBackgrVol).
+    // The voice starts at the 17th tick of the fade (lowerBackgrVol).
     preview_voice_pending = true;
     P.scheduler.reset(timer_backgr);
     P.scheduler.start(timer_backgr);
-    // 6.
+    // The teller's loop starts now.
     channel_backgr = 0;
     if (sound_backgr_live)
       channel_backgr =

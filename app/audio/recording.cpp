@@ -34,40 +34,40 @@ void grentu::onRecordClick() {
 
 void grentu::process_recording() {
   if (!nowRecording) {
-    // 1.
+    // The microphone's settings for a take.
     P.mic.set_loopback(true);
     P.mic.set_gain(kMicGain);
     P.mic.set_silence_level(0, kSilenceTimeoutMs);
-    // 2.
+    // Reported, and recording.
     send_command(cmd::click_start_rec());
     nowRecording = true;
-    // 3.
+    // The record panel opens when it is closed.
     if (flag_footer == 0) moveUp();
-    // 4.
+    // The record button moves aside.
     for (const char* n : kRecordButton) c(n).x = 129;
-    // 5.
+    // The dark cover over the screen while recording.
     auto& cover = c("grey_cover");
     cover.y = -16;
     cover.has_tint = true;
     cover.tint = kBlack;
     cover.alpha = 0.6;
     cover.visible = true;
-    if (platform == "ANDROID") c("info").text_color = kWhite;
-    // 6.
+    info_line(InfoLine::OverRecording);
+    // The panel cannot be closed by hand.
     hide("button_movedown");
-    // 7.
+    // Every sound stops, a download still running included.
     stop_all_sound();
     channel_voice = channel_backgr = 0;
     if (flag_sound_loading == 1) P.http.cancel(sound_download);
     flag_sound_loading = 0;
-    // 8.
+    // A word until the first block comes.
     set_msg("info", editions::Msg::WaitASecond);
-    // 9.
+    // The recording clock from zero.
     minute = 0;
     second = 0;
     flag_reset_gettimer = 0;
     show("sound_monitor");
-    // 10. A new take replaces the last one (its storage is kept for this one).
+    // A new take replaces the last one (its storage is kept for this one).
     recordedBytes.clear();
     forget_encoded_take();
     if (P.takes) P.takes->begin();
@@ -75,22 +75,22 @@ void grentu::process_recording() {
       getMicAudio(samples, count);
       checkActivity();
     }));
-    // 11.
+    // No preview while recording.
     hide("button_play_live");
     hide("text_button_play_live");
     set_msg("text_button_play_live", editions::Msg::Play);
     flag_play_live = 1;
     preview_voice_pending = false;
-    // 12.
+    // No background fade.
     P.scheduler.reset(timer_backgr);
-    // 13.
+    // The panel stays open.
     hold_vertical_moves();
-    // 14.
+    // A take exists; the record button reads Stop.
     banc_recorded = 1;
     set_msg("text_button_record", editions::Msg::Stop);
-    // 15.
+    // Invokes wait for the skip window.
     skip_access_10();
-    // 16.
+    // The loudness measure from zero.
     audio::ActivityMeasure::reset();
     return;
   }
@@ -99,46 +99,46 @@ void grentu::process_recording() {
   send_command(cmd::click_stop_rec());
   P.mic.stop();
   nowRecording = false;
-  // 2.
+  // The preview button comes back; the record button to its place.
   show("button_play_live");
   show("text_button_play_live");
   if (flag_footer == 1)
     for (const char* n : kRecordButton) c(n).x = 197;
-  // 3.
-  flag_vertical_stop = 1;
+  // The vertical moves come back; no level bar.
+  allow_vertical_moves();
   hide("sound_monitor");
-  // 4.
+  // The light cover of the record panel.
   auto& cover = c("grey_cover");
   cover.y = -426;
   cover.has_tint = true;
   cover.tint = kWhite;
   cover.alpha = 0.9;
-  c("info").text_color = kRed;
+  info_line(InfoLine::PanelOpen);
   show("button_movedown");
   set_info("");
-  // 5. Too quiet or too short: the samples stay, but the take cannot be published.
+  // Too quiet or too short: the samples stay, but the take cannot be published.
   if (activity_avg < audio::kMinActivityAvg) {
     set_msg("info", editions::Msg::JokeTooShortOrVoiceTooLow);
     activity_avg = audio::kRejectedActivityAvg;
     banc_recorded = 0;
   }
-  // 6.
+  // The record button reads Start.
   set_msg("text_button_record", editions::Msg::Start);
   // The upload body is made now, off the app thread, while the teller previews and types.
   encode_take();
 }
 
 void grentu::getMicAudio(const float* samples, int count) {
-  // 1.
+  // The block joins the take and the journal.
   if (samples != nullptr && count > 0) {
     recordedBytes.append(samples, count);
     if (P.takes) P.takes->append(samples, count, P.mic.activity_level());
   }
-  // 2. Levels of 3 or below are not counted (the measure ignores them).
+  // Levels of 3 or below are not counted (the measure ignores them).
   add_level(P.mic.activity_level());
-  // 3, 4.
+  // The recording clock moves on.
   on_block(static_cast<int64_t>(P.scheduler.now_ms()));
-  // 5.
+  // The clock on the info line.
   if (auto t = editions::recording_timer(country, minute, second)) set_info(*t);
 }
 

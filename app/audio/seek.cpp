@@ -21,7 +21,7 @@ void grentu::player_startDragging() {
   P.scheduler.reset(timer_backgr);
   hold_vertical_moves();
   flag_play_call_php = 1;
-  flag_footer = 1;
+  hold_footer(true);
   auto& knob = c("player_actual");
   knob.width = knob.height = kKnobDragged;
   // The knob follows the pointer's x within player_boundsRect (its y is fixed there).
@@ -61,7 +61,7 @@ void grentu::player_stopDragging() {
   drag_move = nullptr;
   drag_up = nullptr;
   allow_vertical_moves();
-  flag_footer = 0;
+  hold_footer(false);
   auto& knob = c("player_actual");
   knob.width = knob.height = kKnobIdle;
 }

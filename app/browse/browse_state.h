@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/joke_list.h"
 #include "platform/audio/mixer.h"
 #include "platform/scheduler.h"
 #include "platform/tweens.h"
@@ -24,6 +25,7 @@ struct BrowseState {
   int banc_id_last = 1;
   int banc_invoke_id = 0;
   int banc_invoke_rank = 0;
+  int flag_invoke = 0;  // 1 while a walk to a linked or sorted joke runs: no slides
   int listen_count = 0;
   int banc_length = 0;
   // 64 bits: a server's count may pass 2^31 (vote_count.h bounds it).
@@ -47,14 +49,19 @@ struct BrowseState {
 
   // Live radio.
   platform::ChannelId channel_radio = 0;
-  int radio_run = 0;  // counts radio starts and stops: a stream event of an older run is stale
+  std::string radio_link;  // the configured stream until an access reply names one
+  int radio_run = 0;       // counts radio starts and stops: a stream event of an older run is stale
 
   // Without the network.
   bool offline = false;              // the shown list is the kept one; the server did not answer
   bool replaying_kept_list = false;  // the kept access reply is being handled
   platform::TimerId timer_offline = 0;
 
-  // Filters and sort.
+  // Filters and sort. The unfiltered copy of the joke list taken when the first filter turns on,
+  // with the played set as it was then; the not-heard and best lists are made again from it when
+  // needed.
+  JokeColumns jokes_temp;
+  std::string jokes_temp_played;
   std::string ear = "off";
   std::string score = "off";
   int search_cover_up = 0;  // 1 while a teller search covers the screen
@@ -68,6 +75,9 @@ struct BrowseState {
       container_main_separator_y, container_main_user_score_y;
   platform::TweenId usersTween = 0;
   bool users_handlers_attached = false;
+  // Rows above the window last placed: only rows leaderboard_rows_shown + 1 .. + 6 can be
+  // visible, so a scroll hides those and places the new six, whatever the number of tellers.
+  int leaderboard_rows_shown = 0;
 };
 
 }  // namespace jr::app

@@ -1,12 +1,21 @@
 // The not-heard and best-of filters and the go-to button. Turning the first filter on keeps
-// three snapshots of the shown list (_temp unfiltered, _ear without the heard jokes, _score
-// with the best only); turning a filter off restores the other filter's snapshot.
+// the shown list unfiltered (_temp) with the played set of that moment; turning a filter off
+// shows that list again with the other filter applied (without the heard jokes of then, or
+// the best only), the list the other filter's snapshot would have held.
 #include "app/browse/list_filters.h"
 #include "app/core/colours.h"
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
+
+namespace {
+// With both filters off the unfiltered copy is not needed any more: its memory goes back.
+void drop_snapshot(JokeColumns& temp, std::string& played) {
+  temp = JokeColumns{};
+  played = std::string{};
+}
+}  // namespace
 
 void grentu::flash_grey_cover() {
   show("grey_cover");
@@ -16,6 +25,7 @@ void grentu::flash_grey_cover() {
 void grentu::filters_off() {
   ear = "off";
   score = "off";
+  drop_snapshot(jokes_temp, jokes_temp_played);
   show("button_ear");
   show("button_score");
   hide("button_ear_click");
@@ -47,12 +57,8 @@ void grentu::recount() {
 }
 
 void grentu::take_filter_snapshots() {
-  const std::string played = stored_text(stored_data(), "played");
   copy_filtered_lists(jokes, jokes_temp);
-  copy_filtered_lists(jokes, jokes_ear);
-  remove_heard(jokes_ear, played);
-  copy_filtered_lists(jokes, jokes_score);
-  keep_best(jokes_score);
+  jokes_temp_played = stored_text(stored_data(), "played");
 }
 
 void grentu::onEarClick() {
@@ -62,7 +68,7 @@ void grentu::onEarClick() {
   set_filter_look(true, true);
   const std::string played = stored_text(stored_data(), "played");
   if (score == "off") take_filter_snapshots();
-  remove_heard(jokes, played);
+  drop_heard_from_list(played);
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
@@ -83,7 +89,11 @@ void grentu::onEarPushedClick() {
   flash_grey_cover();
   ear = "off";
   set_filter_look(true, false);
-  copy_filtered_lists(score == "off" ? jokes_temp : jokes_score, jokes);
+  show_list_copy(jokes_temp);
+  if (score != "off")
+    keep_best_in_list();
+  else
+    drop_snapshot(jokes_temp, jokes_temp_played);
   recount();
   updateBanc();
   pass_over_reported();
@@ -96,7 +106,7 @@ void grentu::onScoreClick() {
   score = "on";
   set_filter_look(false, true);
   if (ear == "off") take_filter_snapshots();
-  keep_best(jokes);
+  keep_best_in_list();
   recount();
   if (total_bancuri >= 1) {
     updateBanc();
@@ -117,7 +127,11 @@ void grentu::onScorePushedClick() {
   flash_grey_cover();
   score = "off";
   set_filter_look(false, false);
-  copy_filtered_lists(ear == "off" ? jokes_temp : jokes_ear, jokes);
+  show_list_copy(jokes_temp);
+  if (ear != "off")
+    drop_heard_from_list(jokes_temp_played);
+  else
+    drop_snapshot(jokes_temp, jokes_temp_played);
   recount();
   updateBanc();
   pass_over_reported();

@@ -9,8 +9,6 @@ namespace jr::app {
 
 namespace {
 constexpr const char* kLeaderboardTitle = "container_main_users_title";
-const char* const kRowBlocks[] = {"container_main_user_picture_", "container_main_separator_",
-                                  "container_main_author_", "container_main_user_score_"};
 const char* const kScoreBars[] = {"banc_score_green", "banc_score_yellow", "banc_score_red"};
 
 bool has_radio(const std::string& country) {
@@ -24,13 +22,13 @@ double listen_all_y(const std::string& country) {
 }  // namespace
 
 void grentu::showRadio() {
-  // 1.
+  // The header down; the home screen's buttons.
   c("header").y = 90;
   hide("footer_off");
   for (const char* n : {"footer_off_main", "button_like_radio", "button_share_radio",
                         "button_listen_one", "button_users_drag", "users_bar"})
     show(n);
-  // 2.
+  // The menu button and the radio's buttons in their places.
   c("button_menu").x = -5;
   c("button_menu").y = 4;
   hide("button_play_radio");
@@ -40,7 +38,7 @@ void grentu::showRadio() {
   c("button_like_radio").y = 3;
   c("button_share_radio").x = 64;
   c("button_share_radio").y = 3;
-  // 3. Every way onto the home screen stopped all sound before: the radio is offered stopped.
+  // Every way onto the home screen stopped all sound before: the radio is offered stopped.
   if (has_radio(country)) {
     c("button_play_radio").x = 152;
     c("button_play_radio").y = 44;
@@ -48,19 +46,19 @@ void grentu::showRadio() {
     c("button_stop_radio").y = 44;
     show("button_play_radio");
   }
-  // 4.
+  // The listen-all button.
   auto& label = c("text_button_listen_one");
   label.text_color = kWhite;
   label.x = 212;
   c("button_listen_one").x = 210;
   c("button_listen_one").y = 124;
-  // 5. The edition's picture, listen-all label and search placeholder.
+  // The edition's picture, listen-all label and search placeholder.
   if (const auto* e = editions_table::find(country))
     show("background_radio_" + std::string(e->suffix));
   set_msg("text_button_listen_one", editions::Msg::AllJokes);
   label.y = listen_all_y(country);
   set_msg("text_search", editions::Msg::SearchJokeJoker);
-  // 6.
+  // The logo and the leaderboard arrow, centred.
   const double w = P.stage.width();
   auto& logo = c("logo");
   logo.x = (w - logo.width * logo.scale_x) / 2 - 90;
@@ -68,48 +66,45 @@ void grentu::showRadio() {
   auto& arrow = c("main_author_arrow");
   arrow.x = (w - arrow.width * arrow.scale_x) / 2;
   arrow.y = 445;
-  // 7. No filters on the home screen.
+  // No filters on the home screen.
   for (const char* n : {"button_score", "button_ear", "button_score_click", "button_ear_click"})
     hide(n);
-  // 8. The leaderboard (nothing until the first one is built).
+  // The leaderboard (nothing until the first one is built).
   show("logo");
   show("main_author_arrow");
   if (auto* title = P.stage.find(kLeaderboardTitle)) title->visible = true;
   show_leaderboard_window();
   load_users_pictures();
-  // 9.
+  // The joke view goes.
   show_joke_view_group(false);
 }
 
 void grentu::hideRadio() {
-  // 1.
+  // Every sound stops, the live radio included.
   stop_all_sound();
-  // 2.
+  // The header back up; the joke view's footer.
   c("header").y = 0;
   if (flag_footer == 0) show("footer_off");
   hide("footer_off_main");
-  // 3.
+  // The home screen's buttons go.
   for (const char* n : {"button_like_radio", "button_share_radio", "button_play_radio",
                         "button_stop_radio", "button_listen_one"})
     hide(n);
-  // 4. With the menu open the home picture stays as its backdrop.
+  // With the menu open the home picture stays as its backdrop.
   if (!menu_open()) {
     for (const auto& e : editions_table::all()) hide("background_radio_" + std::string(e.suffix));
   }
-  // 5.
+  // The filter buttons and the menu button of the joke view.
   show("button_score");
   show("button_ear");
   c("button_menu").x = -6;
-  // 6.
+  // The logo and the leaderboard go.
   for (const char* n :
        {"logo", "main_author_arrow", "button_users_drag", "button_users_drag_click", "users_bar"})
     hide(n);
   if (auto* title = P.stage.find(kLeaderboardTitle)) title->visible = false;
-  for (int j = 1; j <= total_users; ++j) {
-    for (const char* b : kRowBlocks)
-      if (auto* row = P.stage.find(b + std::to_string(j))) row->visible = false;
-  }
-  // 7. The score bars are updateBanc's to decide.
+  hide_leaderboard_rows();
+  // The score bars are updateBanc's to decide.
   if (flag_footer == 0) {
     for (const auto& n : joke_view_group()) {
       bool bar = false;
@@ -117,7 +112,7 @@ void grentu::hideRadio() {
       if (!bar) show(n);
     }
   }
-  // 8.
+  // The pressed and passing looks go.
   for (const char* n : {"button_pause", "button_play_mouseover", "button_pause_mouseover",
                         "button_vote_plus_click", "button_vote_minus_click", "button_report"})
     hide(n);
@@ -132,7 +127,7 @@ void grentu::play_radio() {
     if (run != radio_run) return;
     channel_radio = 0;
     set_msg("info", editions::Msg::UpsAPicatRadioul);
-    c("info").y = 400;
+    info_line(InfoLine::Middle);
     hide("button_stop_radio");
     show("button_play_radio");
   });
@@ -166,6 +161,19 @@ void grentu::stop_all_sound() {
 void grentu::on_radio_stopped() {
   channel_radio = 0;
   ++radio_run;
+}
+
+void grentu::set_radio_link(const std::string& link) {
+  radio_link = link;
+}
+
+void grentu::open_home_screen(bool with_radio) {
+  allow_vertical_moves();
+  banc_temp_id = 0;
+  if (with_radio)
+    showRadio();
+  else
+    hideRadio();
 }
 
 }  // namespace jr::app

@@ -1,5 +1,7 @@
 // The joke-field rules: how one joke's record is written into the joke view, shared by
 // updateBanc and every reply that loads a list.
+#include <climits>
+
 #include "app/browse/score_band.h"
 #include "app/browse/vote_count.h"
 #include "app/core/grentu.h"
@@ -12,15 +14,7 @@ void grentu::render_joke_fields(const JokeRecord& r, int position, int total) {
   if (auto t = editions::joke_n_of_m(country, position, total)) set_text("txt_banc_id", *t);
   set_text("text_banc_title", r.title);
   if (auto t = editions::by_author(country, r.author)) set_text("text_author", *t);
-  _rate = read_real(r.pitch);
-  if (r.background == "backgr_1")
-    sound_backgr = backgr1;
-  else if (r.background == "backgr_2")
-    sound_backgr = backgr2;
-  else if (r.background == "backgr_3")
-    sound_backgr = backgr3;
-  else if (r.background == "backgr_4")
-    sound_backgr = backgr4;
+  use_joke_sound(read_real(r.pitch), r.background);
   set_text("text_banc_date", r.date);
   listen_count = read_int(r.listens);
   if (auto t = editions::listened_n_times(country, r.listens)) set_text("text_ascultari", *t);
@@ -67,6 +61,26 @@ void grentu::apply_vote_controls(const std::string& id, bool may_show) {
     show(n);
     c(n).alpha = voted ? 0.3 : 1;
   }
+}
+
+void grentu::take_joke_flags(const JokeRecord& r) {
+  fb_post_id = r.fb_post;
+  flag_porcusor = read_int(r.flag_porcusor);
+}
+
+void grentu::count_listen() {
+  const auto p = static_cast<size_t>(banc_temp_id);
+  if (banc_temp_id < 1 || p >= jokes.banc_ascultari_list.size()) return;
+  const int n = read_int(jokes.banc_ascultari_list[p]);
+  listen_count = n < INT_MAX ? n + 1 : n;
+  set_list_listens(p, listen_count);
+  if (auto t = editions::listened_n_times(country, jokes.banc_ascultari_list[p]))
+    set_text("text_ascultari", *t);
+}
+
+void grentu::add_shown_vote(bool plus) {
+  auto& counter = plus ? counter_vote_plus : counter_vote_minus;
+  counter = one_more_vote(counter);
 }
 
 }  // namespace jr::app

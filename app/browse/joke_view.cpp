@@ -19,22 +19,14 @@ void grentu::updateBanc() {
 
   // 2. Sound, and a download still running for the joke we leave.
   stop_all_sound();
-  if (flag_sound_loading == 1) P.http.cancel(sound_download);  // a finished one: no effect
-  flag_sound_loading = 0;
+  cancel_joke_download();
 
-  // 3. Player reset.
-  player_reset_hooks();
-  loaded = 0;
-  loaded_backgr = 0;
-  channel_voice_pos = channel_voice_pitch_pos = channel_backgr_pos = 0;
-  c("progressBar").scale_x = 0;
-  show("button_play");
-  for (const char* n : {"button_pause", "button_pause_mouseover", "button_play_mouseover"}) hide(n);
+  // 3. Player reset; the next play of this joke is reported and counted again.
+  reset_player();
 
-  // 4. The next play of this joke is reported and counted again.
+  // 4. No vote of this view yet.
   set_info("");
-  flag_vote = 0;
-  flag_play_call_php = 0;
+  allow_vote_again();
 
   // 5. The shown joke's id; at position 0 there is none and the id is no number.
   const JokeRecord r = jokes.record(static_cast<size_t>(p > 0 ? p : 0));

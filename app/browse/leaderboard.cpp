@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/browse/score_band.h"
+#include "app/browse/vote_count.h"
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
 
@@ -16,8 +17,7 @@ const char* const kBlocks[] = {"container_main_user_picture_", "container_main_s
 constexpr const char* kTitle = "container_main_users_title";
 }  // namespace
 
-void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
-  ReplyReader rd(params_received);
+void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool first_build_rules) {
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
   const double w = P.stage.width();
 
@@ -56,6 +56,7 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
     main_user_counts_list.push_back(counts);
     total_users = j;
   }
+  leaderboard_rows_shown = 0;  // the build shows rows 1 to 6 at most
 
   // 4. Title and the four blocks.
   platform::Control title;
@@ -117,8 +118,10 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
           break;
         default: {
           e.kind = platform::ControlKind::Text;
-          e.text = editions::teller_line(country, read_int(main_user_counts_list[j]),
-                                         main_user_score_list[j], read_int(main_user_votes_list[j]))
+          // Counts as the joke view reads them: 64 bits, exact up to 2^53 - 1.
+          e.text = editions::teller_line(country, read_vote_count(main_user_counts_list[j]),
+                                         main_user_score_list[j],
+                                         read_vote_count(main_user_votes_list[j]))
                        .value_or("");
           e.font_size = 13;
           e.width = 200;
@@ -126,8 +129,8 @@ void grentu::build_leaderboard_from_reply(int t, bool first_build_rules) {
           e.x = 95;
           e.y = 210 + row;
           e.visible = e.y <= 440;
-          auto band =
-              score_band(read_int(main_user_score_list[j]), read_int(main_user_votes_list[j]));
+          auto band = score_band(read_int(main_user_score_list[j]),
+                                 read_vote_count(main_user_votes_list[j]));
           if (band != ScoreBand::None) e.text_color = band_colour(band);
           break;
         }

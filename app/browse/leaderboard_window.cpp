@@ -18,14 +18,25 @@ int leaderboard_rows_above(double handle_y, int tellers) {
   return static_cast<int>(std::clamp(s, 0.0, static_cast<double>(tellers - kWindowRows)));
 }
 
+namespace {
+const char* const kBlocks[] = {"container_main_user_picture_", "container_main_separator_",
+                               "container_main_author_", "container_main_user_score_"};
+}  // namespace
+
+void grentu::hide_leaderboard_rows() {
+  // Rows outside the window last placed are hidden already (the build shows rows 1 to 6 at
+  // most, each placement only its six).
+  for (int k = 1; k <= kWindowRows && leaderboard_rows_shown + k <= total_users; ++k)
+    for (const char* b : kBlocks)
+      if (auto* e = P.stage.find(b + std::to_string(leaderboard_rows_shown + k)))
+        e->visible = false;
+}
+
 void grentu::show_leaderboard_window() {
   auto row = [this](const char* block, int j) { return P.stage.find(block + std::to_string(j)); };
-  const char* const blocks[] = {"container_main_user_picture_", "container_main_separator_",
-                                "container_main_author_", "container_main_user_score_"};
-  for (int j = 1; j <= total_users; ++j)
-    for (const char* b : blocks)
-      if (auto* e = row(b, j)) e->visible = false;
+  hide_leaderboard_rows();
   const int s = leaderboard_rows_above(c("button_users_drag_click").y, total_users);
+  leaderboard_rows_shown = s;
   for (int k = 0; k < kWindowRows && s + 1 + k <= total_users; ++k) {
     const int r = s + 1 + k;
     const double dy = 45.0 * k;

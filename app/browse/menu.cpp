@@ -79,15 +79,14 @@ bool grentu::menu_open() {
 
 void grentu::showMenu() {
   const bool home = banc_temp_id == 0;
-  // 1.
+  // The info line over the menu.
   set_info("");
-  c("info").y = 305;
-  if (platform == "ANDROID") c("info").text_color = kMenuYellow;
-  // 2.
+  info_line(InfoLine::Menu);
+  // The backdrop and the login entries.
   show("background_menu");
   show("button_fblogin_menu");
   if (flag_login == 1) show("button_fblogout_menu");
-  // 3. A filter entry shows pressed while its filter is on (never on the home screen).
+  // A filter entry shows pressed while its filter is on (never on the home screen).
   auto filter_entry = [this, home](const std::string& state, const char* idle, const char* pressed,
                                    const char* label) {
     const bool off = state == "off" || home;
@@ -97,14 +96,14 @@ void grentu::showMenu() {
   };
   filter_entry(ear, "button_ear_menu", "button_ear_click_menu", "text_ear_menu");
   filter_entry(score, "button_score_menu", "button_score_click_menu", "text_score_menu");
-  // 4.
+  // The entries.
   for (const char* n :
        {"button_like_menu", "text_filter_menu", "text_ear_menu", "text_score_menu",
         "button_country_menu", "text_country_menu", "text_login_menu", "text_like_page_menu"})
     show(n);
-  // 5. Stops all sound, the live radio included; the home picture stays as the backdrop.
+  // Stops all sound, the live radio included; the home picture stays as the backdrop.
   hideRadio();
-  // 6.
+  // The entries' places on this screen.
   for (const MenuPlace& m : menu_placements(home, country)) c(std::string(m.control)).y = m.y;
   if (home) {
     hide("footer_off");
@@ -114,13 +113,12 @@ void grentu::showMenu() {
 }
 
 void grentu::hideMenu() {
-  // 1. Back to the home screen that opening the menu took down.
+  // Back to the home screen that opening the menu took down.
   if (banc_temp_id == 0 && menu_open() && !c("white_cover").visible) showRadio();
-  // 2.
+  // The entries go.
   for (const char* n : kMenuEntries) hide(n);
-  // 3.
-  c("info").y = 81;
-  c("info").text_color = flag_footer == 0 ? kInfoBlue : kRed;
+  // The info line back under the header.
+  info_line(InfoLine::TopByPanel);
 }
 
 }  // namespace jr::app

@@ -84,6 +84,46 @@ void grentu::moveRight() {
   start_admob_ad("nav");
 }
 
+void grentu::set_list_total(int total) {
+  total_bancuri = total;
+}
+
+void grentu::set_list_position(int position) {
+  banc_temp_id = position;
+}
+
+void grentu::place_in_list(int first_rank, int last_rank, int position, double rank, double id) {
+  banc_id_first = first_rank;
+  banc_id_last = last_rank;
+  banc_temp_id = position;
+  banc_rank = rank;
+  banc_id = id;
+}
+
+void grentu::forget_joke_id() {
+  banc_id = 0;
+}
+
+void grentu::set_linked_joke(int id) {
+  banc_invoke_id = id;
+}
+
+bool grentu::show_linked_joke() {
+  if (banc_invoke_id == 0) return false;
+  flag_invoke = 1;
+  const std::string wanted = std::to_string(banc_invoke_id);
+  for (size_t p = 1; p < jokes.banc_id_list.size(); ++p) {
+    if (jokes.banc_id_list[p] == wanted) {
+      banc_temp_id = static_cast<int>(p) - 1;
+      moveLeft();
+      break;
+    }
+  }
+  banc_invoke_id = 0;
+  flag_invoke = 0;
+  return true;
+}
+
 void grentu::browse_step(int step) {
   const std::string reported = stored_text(stored_data(), "reported");
   const int to =

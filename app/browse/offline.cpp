@@ -35,17 +35,15 @@ bool grentu::play_kept_joke() {
   if (!P.media) return false;
   auto bytes = P.media->get(media_key(banc_id));
   if (!bytes) return false;
-  flag_sound_loading = 1;  // as for a download: the fade's end starts the voice
-  on_joke_downloaded(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
-  return loaded == 1;
+  return play_kept_sound(std::move(*bytes));
 }
 
-void grentu::keep_joke_list() {
+void grentu::keep_joke_list(const ReplyReader& reply) {
   // The server answered: online again, and this list is the one to open on without it.
   offline = false;
   P.scheduler.stop(timer_offline);
   auto& store = stored_data();
-  store.set(kKeptList, join_fields(params_received));
+  store.set(kKeptList, join_fields(reply.fields()));
   store.save();
   // Jokes the server no longer lists (hidden, removed) are not kept any more.
   if (P.media) {
@@ -80,7 +78,7 @@ void grentu::note_offline_joke() {
 void grentu::try_online_again() {
   // Only from the home screen at rest: the access reply lands there, so nothing is lost.
   if (!offline || banc_temp_id != 0 || flag_footer != 0 || nowRecording || flag_access == 1) return;
-  flag_access = 1;
+  await_access();
   send_command(cmd::access(invokeSource, locale));
 }
 

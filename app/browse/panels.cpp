@@ -37,23 +37,23 @@ double grentu::init_pos_vert_of(std::string_view control) const {
 }
 
 void grentu::moveUp() {
-  // 1. The first open of the run: the next close offers one advert.
-  if (flag_admob_move_down == 1) flag_admob_move_down = 0;
-  // 2.
+  // The first open of the run: the next close offers one advert.
+  note_panel_opened();
+  // The shown joke again, from its start.
   updateBanc();
-  // 3.
+  // The panel is open; no vertical move until its slide ends.
   set_info("");
   flag_footer = 1;
   flag_vertical_up = 0;
   flag_vertical_down = 0;
-  c("info").text_color = kRed;
-  // 4.
+  info_line(InfoLine::PanelOpen);
+  // The light cover behind the panel.
   auto& cover = c("grey_cover");
   cover.has_tint = true;
   cover.tint = kWhite;
-  // 5.
+  // No votes over the panel.
   for (const char* n : kVoteControls) hide(n);
-  // 6. Over the home screen its upper part stays in view above the panel.
+  // Over the home screen its upper part stays in view above the panel.
   if (banc_temp_id == 0) {
     hideRadio();
     hide("txt_banc_id");
@@ -66,15 +66,15 @@ void grentu::moveUp() {
     hide("button_ear");
     hide("button_score");
   }
-  // 7.
+  // The cover shows; the joke view goes.
   cover.alpha = 0.9;
   hide("footer_off");
   show_joke_view_group(false);
-  // 8. The record button moves aside when a take can be played.
+  // The record button moves aside when a take can be played.
   const double record_x = c("button_play_live").visible ? 197 : 128;
   for (const char* n : kRecordButton) c(n).x = record_x;
   c("button_record_click").y = 207;
-  // 9. Logged in, the send button stands alone in the middle.
+  // Logged in, the send button stands alone in the middle.
   if (flag_login == 0) {
     c("button_trimite").x = 173;
     c("button_trimite_click").x = 173;
@@ -85,7 +85,7 @@ void grentu::moveUp() {
       b.x = (P.stage.width() - b.width * b.scale_x) / 2;
     }
   }
-  // 10. The opening moves; a down swipe may close the panel once they are done.
+  // The opening moves; a down swipe may close the panel once they are done.
   const int run = ++panel_run;
   const auto moves = panel_open_moves([this](std::string_view n) { return init_pos_vert_of(n); });
   for (size_t i = 0; i < moves.size(); ++i) {
@@ -107,36 +107,32 @@ void grentu::moveUp() {
 }
 
 void grentu::moveDown() {
-  // 1. The first close after the first open offers one advert; later closes do not.
-  if (flag_admob_move_down == 0) {
-    flag_admob = 0;
-    start_admob_ad("down");
-    flag_admob_move_down = 2;
-  }
-  // 2.
+  // The first close after the first open offers one advert; later closes do not.
+  offer_panel_close_advert();
+  // The panel is closed; no vertical move until its slide ends.
   flag_footer = 0;
   flag_vertical_up = 0;
   flag_vertical_down = 0;
-  // 3.
+  // The cover goes; the info line's colour without the panel.
   hide("grey_cover");
   c("grey_cover").y = -16;
-  c("info").text_color = kInfoBlue;
+  info_line(InfoLine::PanelClosed);
   show("footer_off");
   show_joke_view_group(true);
-  // 4.
+  // The home screen or the joke view comes back.
   if (banc_temp_id == 0) {
     showRadio();
     show("txt_banc_id");
   }
-  // 5.
+  // No pressed vote button.
   hide("button_vote_plus_click");
   hide("button_vote_minus_click");
-  // 6.
+  // The shown joke again, from its start.
   updateBanc();
-  // 7. The record button back to its place in the footer.
+  // The record button back to its place in the footer.
   for (const char* n : kRecordButton) c(n).x = 226;
   c("button_record_click").y = 475;
-  // 8. The closing moves; an up swipe may open the panel again once they are done.
+  // The closing moves; an up swipe may open the panel again once they are done.
   const int run = ++panel_run;
   const auto moves = panel_close_moves([this](std::string_view n) { return init_pos_vert_of(n); });
   for (size_t i = 0; i < moves.size(); ++i) {
@@ -150,8 +146,12 @@ void grentu::moveDown() {
     P.tweens.start(std::string(m.control), platform::Property::Y, m.from, m.to, m.duration_s,
                    m.ease, std::move(done));
   }
-  // 9. A preview still playing stops as if its stop button had been released.
+  // A preview still playing stops as if its stop button had been released.
   if (flag_play_live == 0) on_lift("button_play_live_click");
+}
+
+void grentu::hold_footer(bool held) {
+  flag_footer = held ? 1 : 0;
 }
 
 }  // namespace jr::app

@@ -37,42 +37,41 @@ void grentu::lift_search_cover() {
   search_cover_up = 0;
 }
 
-void grentu::handle_search() {
+void grentu::handle_search(const ReplyReader& rd) {
   using editions::Msg;
-  ReplyReader rd(params_received);
   const std::string kind = rd.at(1);
   const int t = rd.int_at(2);
 
-  // 1. From the home screen: onto the joke view.
+  // From the home screen: onto the joke view.
   if (banc_temp_id == 0) {
     moveLeft();
     allow_vertical_moves();
   }
   const std::string query = c("text_search").text;
   if (t > 0) {
-    // 2.1, 2.2 The reply's list, at its first joke.
-    show_list_from_reply(t, 1);
-    // 2.3 Message.
+    // The reply's list, at its first joke.
+    show_list_from_reply(rd, t, 1);
+    // Message.
     if (query.empty()) {
       set_msg("info", Msg::AllJokesAreNowListed);
     } else if (kind != "ALL" && kind != "Y") {
       if (auto m = editions::only_jokes_with(country, query)) set_info(*m);
     }
-    // 2.4 Go-to label.
+    // Go-to label.
     set_msg("text_sort", Msg::GoToLast);
     auto& store = stored_data();
     store.set("sort_option", std::string("asc"));
     store.save();
-    // 2.5 Arrows.
+    // Arrows.
     show("button_sageata_left");
     c("button_sageata_right").visible = t >= 2;
-    // 2.6
+    // The new list shows unfiltered.
     filters_off();
   } else {
-    // 3. Nothing found: the list stays.
+    // Nothing found: the list stays.
     if (auto m = editions::no_joke_with(country, query)) set_info(*m);
   }
-  // 4.
+  // Off the home screen; the cover lifts; the listen-all label.
   hideRadio();
   lift_search_cover();
   auto& label = c("text_button_listen_one");
@@ -80,11 +79,11 @@ void grentu::handle_search() {
   label.y = 50;
   set_msg("text_button_listen_one", Msg::Home);
   label.text_color = kListenOneGrey;
-  // 5. Vote controls of the shown joke: heard here and the record panel closed.
+  // Vote controls of the shown joke: heard here and the record panel closed.
   apply_vote_controls(number_text(banc_id), flag_footer == 0);
-  // 6. The strong-language warning wins over any message.
+  // The strong-language warning wins over any message.
   if (flag_porcusor == 1 && flag_footer == 0) set_msg("info", Msg::JokeContainsStrongLanguage);
-  // 7. A first joke the listener reported is passed over.
+  // A first joke the listener reported is passed over.
   if (t > 0) pass_over_reported();
 }
 

@@ -1,5 +1,5 @@
-// State of start-up, lifecycle and editions: build settings, the edition fields, the
-// invocation fields and the lifecycle flags, with their values before the first edition choice.
+// State of start-up and lifecycle: build settings, the invocation fields and the lifecycle
+// flags, with their values before the first edition choice.
 #pragma once
 
 #include <string>
@@ -18,23 +18,12 @@ struct CoreState {
   std::string platform = "ANDROID";
   std::string version = "A_34";
 
-  // Edition and invocation.
-  std::string country = "NA";
-  std::string mainDomain;  // the EN edition's web address until an edition is chosen
-  std::string shortURL = "grentu://";
-  std::string banc_id_reference = "id";
-  std::string fb_page_id;
-  std::string radio_link;  // the configured stream until an access reply names one
+  // Invocation.
   std::string locale = "NA";
   std::string invokeArg;
-  std::string invokeSource = "ORG";
 
   // Lifecycle.
-  int flag_access = 0;
   int flag_skip = 0;
-  int flag_exit = 0;
-  int flag_delay_welcome = 1;
-  int flag_invoke = 0;
 
   // Timers created with the controller.
   platform::TimerId timer_skip = 0;         // 10 000 ms x 1: the skip window

@@ -14,8 +14,12 @@
 #include "app/browse/browse_state.h"
 #include "app/core/colours.h"
 #include "app/core/core_state.h"
+#include "app/core/info_line.h"
+#include "app/editions/edition_state.h"
 #include "app/protocol/channel_state.h"
+#include "app/protocol/reply.h"
 #include "app/publish/publish_state.h"
+#include "app/publish/upload_outcome.h"
 #include "app/social/social_state.h"
 #include "editions/catalogue.h"
 #include "platform/input/input.h"
@@ -25,6 +29,7 @@ namespace jr::app {
 
 class grentu : public platform::InputHandler,
                public CoreState,
+               public EditionState,
                public ChannelState,
                public BrowseState,
                public PlaybackState,
@@ -44,12 +49,15 @@ class grentu : public platform::InputHandler,
   void onInvoke(const std::vector<std::string>& args);
   void onExit();
   void skip_access_10();
+  void forget_invoke_link();  // the link the app was opened with is used up
 
   // ---- Stores (app/core/stores.cpp)
   platform::Store& main_stored_data();  // the app-wide store
   platform::Store& stored_data();       // the current edition's store ("x" before a choice)
   std::string stored_text(platform::Store& s, const std::string& key) const;  // "" when absent
   void add_to_id_set(const std::string& key, const std::string& id);          // adds and saves
+  // Adds the ids in their order; the caller's next save commits them.
+  void merge_into_id_set(const std::string& key, const std::vector<std::string>& ids);
 
   // ---- Request channel (app/protocol/call_php.cpp)
   std::string request_url() const;    // req.php under the EN edition's address
@@ -58,31 +66,46 @@ class grentu : public platform::InputHandler,
   void send_command(const std::string& command);  // params = command; call_php()
   void send_secure();                             // request_type = "SECURE"; call_php()
   void on_request_failed();
+  void await_access();  // flag_access = 1: an access is due or under way, invokes wait for it
+  // The identity strings a login makes (the request carries the normal one), the login one on
+  // the next request only, and the anonymous publish's "Anonym" from here on.
+  void use_identities(const std::string& login, const std::string& secure,
+                      const std::string& normal);
+  void send_login_identity();
+  void go_anonymous();
+  void take_session(int id);  // the session number a reply names
+
+  // ---- The joke list's changes before the next reply (app/protocol/list_changes.cpp)
+  void set_list_listens(size_t p, int count);          // joke p's listens
+  void add_list_vote(size_t p, bool plus);             // one more vote for joke p, plus or minus
+  void drop_heard_from_list(std::string_view played);  // the ear filter: no heard joke
+  void keep_best_in_list();                            // the score filter: the best ones
+  void show_list_copy(const JokeColumns& copy);        // a filter's copy becomes the list
 
   // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
-  void on_reply(const std::string& text);         // the dispatcher of call_php's replies
-  void on_upload_reply(const std::string& text);  // the upload's own completion handler
-  void handle_access();
-  void handle_welcome();
+  void on_reply(const std::string& text);  // the dispatcher of call_php's replies
+  // The upload's own completion handler: what the reply did.
+  UploadOutcome on_upload_reply(const std::string& text);
+  void handle_access(const ReplyReader& rd);
+  void handle_welcome(const ReplyReader& rd);
   void handle_error_reply();
-  void handle_search();            // app/browse/search.cpp
-  void handle_trimite();           // app/publish/upload.cpp
-  void handle_trimite_failed();    // app/publish/upload.cpp
-  void handle_trimite_approval();  // app/publish/upload.cpp
-  void handle_check_vote();        // app/social/votes.cpp
-  void handle_secure_failed();     // app/social/facebook.cpp
-  void handle_secure_completed();  // app/social/facebook.cpp
+  void handle_search(const ReplyReader& rd);                     // app/browse/search.cpp
+  UploadOutcome handle_trimite(const ReplyReader& rd);           // app/publish/upload.cpp
+  UploadOutcome handle_trimite_failed(const ReplyReader& rd);    // app/publish/upload.cpp
+  UploadOutcome handle_trimite_approval(const ReplyReader& rd);  // app/publish/upload.cpp
+  void handle_check_vote(const ReplyReader& rd);                 // app/social/votes.cpp
+  void handle_secure_failed();                                   // app/social/facebook.cpp
+  void handle_secure_completed();                                // app/social/facebook.cpp
   // Shared list loading: position p's joke becomes the current one (fields and rendering),
   // then the list is filled from the reply's T jokes.
-  void load_current_from_reply(int p);
+  void load_current_from_reply(const ReplyReader& rd, int p);
   // From a joke-list reply of t >= 1 jokes: banc_id_first and banc_id_last (ranks of jokes 1
   // and t), and joke p as the current one (banc_temp_id, banc_rank, banc_id).
-  void take_list_ends(int t, int p);
-  void fill_joke_list_from_reply(int t);
+  void take_list_ends(const ReplyReader& rd, int t, int p);
+  void fill_joke_list_from_reply(const ReplyReader& rd, int t);
   // The reply's t jokes become the list, joke p the current one (none when t is 0).
-  void show_list_from_reply(int t, int p);
+  void show_list_from_reply(const ReplyReader& rd, int t, int p);
   void apply_edition_counts(const std::string& field);
-  void build_leaderboard_from_reply(int t, bool attach_handlers);  // app/browse/leaderboard.cpp
 
   // ---- The edition's texts (app/editions/messages.cpp)
   // Writes a fixed catalogue row into a control when the edition has a text for it.
@@ -92,6 +115,7 @@ class grentu : public platform::InputHandler,
   // ---- Editions (app/editions/country_settings.cpp)
   void doubleInvokeFix();                        // the edition choice 100 ms after the first invoke
   void select_edition(const std::string& code);  // country = code; countrySettings()
+  void set_default_address();                    // before a choice: the EN edition's web address
   void countrySettings();
   void open_welcome_list(bool from_menu);
   void set_edition_labels();
@@ -104,6 +128,9 @@ class grentu : public platform::InputHandler,
   void render_joke_fields(const JokeRecord& r, int position, int total);
   void render_score();
   void update_vote_controls();
+  void take_joke_flags(const JokeRecord& r);  // fb_post_id and flag_porcusor of the shown joke
+  void count_listen();                        // a first listen of the shown joke: one more
+  void add_shown_vote(bool plus);             // a registered vote: the shown count goes up
   // Hides the four vote controls at full opacity, then shows them when may_show and the joke is
   // in `played`, at 0.3 when it is also in `voted`.
   void apply_vote_controls(const std::string& id, bool may_show);
@@ -114,8 +141,8 @@ class grentu : public platform::InputHandler,
   std::string media_key(double id) const;
   void keep_heard_joke(double id, const std::vector<uint8_t>& mp3);
   bool play_kept_joke();  // the shown joke from the device; false when it is not kept there
-  void keep_joke_list();  // after an access reply from the server
-  bool open_offline();    // the access failed: opens the kept list, false when there is none
+  void keep_joke_list(const ReplyReader& reply);  // after an access reply from the server
+  bool open_offline();  // the access failed: opens the kept list, false when there is none
   void note_offline_joke();
   void try_online_again();
 
@@ -128,13 +155,23 @@ class grentu : public platform::InputHandler,
   // joke passes on to the next one the same way.
   void browse_step(int step);
   void pass_over_reported();
+  // The list's place as a reply or an edition choice sets it: its size, the position, both
+  // end ranks with the current joke's rank and id, no joke at all (the home screen).
+  void set_list_total(int total);
+  void set_list_position(int position);
+  void place_in_list(int first_rank, int last_rank, int position, double rank, double id);
+  void forget_joke_id();
+  // The joke a link named: kept until the list comes, then shown (false when none was named).
+  void set_linked_joke(int id);
+  bool show_linked_joke();
 
   void moveUp();
   void moveDown();
   // flag_vertical_stop = 1, except while a take records: only the take's own stop gives the
   // vertical moves back then, so nothing closes the panel over a running microphone.
   void allow_vertical_moves();
-  void hold_vertical_moves();  // flag_vertical_stop = 0: the panel stays as it is
+  void hold_vertical_moves();   // flag_vertical_stop = 0: the panel stays as it is
+  void hold_footer(bool held);  // a seek drag counts as the open panel while it runs
   void init_postions();
   void MenuHandle(const std::string& control);
   void showMenu();
@@ -160,11 +197,15 @@ class grentu : public platform::InputHandler,
   void hideRadio();
   void play_radio();
   void stop_radio();
-  void stop_all_sound();    // stops every channel, the live radio included
-  void on_radio_stopped();  // all sound stopped: the stream's channel is gone
+  void stop_all_sound();                         // stops every channel, the live radio included
+  void on_radio_stopped();                       // all sound stopped: the stream's channel is gone
+  void set_radio_link(const std::string& link);  // the live radio's address
+  // Onto the home screen (position 0), with the live radio's screen or without it.
+  void open_home_screen(bool with_radio);
   // The six tellers' rows for the handle's position, the others hidden; then the pictures
   // still missing in it.
   void show_leaderboard_window();  // app/browse/leaderboard_window.cpp
+  void hide_leaderboard_rows();    // app/browse/leaderboard_window.cpp
   void load_users_pictures();      // app/social/pictures.cpp
 
   // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)
@@ -186,6 +227,8 @@ class grentu : public platform::InputHandler,
   void lift_search_cover();
 
   // ---- Leaderboard (app/browse/leaderboard.cpp)
+  // The tellers of a joke-list reply of t jokes become the leaderboard.
+  void build_leaderboard_from_reply(const ReplyReader& rd, int t, bool attach_handlers);
   void users_startDragging();
   void users_scroll(int direction);  // -1 earlier rows (a down swipe), +1 later rows
   void users_onSwipe(platform::Swipe s);
@@ -228,6 +271,14 @@ class grentu : public platform::InputHandler,
   void attach_progress();
   void detach_progress();
   void end_of_joke();
+  // What a joke change does to the player: the running download cancelled, the player back
+  // to its start (the next play is reported and counted again), the loaded joke forgotten.
+  void cancel_joke_download();
+  void reset_player();
+  void forget_loaded_joke();
+  bool play_kept_sound(std::vector<uint8_t> mp3);  // a kept joke plays as a download would
+  // The shown joke's pitch rate and loop (app/audio/loops_setup.cpp).
+  void use_joke_sound(double rate, const std::string& background);
 
   // ---- Recording (app/audio/recording.cpp)
   void onRecordPushed();
@@ -275,7 +326,8 @@ class grentu : public platform::InputHandler,
   void on_upload_failed();  // the upload (or a probe) failed at the transport
   void hide_splash_screens();
   std::string trimite_command();      // the upload's command from the current state
-  void start_upload_checks(int run);  // step 4, 5 of a publish, once its body is ready
+  void start_upload_checks(int run);  // the round trips and probes, once the body is ready
+  void forget_anonymous();            // app/publish/publish_checks.cpp: flag_anonym = 0
 
   // ---- The take's upload body, made off the app thread (app/publish/take_encoding.cpp)
   // As soon as a take ends (or a kept one comes back) its compressed WAV is made on the
@@ -296,7 +348,8 @@ class grentu : public platform::InputHandler,
   void onVoteMinusClick();
   void onReportInactiveClick();
   void onReportClick();
-  void on_vote_timer();  // timer_vote expired
+  void on_vote_timer();     // timer_vote expired
+  void allow_vote_again();  // a new joke view: flag_vote = 0
 
   // ---- Facebook (app/social/facebook.cpp)
   void fb_init();
@@ -317,12 +370,19 @@ class grentu : public platform::InputHandler,
   void start_admob_ad(const std::string& type);
   void block_adverts();      // no advert until the reset timer (flag_admob = 1)
   void on_ad_reset_timer();  // 20 s after an advert was due
+  void set_advert_settings(int campaign, int counter_ref, int counter_set);  // the access reply's
+  void make_send_advert_due();      // the publish gate: the video shows when one is ready
+  void note_panel_opened();         // the first open of the run: the next close offers one advert
+  void offer_panel_close_advert();  // that close
   void onAdLoaded(platform::AdKind kind);
   void onAdOpened(platform::AdKind kind);
   void onAdClosed(platform::AdKind kind);
   void onAdLeftApp(platform::AdKind kind);
   void onAdFailed(platform::AdKind kind, int code, const std::string& message);
   void onDeliverReward();  // reports the reward and starts the upload
+
+  // ---- The info line (app/core/info_line.cpp)
+  void info_line(InfoLine kind);  // its place and colour for that kind of word
 
   // ---- Input from the platform (app/core/input_dispatch.cpp)
   void on_press(const std::string& control) override;
@@ -349,8 +409,7 @@ class grentu : public platform::InputHandler,
   // The server's word in red at the top of the screen: a refusal, a notice, a message.
   void set_red_info(const std::string& text) {
     set_info(text);
-    c("info").text_color = kRed;
-    c("info").y = 81;
+    info_line(InfoLine::ServerWord);
   }
 
   // Handlers the wiring table attaches; features may add their own (e.g. drag handlers).

@@ -10,10 +10,14 @@ void grentu::onInvoke(const std::vector<std::string>& args) {
   invokeArg = args.empty() ? "undefined" : args.front();
   if (flag_access == 0 && flag_skip == 0) {
     P.scheduler.after(100, lifetime.guard([this] { doubleInvokeFix(); }));
-    flag_access = 1;
+    await_access();
   }
   // The locale follows every invoke, also one that the guard above turned away.
   locale = P.device.locale();
+}
+
+void grentu::forget_invoke_link() {
+  invokeArg = "";
 }
 
 void grentu::onExit() {

@@ -63,8 +63,8 @@ grentu::grentu(platform::Platform& p) : P(p) {
   app = cfg.app;
   platform = cfg.platform;
   version = cfg.version;
-  mainDomain = cfg.edition("EN").web;
-  radio_link = cfg.radio_stream;
+  set_default_address();
+  set_radio_link(cfg.radio_stream);
 
   // Timers created with the controller.
   auto& s = P.scheduler;

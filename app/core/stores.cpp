@@ -25,4 +25,10 @@ void grentu::add_to_id_set(const std::string& key, const std::string& id) {
   }
 }
 
+void grentu::merge_into_id_set(const std::string& key, const std::vector<std::string>& ids) {
+  auto& store = stored_data();
+  std::string set = store.text(key).value_or(std::string(id_set::kEmpty));
+  if (id_set::add_all(set, ids) > 0) store.set(key, std::move(set));
+}
+
 }  // namespace jr::app

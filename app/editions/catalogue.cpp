@@ -134,8 +134,8 @@ std::optional<std::string> jokers_title(std::string_view country, long tellers) 
   return build(rows::Form::JokersTitle, country, {std::to_string(tellers)});
 }
 
-std::optional<std::string> teller_line(std::string_view country, long jokes, std::string_view score,
-                                       long votes) {
+std::optional<std::string> teller_line(std::string_view country, int64_t jokes,
+                                       std::string_view score, int64_t votes) {
   const auto column = column_for(country);
   if (!column) return std::nullopt;
   const auto& w = rows::teller_words()[static_cast<std::size_t>(*column)];

@@ -137,8 +137,8 @@ std::optional<std::string> jokers_title(std::string_view country, long tellers);
 std::optional<std::string> take_kept(std::string_view country, long minutes, long seconds);
 // The line under a teller's name: joke count, score (empty when the teller has none), votes,
 // e.g. EN "12 jokes, score 80, 30 votes", "1 joke, no score, 3 votes".
-std::optional<std::string> teller_line(std::string_view country, long jokes, std::string_view score,
-                                       long votes);
+std::optional<std::string> teller_line(std::string_view country, int64_t jokes,
+                                       std::string_view score, int64_t votes);
 
 // The count under a welcome-list button, in that button's own language whatever the current
 // edition: `button` is the button's column (EN -> "120 jokes", RO -> "12 bancuri"). N as received.

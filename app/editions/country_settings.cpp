@@ -13,6 +13,10 @@ const char* const kLanguageButtons[] = {
     "button_portuguese_pt", "button_romanian", "button_spanish"};
 }  // namespace
 
+void grentu::set_default_address() {
+  mainDomain = P.config.edition("EN").web;
+}
+
 void grentu::select_edition(const std::string& code) {
   country = code;
   countrySettings();
@@ -47,23 +51,23 @@ void grentu::open_welcome_list(bool from_menu) {
   hold_vertical_moves();
   if (from_menu) {
     set_info("");
-    flag_access = 1;
+    await_access();
     hideMenu();
   }
 }
 
 void grentu::countrySettings() {
-  // 1. Close the welcome list.
+  // Close the welcome list.
   hide("white_cover");
   for (const char* b : kLanguageButtons) hide(b);
   for (auto code : editions_table::kWelcomeCodes)
     hide(std::string(editions_table::find(code)->count_control));
-  // 2. Leave the home screen; all sound stops.
+  // Leave the home screen; all sound stops.
   hideRadio();
-  // 3.
+  // The panel stays as it is; no word on the info line.
   hold_vertical_moves();
   set_info("");
-  // 4. The edition's settings.
+  // The edition's settings.
   if (const auto* e = editions_table::find(country)) {
     auto& main = main_stored_data();
     main.set("country", country);
@@ -96,7 +100,7 @@ void grentu::countrySettings() {
     set_msg("text_titlu_banc", editions::Msg::JokeTitle);
     set_msg("text_button_trimite", editions::Msg::Send);
   }
-  // 5. Go-to label by the stored sort.
+  // Go-to label by the stored sort.
   auto& store = stored_data();
   if (stored_text(store, "sort_option") == "desc") {
     set_msg("text_sort", editions::Msg::GoToFirst);
@@ -104,30 +108,28 @@ void grentu::countrySettings() {
     store.set("sort_option", std::string("asc"));
     set_msg("text_sort", editions::Msg::GoToLast);
   }
-  // 6.
+  // The new edition's list shows unfiltered.
   filters_off();
-  // 7. The joke id a link carries.
+  // The joke id a link carries.
   if (!editions_table::has_any_scheme(invokeArg)) {
-    if (!store.has("banc_id_actual")) banc_invoke_id = 0;
+    if (!store.has("banc_id_actual")) set_linked_joke(0);
   } else {
-    banc_invoke_id = editions_table::linked_joke_id(invokeArg, platform, mainDomain, shortURL,
-                                                    banc_id_reference);
+    set_linked_joke(editions_table::linked_joke_id(invokeArg, platform, mainDomain, shortURL,
+                                                   banc_id_reference));
   }
-  // 8. Where the invoke came from.
+  // Where the invoke came from.
   invokeSource = editions_table::invoke_source(invokeArg);
-  // 9. The welcome delay: the home screen shows 2 s after a choice from the welcome list.
+  // The welcome delay: the home screen shows 2 s after a choice from the welcome list.
   if (flag_delay_welcome == 0) {
     P.scheduler.after(2000, lifetime.guard([this] {
       if (flag_access == 0 && server_message != "mentenanta") {
         for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-        allow_vertical_moves();
-        banc_temp_id = 0;
-        showRadio();
+        open_home_screen(true);
       }
       flag_delay_welcome = 1;
     }));
   }
-  // 10.
+  // The access request of the chosen edition.
   send_command(cmd::access(invokeSource, locale));
 }
 

@@ -1,5 +1,6 @@
 // The access reply, step by step, and the welcome reply; the list loading they share with the
 // search and upload replies.
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/colours.h"
@@ -20,42 +21,38 @@ std::vector<std::string> comma_ids(const std::string& field) {
 }
 }  // namespace
 
-void grentu::load_current_from_reply(int p) {
-  ReplyReader rd(params_received);
+void grentu::load_current_from_reply(const ReplyReader& rd, int p) {
   JokeRecord r = record_from_reply(rd, static_cast<size_t>(p));
   render_joke_fields(r, p, total_bancuri);
   load_user_profile();
-  fb_post_id = r.fb_post;
-  flag_porcusor = read_int(r.flag_porcusor);
+  take_joke_flags(r);
   if (flag_porcusor == 0) set_info("");
 }
 
-void grentu::take_list_ends(int t, int p) {
-  ReplyReader rd(params_received);
+void grentu::take_list_ends(const ReplyReader& rd, int t, int p) {
   // Every field is read before anything is written, so a cut reply changes none of them.
   const std::string& first = rd.at(layout::joke_field(1, 0));
   const std::string& last = rd.at(layout::joke_field(static_cast<size_t>(t), 0));
   const std::string& current = rd.at(layout::joke_field(static_cast<size_t>(p), 0));
-  banc_id_first = read_int(rank_part(first));
-  banc_id_last = read_int(rank_part(last));
-  banc_temp_id = p;
-  banc_rank = read_real(rank_part(current));
-  banc_id = read_real(id_part(current));
+  place_in_list(read_int(rank_part(first)), read_int(rank_part(last)), p,
+                read_real(rank_part(current)), read_real(id_part(current)));
 }
 
-void grentu::show_list_from_reply(int t, int p) {
-  total_bancuri = t;
+void grentu::show_list_from_reply(const ReplyReader& rd, int t, int p) {
+  set_list_total(t);
   if (t >= 1) {
-    take_list_ends(t, p);
-    loaded = 0;  // the next play press downloads the new current joke
-    load_current_from_reply(p);
+    take_list_ends(rd, t, p);
+    forget_loaded_joke();  // the next play press downloads the new current joke
+    load_current_from_reply(rd, p);
   }
-  fill_joke_list_from_reply(t);
+  fill_joke_list_from_reply(rd, t);
 }
 
-void grentu::fill_joke_list_from_reply(int t) {
-  ReplyReader rd(params_received);
+void grentu::fill_joke_list_from_reply(const ReplyReader& rd, int t) {
   jokes.reset();
+  // Room for the jokes the reply holds: never more than its fields can carry, whatever T says.
+  const size_t held = rd.size() > 3 ? (rd.size() - 3) / layout::kColumns : 0;
+  jokes.reserve(std::min(t > 0 ? static_cast<size_t>(t) : 0, held));
   for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
 }
 
@@ -75,14 +72,13 @@ void grentu::apply_edition_counts(const std::string& field) {
   }
 }
 
-void grentu::handle_access() {
-  ReplyReader rd(params_received);
+void grentu::handle_access(const ReplyReader& rd) {
   auto& main = main_stored_data();
 
-  // 1. Message colour by the record panel.
-  c("info").text_color = flag_footer == 0 ? kInfoBlue : kRed;
+  // Message colour by the record panel.
+  info_line(InfoLine::ByPanel);
 
-  // 2. Installation number.
+  // Installation number.
   if (country == "RO_KZ" && stored_data().has("main_session_id")) {
     main.set("main_session_id", *stored_data().get("main_session_id"));
     main.save();
@@ -91,120 +87,103 @@ void grentu::handle_access() {
     main.save();
   }
 
-  // 3. Session, size, first and last ranks, the first joke as current.
+  // Session, size, first and last ranks, the first joke as current.
   session_id = rd.int_at(1);
   const int t = rd.int_at(2);
   const size_t tt = t > 0 ? static_cast<size_t>(t) : 0;
-  total_bancuri = t;
-  banc_temp_id = 1;
-  if (t >= 1) take_list_ends(t, 1);
-  loaded = 0;
+  set_list_total(t);
+  set_list_position(1);
+  if (t >= 1) take_list_ends(rd, t, 1);
+  forget_loaded_joke();
 
-  // 4. The first joke's fields.
+  // The first joke's fields.
   if (t >= 1) {
-    load_current_from_reply(1);
+    load_current_from_reply(rd, 1);
   }
 
-  // 5. The joke list.
-  fill_joke_list_from_reply(t);
+  // The joke list.
+  fill_joke_list_from_reply(rd, t);
 
-  // 6. Both id sets exist from here on.
+  // Both id sets exist from here on.
   auto& store = stored_data();
   if (!store.has("voted")) store.set("voted", std::string(id_set::kEmpty));
   if (!store.has("played")) store.set("played", std::string(id_set::kEmpty));
 
-  // 7.
+  // The access is answered: invokes count again.
   flag_access = 0;
 
-  // 8. A stored login starts again.
+  // A stored login starts again.
   if (stored_text(main, "login") == "ON") fb_login();
 
-  // 9. The server's message.
+  // The server's message.
   server_message = rd.at(layout::message_kind(tt));
   if (server_message == "mentenanta") {
-    c("info").y = 400;
-    c("info").text_color = kRed;
+    info_line(InfoLine::Notice);
     set_info(rd.at(layout::message_text(tt)));
   } else if (server_message == "message") {
     auto last = store.get("banc_id_actual");
     bool no_joke_shown = !last || platform::store_value_text(*last) == "0";
     if (country == "RO_KZ" && no_joke_shown) {
-      c("info").y = 400;
+      info_line(InfoLine::Middle);
       set_info(rd.at(layout::message_text(tt)));
     } else {
       set_red_info(rd.at(layout::message_text(tt)));
     }
   }
 
-  // 10, 11. Heard and voted ids the server knows of.
-  for (const auto& id : comma_ids(rd.at(layout::heard_ids(tt)))) add_to_id_set("played", id);
-  for (const auto& id : comma_ids(rd.at(layout::voted_ids(tt)))) add_to_id_set("voted", id);
+  // Heard and voted ids the server knows of, merged at once; the save at the reply's end
+  // commits them.
+  merge_into_id_set("played", comma_ids(rd.at(layout::heard_ids(tt))));
+  merge_into_id_set("voted", comma_ids(rd.at(layout::voted_ids(tt))));
 
-  // 12. Joke counts of every edition.
+  // Joke counts of every edition.
   apply_edition_counts(rd.at(layout::edition_counts(tt)));
 
-  // 13. Vote controls of the first joke, shown when it was heard and the panel is closed.
+  // Vote controls of the first joke, shown when it was heard and the panel is closed.
   apply_vote_controls(jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string(),
                       t >= 1 && flag_footer == 0);
 
-  // 14. The live radio's address.
-  radio_link = rd.at(layout::stream_address(tt));
+  // The live radio's address.
+  set_radio_link(rd.at(layout::stream_address(tt)));
 
-  // 15. Tellers' leaderboard.
-  build_leaderboard_from_reply(t, true);
+  // Tellers' leaderboard.
+  build_leaderboard_from_reply(rd, t, true);
   for (size_t i = 0; i < P.stage.size(); ++i) P.stage.at(i).cache_as_bitmap = true;
 
-  // 16. Off the splash screen, onto the home screen.
+  // Off the splash screen, onto the home screen.
   for (const auto& e : editions_table::all()) hide("welcome_screen_" + std::string(e.suffix));
-  allow_vertical_moves();
-  banc_temp_id = 0;
-  if (flag_vertical_up == 1)
-    showRadio();
-  else
-    hideRadio();
+  open_home_screen(flag_vertical_up == 1);
 
-  // 17. The joke a link named.
-  flag_invoke = 1;
-  if (banc_invoke_id != 0) {
-    const std::string wanted = std::to_string(banc_invoke_id);
-    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p) {
-      if (jokes.banc_id_list[p] == wanted) {
-        banc_temp_id = static_cast<int>(p) - 1;
-        moveLeft();
-        break;
-      }
-    }
-    banc_invoke_id = 0;
-    invokeArg = "";
+  // The joke a link named.
+  if (show_linked_joke()) {
+    forget_invoke_link();
     load_user_profile();
   }
-  flag_invoke = 0;
 
-  // 18.
+  // An arrow to the later jokes when there are any.
   if (banc_temp_id < total_bancuri) show("button_sageata_right");
 
-  // 19.
+  // A new list starts in ascending order.
   store.set("sort_option", std::string("asc"));
   store.save();
 
-  // 20.
-  flag_anonym = 0;
+  // A new run's publish names the user again.
+  forget_anonymous();
 
-  // 21. Advert settings.
+  // Advert settings.
   const size_t u = total_users > 0 ? static_cast<size_t>(total_users) : 0;
-  admob_campaign = rd.int_at(layout::admob_campaign(tt, u));
-  admob_counter_ref = rd.int_at(layout::admob_counter_ref(tt, u));
-  admob_counter_set = rd.int_at(layout::admob_counter_set(tt, u));
+  set_advert_settings(rd.int_at(layout::admob_campaign(tt, u)),
+                      rd.int_at(layout::admob_counter_ref(tt, u)),
+                      rd.int_at(layout::admob_counter_set(tt, u)));
   setup_ads();
 
   // A take an earlier run kept waits in the record panel.
   offer_kept_take();
   // The list to open on without the network.
-  if (!replaying_kept_list) keep_joke_list();
+  if (!replaying_kept_list) keep_joke_list(rd);
 }
 
-void grentu::handle_welcome() {
-  ReplyReader rd(params_received);
+void grentu::handle_welcome(const ReplyReader& rd) {
   apply_edition_counts(rd.at(1));
   auto& main = main_stored_data();
   if (country == "RO_KZ" && stored_data().has("main_session_id")) {

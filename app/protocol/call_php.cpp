@@ -54,6 +54,30 @@ void grentu::send_command(const std::string& command) {
   call_php();
 }
 
+void grentu::await_access() {
+  flag_access = 1;
+}
+
+void grentu::use_identities(const std::string& login, const std::string& secure,
+                            const std::string& normal) {
+  fb_response_login = login;
+  fb_response_secure = secure;
+  fb_response_normal = normal;
+}
+
+void grentu::send_login_identity() {
+  fb_response = fb_response_login;
+}
+
+void grentu::go_anonymous() {
+  fb_response = "Anonym";
+  fb_response_normal = "Anonym";
+}
+
+void grentu::take_session(int id) {
+  session_id = id;
+}
+
 void grentu::send_secure() {
   request_type = "SECURE";
   call_php();

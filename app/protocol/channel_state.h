@@ -1,5 +1,5 @@
 // State of the request channel and of the replies: the pending command, the identity strings,
-// the last reply's fields, the session number and the joke list with its filtered copies.
+// the last reply's fields, the session number and the joke list.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ inline constexpr const char* kNoIdentity = "0|0|0|0|0|0|0|0";
 
 struct ChannelState {
   std::string params = "0";
+  int flag_access = 0;  // 1 while an access request is due or under way: invokes wait for it
   std::string request_type = "NORMAL";
   std::string fb_response = kNoIdentity;
   std::string fb_response_login = kNoIdentity;
@@ -25,9 +26,8 @@ struct ChannelState {
   std::vector<std::string> country_counts;
   std::vector<std::string> banc_id_played, banc_id_voted;
 
-  // The joke list and its `_ear`, `_score` and `_temp` copies (the rank list of the copies is
-  // unused).
-  JokeColumns jokes, jokes_ear, jokes_score, jokes_temp;
+  // The joke list (its unfiltered `_temp` copy is the filters', in BrowseState).
+  JokeColumns jokes;
 };
 
 }  // namespace jr::app

@@ -29,6 +29,10 @@ void JokeColumns::reset() {
   });
 }
 
+void JokeColumns::reserve(size_t jokes) {
+  each_list(*this, [jokes](std::vector<std::string>& l) { l.reserve(jokes + 1); });
+}
+
 void JokeColumns::append(JokeRecord r) {
   if (banc_id_list.empty()) reset();
   banc_rank_list.push_back(std::move(r.rank));

@@ -22,6 +22,8 @@ struct JokeColumns {
 
   // Empties every list and puts the unused entry 0 in each.
   void reset();
+  // Makes room for this many jokes in every list (the lists grow no further while filled).
+  void reserve(size_t jokes);
   // Number of jokes held (positions 1..size()).
   size_t size() const { return banc_id_list.empty() ? 0 : banc_id_list.size() - 1; }
   // Appends the joke at the next position: copies every list's entry `from` of `other`.

@@ -32,7 +32,8 @@ struct MissingField : std::runtime_error {
   size_t index;
 };
 
-// Read access to params_received that stops the handling at the first missing field.
+// Read access to a reply's fields (the dispatcher hands it to each handler) that stops the
+// handling at the first missing field.
 class ReplyReader {
  public:
   explicit ReplyReader(const std::vector<std::string>& fields) : fields_(fields) {}
@@ -43,6 +44,7 @@ class ReplyReader {
   int int_at(size_t i) const { return read_int(at(i)); }
   double real_at(size_t i) const { return read_real(at(i)); }
   size_t size() const { return fields_.size(); }
+  const std::vector<std::string>& fields() const { return fields_; }
 
  private:
   const std::vector<std::string>& fields_;

@@ -1,7 +1,11 @@
-// One zlib stream through zlib's deflate, grown in place as the input arrives.
+// One zlib stream through zlib's deflate, grown in place as the input arrives; or through
+// libdeflate at level 1, whichever a measure of the take finds the smaller.
 #include "app/publish/compress.h"
 
 #include <zlib.h>
+#if JR_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -77,7 +81,54 @@ std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data, int level, Str
   return w.finish();
 }
 
+bool has_libdeflate() {
+#if JR_HAVE_LIBDEFLATE
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::vector<uint8_t> compress_with(BodyMethod method, std::span<const uint8_t> data) {
+#if JR_HAVE_LIBDEFLATE
+  if (method == BodyMethod::Libdeflate1) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    if (c == nullptr) throw std::runtime_error("libdeflate cannot start");
+    std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, data.size()));
+    const size_t n = libdeflate_zlib_compress(c, data.data(), data.size(), out.data(), out.size());
+    libdeflate_free_compressor(c);
+    if (n == 0) throw std::runtime_error("libdeflate compress failed");
+    out.resize(n);
+    return out;
+  }
+#endif
+  (void)method;
+  return zlib_compress(data, 1, Strategy::HuffmanOnly);
+}
+
+BodyMethod smaller_method(std::span<const uint8_t> data) {
+  if (!has_libdeflate()) return BodyMethod::HuffmanOnly;
+  // Four slices of 128 KiB (or the whole when it is small), evenly spread.
+  constexpr size_t kSlice = 128 * 1024, kSlices = 4;
+  size_t huffman = 0, deflate1 = 0;
+  auto measure = [&](std::span<const uint8_t> part) {
+    huffman += compress_with(BodyMethod::HuffmanOnly, part).size();
+    deflate1 += compress_with(BodyMethod::Libdeflate1, part).size();
+  };
+  if (data.size() <= kSlice * kSlices) {
+    measure(data);
+  } else {
+    const size_t gap = (data.size() - kSlice) / (kSlices - 1);
+    for (size_t k = 0; k < kSlices; ++k) measure(data.subspan(k * gap, kSlice));
+  }
+  return deflate1 < huffman ? BodyMethod::Libdeflate1 : BodyMethod::HuffmanOnly;
+}
+
 std::vector<uint8_t> compressed_wav(std::span<const float> take) {
+  if (has_libdeflate()) {
+    const std::vector<uint8_t> wav = encode_wav(take);
+    return compress_with(smaller_method(wav), wav);
+  }
   ZlibWriter z;
   z.reserve_for(kWavHeaderBytes + 2 * take.size());
   write_wav(take, [&z](std::span<const uint8_t> bytes) { z.write(bytes); });

@@ -41,8 +41,20 @@ std::vector<uint8_t> zlib_compress(std::span<const uint8_t> data,
                                    int level = kUploadCompressionLevel,
                                    Strategy strategy = kUploadStrategy);
 
-// The take's upload body: its WAV file (see wav_writer.h) as one zlib stream, written block by
-// block so the uncompressed file never exists whole. Pure: safe on any thread.
+// The two ways an upload body is made, both one zlib stream the server reads alike: zlib's
+// Huffman coding alone, or libdeflate's level 1 (matches too; smaller on clean speech, larger on
+// noisy takes, at about the same speed). has_libdeflate() tells whether this build has it.
+enum class BodyMethod { HuffmanOnly, Libdeflate1 };
+bool has_libdeflate();
+std::vector<uint8_t> compress_with(BodyMethod method, std::span<const uint8_t> data);
+// The method that makes the smaller stream of `data`, measured on a few slices spread over it
+// (about 3 % of it); HuffmanOnly without libdeflate.
+BodyMethod smaller_method(std::span<const uint8_t> data);
+
+// The take's upload body: its WAV file (see wav_writer.h) as one zlib stream, by the smaller
+// method for the take. Without libdeflate it is written block by block so the uncompressed
+// file never exists whole; with it the WAV is made whole first (libdeflate takes its input at
+// once). Pure: safe on any thread.
 std::vector<uint8_t> compressed_wav(std::span<const float> take);
 
 }  // namespace jr::publish

@@ -50,8 +50,7 @@ void grentu::onTrimiteClick() {
       set_msg("info", Msg::TheAuthorWillBeAnonymous);
       flag_anonym = 1;
       // This and every later request of the run names no user, until a login.
-      fb_response = "Anonym";
-      fb_response_normal = "Anonym";
+      go_anonymous();
       return;
     case PublishStep::UploadNow:
       start_upload();
@@ -61,12 +60,13 @@ void grentu::onTrimiteClick() {
       return;
     case PublishStep::AdvertGate:
       // The count is made due, so the video shows when one is ready; its reward uploads.
-      flag_admob = 0;
-      flag_admob_move_down = 2;
-      admob_counter = admob_counter_ref - 1;
-      start_admob_ad("send");
+      make_send_advert_due();
       return;
   }
+}
+
+void grentu::forget_anonymous() {
+  flag_anonym = 0;
 }
 
 void grentu::move_title_top() {

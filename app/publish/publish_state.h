@@ -13,7 +13,6 @@ namespace jr::app {
 struct PublishState {
   int banc_id_trimite = 0;
   int flag_anonym = 0;
-  int flag_adwatch = 0;
 
   // One publish (DeployBanc): its number, so that answers of an earlier publish's requests
   // change nothing; 1 from the start until its answer or failure, when a second start waits.
@@ -22,7 +21,6 @@ struct PublishState {
   std::vector<uint8_t> upload_body;        // the compressed WAV until the upload request takes it
   publish::SpeedCheck speed_check;         // G1, G2, T1, T2 and W
   int64_t speed_check_step = 1;            // k of the countdown
-  int upload_reply_done = 0;               // the upload reply's handling ran to its end
   platform::TimerId title_move_timer = 0;  // the 500 ms before the title moves over the keyboard
 
   // The take's compressed WAV made ahead on the worker: which encoding counts (a new take

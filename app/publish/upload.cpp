@@ -32,21 +32,20 @@ void grentu::DeployBanc() {
   if (upload_running == 1) return;
   upload_running = 1;
   const int run = ++upload_run;
-  // 1.
+  // The panel stays; the Send button stays in view.
   hold_vertical_moves();
   show("button_trimite");
   show("text_button_trimite");
   show("txt_banc_id");
-  // 2.
+  // The sending cover and its word.
   set_msg("info", editions::Msg::Sending);
   if (const auto* e = editions_table::find(country)) {
     auto& cover = c("welcome_screen_" + std::string(e->suffix));
     cover.visible = true;
     if (country == "RO_KZ") cover.y = 0;
   }
-  c("info").y = 310;
-  c("info").text_color = kInfoBlue;
-  // 3.
+  info_line(InfoLine::Sending);
+  // The title is kept with the take; the checks start once the body is ready.
   keep_take_title();
   if (take_upload_body(run)) start_upload_checks(run);
 }
@@ -55,7 +54,7 @@ void grentu::start_upload_checks(int run) {
   speed_check = {};
   speed_check.body_bytes = static_cast<int64_t>(upload_body.size());
   speed_check_step = 1;
-  // 4, 5. The round trips and the probes run side by side; only the probes lead on.
+  // The round trips and the probes run side by side; only the probes lead on.
   send_plain_check(run, 1);
   send_probe_upload(run, 1);
 }
@@ -132,7 +131,7 @@ std::string grentu::trimite_command() {
 }
 
 void grentu::send_upload(int run) {
-  // 2.1 The countdown from zero, 2.2 the upload.
+  // The countdown from zero, 2.2 the upload.
   P.scheduler.reset(timer_speed_check);
   P.scheduler.start(timer_speed_check);
   platform::HttpRequest req;
@@ -167,13 +166,12 @@ void grentu::on_upload_answer(int run, const std::string& text) {
   P.scheduler.stop(timer_speed_check);
   upload_running = 0;
   allow_vertical_moves();
-  upload_reply_done = 0;
-  on_upload_reply(text);  // splits into params_received, then the reply's own handling
-  if (upload_reply_done == 1) return;
+  const UploadOutcome outcome = on_upload_reply(text);
+  if (handled(outcome)) return;
   // An answer of another kind (a server error) or one cut short: lift the cover so the app
   // is usable; unless the joke was listed, the take stays for another try.
   hide_splash_screens();
-  if (params_received.empty() || params_received[0] != "trimite")
+  if (outcome != UploadOutcome::ListedCutShort)
     set_msg("info", editions::Msg::OopsErrorPleaseTryAgainUpload);
 }
 
@@ -195,47 +193,44 @@ void grentu::hide_splash_screens() {
 
 // ---- The answers
 
-void grentu::handle_trimite() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite(const ReplyReader& rd) {
   // The new list replaces the old, both filters go off.
   filters_off();
   flag_anonym = 0;
   // The new list, shown at its last joke T: the new one.
-  session_id = rd.int_at(1);
+  take_session(rd.int_at(1));
   const int t = rd.int_at(2);
-  show_list_from_reply(t, t);
+  show_list_from_reply(rd, t, t);
   hide_splash_screens();
   take_sent();
   set_text("text_input_title", "");
-  c("info").y = 81;
+  info_line(InfoLine::Top);
   block_adverts();
   if (flag_login == 1) send_secure();
-  build_leaderboard_from_reply(t, false);
+  build_leaderboard_from_reply(rd, t, false);
   hideRadio();
   moveDown();
   set_msg("info", editions::Msg::JokeReadyShare);
   c("text_button_listen_one").text_color = kListenOneGrey;
-  upload_reply_done = 1;
+  return UploadOutcome::Listed;
 }
 
-void grentu::handle_trimite_failed() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite_failed(const ReplyReader& rd) {
   flag_anonym = 0;
   set_red_info(rd.at(1));
   hide_splash_screens();
-  upload_reply_done = 1;
+  return UploadOutcome::Refused;
 }
 
-void grentu::handle_trimite_approval() {
-  ReplyReader rd(params_received);
+UploadOutcome grentu::handle_trimite_approval(const ReplyReader& rd) {
   flag_anonym = 0;
-  session_id = rd.int_at(1);
+  take_session(rd.int_at(1));
   set_red_info(rd.at(2));
   hide_splash_screens();
   take_sent();
   set_text("text_input_title", "");
   if (flag_login == 1) send_secure();
-  upload_reply_done = 1;
+  return UploadOutcome::AwaitsApproval;
 }
 
 }  // namespace jr::app

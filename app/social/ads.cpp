@@ -61,26 +61,51 @@ void grentu::reload_ads() {
 }
 
 void grentu::start_admob_ad(const std::string& type) {
-  // 1, 2. Every call counts, adverts on or off.
+  // Every call counts, adverts on or off.
   ++admob_counter;
   if (!advert_due(
           {admob_campaign, flag_admob, admob_counter, admob_counter_ref, flag_admob_move_down}))
     return;
-  // 3.
+  // No other advert until the reset; the next one needs the full count.
   block_adverts();
   admob_ad_type = type;
   admob_counter_ref = admob_counter_set;
-  // 4. Leaving the app while the advert is on screen is no exit; with none ready nothing
+  // Leaving the app while the advert is on screen is no exit; with none ready nothing
   // shows, and exits go on being reported.
   const auto kind = type == "send" ? platform::AdKind::Rewarded : platform::AdKind::Interstitial;
   if (P.ads.loaded(kind) && P.ads.show(kind)) flag_exit = 1;
-  // 5. The block and the count's reset stand whether or not an advert showed.
+  // The block and the count's reset stand whether or not an advert showed.
   P.scheduler.reset(ad_link->reset_timer);
   P.scheduler.start(ad_link->reset_timer);
 }
 
 void grentu::block_adverts() {
   flag_admob = 1;
+}
+
+void grentu::set_advert_settings(int campaign, int counter_ref, int counter_set) {
+  admob_campaign = campaign;
+  admob_counter_ref = counter_ref;
+  admob_counter_set = counter_set;
+}
+
+void grentu::make_send_advert_due() {
+  flag_admob = 0;
+  flag_admob_move_down = 2;
+  admob_counter = admob_counter_ref - 1;
+  start_admob_ad("send");
+}
+
+void grentu::note_panel_opened() {
+  if (flag_admob_move_down == 1) flag_admob_move_down = 0;
+}
+
+void grentu::offer_panel_close_advert() {
+  if (flag_admob_move_down == 0) {
+    flag_admob = 0;
+    start_admob_ad("down");
+    flag_admob_move_down = 2;
+  }
 }
 
 void grentu::on_ad_reset_timer() {

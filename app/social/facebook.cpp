@@ -21,26 +21,26 @@ void grentu::fb_init() {
 }
 
 void grentu::fb_login() {
-  // 1. A login of this run already holds its token (and its profile).
+  // A login of this run already holds its token (and its profile).
   if (accessToken) {
     fb_login_done();
     return;
   }
-  // 2.
+  // The SDK's login with the read permissions.
   P.facebook.login(kReadPermissions, lifetime.guard([this](const platform::FbLoginResult& r) {
     using Kind = platform::FbLoginResult::Kind;
-    if (r.kind == Kind::Error) {  // 3. No message; the user may try again.
+    if (r.kind == Kind::Error) {  // No message; the user may try again.
       flag_exit = 0;
       return;
     }
-    if (r.kind == Kind::Cancelled) {  // 4.
+    if (r.kind == Kind::Cancelled) {  // A cancelled login forgets the remembered one.
       auto& main = main_stored_data();
       main.set("login", std::string("OFF"));
       main.save();
       flag_exit = 0;
       return;
     }
-    // 5. The profile first: the token is kept only once the profile is in, so that a later
+    // The profile first: the token is kept only once the profile is in, so that a later
     // fb_login never completes without one.
     FacebookToken token{r.access_token, r.user_id};
     P.facebook.graph(kProfilePath, kProfileFields,
@@ -58,46 +58,45 @@ void grentu::fb_login() {
 }
 
 void grentu::fb_login_done() {
-  // 1.
+  // The login buttons give way to the logout one.
   for (const char* n : {"button_fblogin", "button_fblogin_vot", "button_fblogin_menu"}) hide(n);
   if (menu_open()) show("button_fblogout_menu");
-  // 2.
+  // Logged in.
   flag_login = 1;
-  // 3.
+  // The identity strings of this login.
   const FacebookToken token = accessToken.value_or(FacebookToken{});
   const FacebookUser user = _user.value_or(FacebookUser{});
-  fb_response_login = login_identity(token.user_id, user);
-  fb_response_secure = secure_identity(token.user_id, token.token);
-  fb_response_normal = normal_identity(token.user_id);
-  // 4. A login by hand tells the server the profile, once; call_php puts the normal string back.
+  use_identities(login_identity(token.user_id, user), secure_identity(token.user_id, token.token),
+                 normal_identity(token.user_id));
+  // A login by hand tells the server the profile, once; call_php puts the normal string back.
   auto& main = main_stored_data();
   if (stored_text(main, "login") != "ON") {
-    fb_response = fb_response_login;
+    send_login_identity();
     send_command(cmd::login(country));
   }
-  // 5.
+  // The secure request with the token.
   send_secure();
-  // 6.
+  // The next run logs in again by itself.
   main.set("login", std::string("ON"));
   main.save();
-  // 7.
+  // Leaving the app from here on is an exit again.
   flag_exit = 0;
 }
 
 void grentu::fb_logout() {
-  // 1. The identity strings stay: later requests still carry the last user's normal string.
+  // The identity strings stay: later requests still carry the last user's normal string.
   P.facebook.logout({});
   accessToken.reset();
   _user.reset();
-  // 2.
+  // The login buttons come back.
   show("button_fblogin");
   show("button_fblogin_menu");
   hide("button_fblogout_menu");
-  // 3.
+  // The next run starts logged out.
   auto& main = main_stored_data();
   main.set("login", std::string("OFF"));
   main.save();
-  // 4, 5.
+  // Logged out, and the server is told.
   flag_login = 0;
   send_command(cmd::logout());
 }
@@ -130,17 +129,17 @@ void like_page(grentu& g) {
 }  // namespace
 
 void grentu::onLikeClick() {
-  // 1, 2.
+  // The like is reported and announced.
   send_command(cmd::click_like(number_text(banc_id)));
   set_msg("info", editions::Msg::YouWillBeRedirectedToFacebook);
-  // 3 to 5. A joke without a usable post of its own is liked through the edition's page.
+  // A joke without a usable post of its own is liked through the edition's page.
   if (auto l = post_like_links(platform, P.config.fb_web_base, fb_post_id)) {
     arm_like_fallback(*this, l->web_fallback);
     P.device.open_url(l->app_link);
   } else {
     like_page(*this);
   }
-  // 6. Coming back from Facebook does not reload the list.
+  // Coming back from Facebook does not reload the list.
   skip_access_10();
 }
 
@@ -158,17 +157,17 @@ void grentu::on_like_timer() {
 }
 
 void grentu::onShareClick() {
-  // 1. On the home screen the app itself is shared, as joke 0. (The SDK's link share takes
+  // On the home screen the app itself is shared, as joke 0. (The SDK's link share takes
   // the link and the hashtag; the page is the one the app id belongs to.)
   std::string link = mainDomain;
   if (banc_temp_id == 0)
-    banc_id = 0;
+    forget_joke_id();
   else
     link += "?" + banc_id_reference + "=" + number_text(banc_id);
   const std::string hashtag = fb_page_id.empty() ? std::string() : page_hashtag(fb_page_id);
-  // 2.
+  // The share is reported.
   send_command(cmd::click_share(banc_id));
-  // 3. The outcome is not used.
+  // The outcome is not used.
   P.facebook.share_link(link, hashtag, [](bool) {});
 }
 

@@ -1,7 +1,9 @@
 // Tellers' pictures: the one beside the shown joke (with one retry) and those of the
 // leaderboard rows in view. Anonymous tellers get the server's anonymous picture.
+#include <algorithm>
 #include <memory>
 
+#include "app/browse/leaderboard_window.h"
 #include "app/core/grentu.h"
 
 namespace jr::app {
@@ -27,15 +29,15 @@ std::string grentu::picture_address(const std::string& teller) const {
 }
 
 void grentu::load_user_profile() {
-  // 1. A joke a link asked for is still being sought.
+  // A joke a link asked for is still being sought.
   if (banc_invoke_id != 0) return;
-  // 2. Stop a load in progress and clear the shown picture.
+  // Stop a load in progress and clear the shown picture.
   if (picLoader != 0) P.http.cancel(picLoader);
   picLoader = 0;
   auto& pic = c("picture_author");
   pic.image_data.reset();
   pic.image.clear();
-  // 3, 4.
+  // The teller's picture is asked for.
   platform::HttpRequest req = picture_request(picture_address(user_id));
   const std::string url = req.url;
   platform::HttpHandlers h;
@@ -57,7 +59,9 @@ void grentu::load_user_profile() {
 }
 
 void grentu::load_users_pictures() {
-  for (int j = 1; j <= total_users; ++j) {
+  // Only the rows of the window last placed can be visible.
+  const int last = std::min(total_users, leaderboard_rows_shown + kWindowRows);
+  for (int j = leaderboard_rows_shown + 1; j <= last; ++j) {
     auto* holder = P.stage.find("container_main_user_picture_" + std::to_string(j));
     // A holder with a picture, or with one on the way (its image names the address), waits.
     if (!holder || !holder->visible || !holder->image.empty()) continue;

@@ -24,6 +24,7 @@ struct FacebookToken {
 struct SocialState {
   int flag_vote = 0;
   int flag_login = 0;
+  int flag_exit = 0;  // 1 while an advert is on screen: leaving the app then is no exit
   int flag_reload_profile = 0;
   std::optional<FacebookToken> accessToken;
   std::optional<FacebookUser> _user;
@@ -42,6 +43,7 @@ class AdLink;  // app/social/ads.cpp: the ad SDK's listener and the 20 s reset t
 struct AdState {
   int flag_admob = 0;
   int flag_admob_move_down = 1;
+  int flag_adwatch = 0;  // 1: the next publish press uploads without a video
   int admob_campaign = 0;
   int admob_counter = 0;
   int admob_counter_ref = 2;

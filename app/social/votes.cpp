@@ -20,6 +20,7 @@ struct VoteSide {
   const char* button;
   const char* pressed;
   const char* count_text;
+  bool plus;
   editions::Msg login_needed;
   int64_t grentu::*counter;
   std::vector<std::string> JokeColumns::*counts;
@@ -30,6 +31,7 @@ const VoteSide kPlus{"PLUS",
                      "button_vote_plus",
                      "button_vote_plus_click",
                      "text_vote_plus",
+                     true,
                      editions::Msg::YouNeedToBeLoggedInToVoteUp,
                      &grentu::counter_vote_plus,
                      &JokeColumns::banc_vote_plus_list,
@@ -38,6 +40,7 @@ const VoteSide kMinus{"MINUS",
                       "button_vote_minus",
                       "button_vote_minus_click",
                       "text_vote_minus",
+                      false,
                       editions::Msg::YouNeedToBeLoggedInToVoteDown,
                       &grentu::counter_vote_minus,
                       &JokeColumns::banc_vote_minus_list,
@@ -90,12 +93,10 @@ void answer(grentu& g, const VoteSide& s, const std::string& id, bool still_show
   if (counted) {
     g.set_info("");
     if (still_shown) {
-      g.*s.counter = one_more_vote(g.*s.counter);
+      g.add_shown_vote(s.plus);
       g.set_text(s.count_text, std::to_string(g.*s.counter));
     }
-    auto& counts = g.jokes.*s.counts;
-    if (const size_t p = position_of(g, id); p > 0 && p < counts.size())
-      counts[p] = std::to_string(one_more_vote(read_vote_count(counts[p])));
+    g.add_list_vote(position_of(g, id), s.plus);
     g.set_msg("info", editions::Msg::VoteRegistered);
   } else {
     g.set_msg("info", editions::Msg::YouAlreadyVotedThisJoke);
@@ -103,6 +104,10 @@ void answer(grentu& g, const VoteSide& s, const std::string& id, bool still_show
   if (still_shown) g.flag_vote = 1;
 }
 }  // namespace
+
+void grentu::allow_vote_again() {
+  flag_vote = 0;
+}
 
 void grentu::onVotePlusPushed() {
   pushed(*this, kPlus);
@@ -130,8 +135,7 @@ void grentu::on_vote_timer() {
     onVotePlusReleased();
 }
 
-void grentu::handle_check_vote() {
-  ReplyReader rd(params_received);
+void grentu::handle_check_vote(const ReplyReader& rd) {
   const std::string& direction = rd.at(1);
   const VoteSide* side = direction == kPlus.direction    ? &kPlus
                          : direction == kMinus.direction ? &kMinus

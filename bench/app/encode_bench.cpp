@@ -14,9 +14,10 @@ namespace {
 
 using jr::publish::Strategy;
 
-// A wandering harmonic tone under a syllable envelope, over a microphone's noise floor.
-const std::vector<float>& take() {
-  static const std::vector<float> t = [] {
+// A wandering harmonic tone under a syllable envelope, over a microphone's noise floor (none
+// for the clean take: a quiet room, the silences digital zero).
+std::vector<float> make_take(double noise_floor) {
+  {
     std::vector<float> s(static_cast<size_t>(180 * 44100));
     double phase = 0;
     uint32_t noise = 12345;
@@ -27,13 +28,20 @@ const std::vector<float>& take() {
       const double env = std::pow(std::max(0.0, std::sin(2 * M_PI * 2.3 * x)), 2) *
                          (0.6 + 0.4 * std::sin(2 * M_PI * 0.13 * x));
       noise = noise * 1664525u + 1013904223u;
-      const double floor = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.007;
+      const double floor = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * noise_floor;
       s[i] = static_cast<float>(
           env * (0.3 * std::sin(phase) + 0.15 * std::sin(2 * phase) + 0.05 * std::sin(5 * phase)) +
           floor);
     }
     return s;
-  }();
+  }
+}
+const std::vector<float>& take() {
+  static const std::vector<float> t = make_take(0.007);
+  return t;
+}
+const std::vector<float>& clean_take() {
+  static const std::vector<float> t = make_take(0);
   return t;
 }
 
@@ -81,11 +89,35 @@ void BM_EncodeTake_Libdeflate1(benchmark::State& state) {
   report(state, body);
 }
 
+// The same on the clean take: where the matches pay.
+void BM_EncodeCleanTake_HuffmanOnly(benchmark::State& state) {
+  size_t body = 0;
+  const auto wav = jr::publish::encode_wav(clean_take());
+  for (auto _ : state)
+    body = jr::publish::compress_with(jr::publish::BodyMethod::HuffmanOnly, wav).size();
+  report(state, body);
+}
+void BM_EncodeCleanTake_Libdeflate1(benchmark::State& state) {
+  size_t body = 0;
+  const auto wav = jr::publish::encode_wav(clean_take());
+  for (auto _ : state)
+    body = jr::publish::compress_with(jr::publish::BodyMethod::Libdeflate1, wav).size();
+  report(state, body);
+}
+void BM_EncodeCleanTake_App(benchmark::State& state) {
+  size_t body = 0;
+  for (auto _ : state) body = jr::publish::compressed_wav(clean_take()).size();
+  report(state, body);
+}
+
 BENCHMARK(BM_EncodeTake_Zlib6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EncodeTake_Zlib1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EncodeTake_ZlibHuffmanOnly_Sent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EncodeTake_App)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EncodeTake_Libdeflate1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EncodeCleanTake_HuffmanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EncodeCleanTake_Libdeflate1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EncodeCleanTake_App)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "app/audio/preview_generator.h"
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/mp3_stream.h"
+#include "platform/audio/mpg123_memory.h"
 #include "tests/platform/audio/mp3_fixture.h"
 
 namespace {
@@ -314,6 +315,39 @@ void BM_StreamMp3Seek(benchmark::State& state) {
   }
 }
 
+// The floor of a seek: libmpg123's own, on one handle opened and scanned once, then the same
+// block decoded (its preroll as the stream's), alternating between the same two places.
+void BM_BareLibmpg123Seek(benchmark::State& state) {
+  const auto& mp3 = three_minute_mp3();
+  std::string error;
+  auto handle = jr::platform::mpg123_memory::new_handle(error);
+  jr::platform::mpg123_memory::Reader reader{mp3.data(), static_cast<int64_t>(mp3.size()), 0};
+  mpg123_handle* mh = handle.get();
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_GAPLESS, 0.0);
+  mpg123_param(mh, MPG123_PREFRAMES, 24, 0.0);
+  mpg123_format_none(mh);
+  mpg123_format(mh, 44100, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  if (!mh || !jr::platform::mpg123_memory::open(mh, reader) || mpg123_scan(mh) != MPG123_OK) {
+    state.SkipWithError("cannot open the MP3");
+    return;
+  }
+  int64_t k = 0;
+  for (auto _ : state) {
+    const off_t at = (k++ % 2 == 0 ? 150 : 30) * off_t{44100};
+    mpg123_seek(mh, at, SEEK_SET);
+    int64_t got = 0;
+    while (got < 8194) {
+      off_t num = 0;
+      unsigned char* audio = nullptr;
+      size_t bytes = 0;
+      const int rc = mpg123_decode_frame(mh, &num, &audio, &bytes);
+      if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
+      got += static_cast<int64_t>(bytes / sizeof(float));  // mono
+      benchmark::DoNotOptimize(audio);
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PitchShiftBlock)->Arg(100)->Arg(115)->Arg(130);
@@ -329,5 +363,6 @@ BENCHMARK(BM_DecodeMp3BareLibmpg123)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMp3Stream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamMp3ReadThrough)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamMp3Seek)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLibmpg123Seek)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -186,7 +186,12 @@ void send_bench(benchmark::State& state, bool ahead) {
     for (int i = 0; i < 20; ++i) app->turn(app->now_ms() + 5);
     state.counters["longest_turn_while_encoding_ms"] = longest_while_encoding;
     state.counters["longest_turn_after_send_ms"] = app->longest_turn_ms();
-    state.counters["body_bytes"] = static_cast<double>(g->upload_body.size());
+    // The body has moved into the upload request by now: its size as the speed check took it.
+    if (g->speed_check.body_bytes <= 0) {
+      state.SkipWithError("Send made no upload body");
+      return;
+    }
+    state.counters["body_bytes"] = static_cast<double>(g->speed_check.body_bytes);
   }
 }
 void BM_SendThreeMinuteTake_BodyMadeAhead(benchmark::State& state) {

@@ -36,7 +36,13 @@ sed "s/127.0.0.1:8080/127.0.0.1:$port/g" "$root/assets/config.json" >config.json
 run() {  # run NAME ARGS...: GNU time's CPU share and peak RSS of one app run
   local name="$1"; shift
   rm -rf "data_$name"
-  /usr/bin/time -v "$app" --headless --config config.json --data "data_$name" "$@" >"$name.out" 2>"$name.time" || true
+  # A failed step (a wait that times out, a tap on nothing) fails the run, and so the bench.
+  if ! /usr/bin/time -v "$app" --headless --config config.json --data "data_$name" "$@" >"$name.out" 2>"$name.time"; then
+    echo "figures.sh: the run \"$name\" failed:" >&2
+    grep -v '^\s' "$name.time" | tail -5 >&2
+    tail -5 "$name.out" >&2
+    exit 1
+  fi
   printf '%-34s CPU %5s of a core, peak RSS %6.1f MB, wall %s\n' "$name" \
     "$(sed -n 's/.*Percent of CPU this job got: //p' "$name.time")" \
     "$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$name.time" | awk '{print $1/1024}')" \
@@ -55,10 +61,13 @@ S
   printf 'wait-until button_listen_one visible 15000\ntap button_listen_one\n'
   for i in 1 2 3 4 5; do
     [ "$i" = 1 ] || echo "swipe left"
+    # The fourth joke is the one the advert counter falls on: the advert shows and is closed.
+    [ "$i" = 4 ] && printf 'wait-until ad_close visible 8000\nwait 600\ntap ad_close\nwait-until ad_close hidden 2000\n'
     printf 'wait-until button_play visible 8000\nwait 1000\ntap button_play\n'
     printf 'wait-until button_pause visible 8000\nwait 3000\n'
   done
 } >five.script
+[ -n "${ONLY_FIVE:-}" ] && { run "five 3-minute jokes, 3 s each" --script five.script; cat five*.out; exit 0; }
 [ -n "${ONLY_PLAY:-}" ] && { run "playing a joke, 20 s" --script play.script; cat play*.out; echo "$tmp"; exit 0; }
 run "start only (first frame)" --exit-after-first-frame
 run "idle on the home screen, 20 s" --run-ms 20000

@@ -58,6 +58,10 @@ class Mp3Stream final : public FrameSource, public std::enable_shared_from_this<
   int channels_ = 2;
   mutable std::atomic<int64_t> frames_{0};
 
+  // The seek index of the scan at open, handed to the handle when a seek opens it afresh (a
+  // second scan of the whole file would cost the seek more than its decoding).
+  std::vector<off_t> index_;
+  off_t index_step_ = 1;
   mutable std::mutex m_;
   mutable std::vector<float> ring_;  // window_frames x channels_ floats
   mutable int64_t capacity_ = 0;     // frames the ring holds
@@ -113,6 +117,10 @@ std::string Mp3Stream::open() {
   if (announced > 0 && total + mpg123_memory::kTruncationSlack < announced)
     return mpg123_memory::truncated_text(total, announced);
   frames_.store(total, std::memory_order_release);
+  off_t* offsets = nullptr;
+  size_t fill = 0;
+  if (mpg123_index(mh, &offsets, &index_step_, &fill) == MPG123_OK && offsets != nullptr)
+    index_.assign(offsets, offsets + fill);
 
   capacity_ = std::max<int64_t>(options_.window_frames, 2 * 4608);
   options_.ahead_frames = std::clamp<int64_t>(options_.ahead_frames, 0, capacity_ / 2);
@@ -162,7 +170,14 @@ void Mp3Stream::seek_to(int64_t frame) const {
     mpg123_close(mh);
     reader_.pos = 0;
     at = -1;
-    if (mpg123_memory::open(mh, reader_) && mpg123_scan(mh) == MPG123_OK) {
+    // The length and the index of the first scan stand (the bytes are the same): with the
+    // index given back the seek needs no second scan.
+    auto indexed = [&] {
+      if (index_.empty()) return mpg123_scan(mh) == MPG123_OK;
+      return mpg123_set_index(mh, const_cast<off_t*>(index_.data()), index_step_, index_.size()) ==
+             MPG123_OK;
+    };
+    if (mpg123_memory::open(mh, reader_) && indexed()) {
       mpg123_param(mh, MPG123_PREFRAMES, kSeekPreroll + extra, 0.0);
       at = mpg123_seek(mh, static_cast<off_t>(frame), SEEK_SET);
     }

@@ -49,6 +49,15 @@ bool DirBlobStore::write(const std::string& name, const std::vector<uint8_t>& by
   return !ec;
 }
 
+std::optional<std::vector<std::string>> DirBlobStore::names() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().filename().string());
+  if (ec) return std::nullopt;
+  return out;
+}
+
 void DirBlobStore::remove(const std::string& name) {
   std::error_code ec;
   fs::remove(path(name), ec);

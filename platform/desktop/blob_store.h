@@ -14,6 +14,7 @@ class DirBlobStore : public BlobStore {
   std::optional<std::vector<uint8_t>> read(const std::string& name) override;
   bool write(const std::string& name, const std::vector<uint8_t>& bytes) override;
   void remove(const std::string& name) override;
+  std::optional<std::vector<std::string>> names() override;
 
  private:
   std::string path(const std::string& name) const;

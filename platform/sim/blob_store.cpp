@@ -9,6 +9,12 @@ std::optional<std::vector<uint8_t>> SimBlobStore::read(const std::string& name) 
   return it->second;
 }
 
+std::optional<std::vector<std::string>> SimBlobStore::names() {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : blobs_) out.push_back(name);
+  return out;
+}
+
 bool SimBlobStore::write(const std::string& name, const std::vector<uint8_t>& bytes) {
   blobs_[name] = bytes;
   return true;

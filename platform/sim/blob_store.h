@@ -12,6 +12,7 @@ class SimBlobStore : public platform::BlobStore {
   std::optional<std::vector<uint8_t>> read(const std::string& name) override;
   bool write(const std::string& name, const std::vector<uint8_t>& bytes) override;
   void remove(const std::string& name) override { blobs_.erase(name); }
+  std::optional<std::vector<std::string>> names() override;
 
   std::map<std::string, std::vector<uint8_t>>& blobs() { return blobs_; }
 

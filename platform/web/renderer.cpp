@@ -435,6 +435,7 @@ void WebRenderer::draw(const Stage& stage, const std::string& focused) {
   }
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
+    if (!c.visible || c.alpha <= 0) continue;  // hidden rows cost one test, not a call
     draw_control(c, !focused.empty() && c.name == focused);
   }
   draw_focus_ring(stage);

@@ -1,24 +1,30 @@
 // The connection state machine of the core (see http_core.h), the same for plain and TLS
-// streams: [handshake] -> wait for a request -> head -> [100 Continue] -> body -> route (here or
-// on a worker) -> reply -> again while keep-alive. A stream reply hands the connection to a
-// broadcast. Each connection runs on its own strand, so its state needs no lock.
+// streams: [handshake] -> wait for a request -> head (framing checked on its raw bytes) -> route
+// -> [100 Continue] -> body (within the route's limit and the shared budget) -> run (here or on a
+// worker) -> reply -> again while keep-alive. A stream reply hands the connection to a broadcast.
+// Each connection runs on its own strand, so its state needs no lock.
 #include "server/http/http_core.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "server/http/broadcast.h"
+#include "server/http/connection_cap.h"
 #include "server/http/request_admission.h"
+#include "server/http/request_framing.h"
 #include "server/http/web_app_files.h"
 
 namespace jr::server {
 
-void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler) {
-  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler)});
+void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body) {
+  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body});
 }
 
 const RouteTable::Route* RouteTable::match(HttpRequest& request) const {
@@ -37,6 +43,9 @@ struct HttpCore::State {
   RouteTable plain_routes, secure_routes;
   RequestLog log;
   std::atomic<size_t> live{0}, refused{0};
+  std::atomic<size_t> body_bytes{0};  // bodies reserved by connections now
+  std::mutex per_address_mutex;
+  std::unordered_map<std::string, size_t> per_address;  // live connections by address key
   std::optional<net::ssl::context> tls;
   net::io_context io{};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> keep_running;
@@ -88,10 +97,17 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
   template <class... Args>
-  Connection(State& state, bool refuse, Args&&... args)
-      : state_(state), stream_(std::forward<Args>(args)...), refuse_(refuse) {}
+  Connection(State& state, bool refuse, std::string address, Args&&... args)
+      : state_(state), stream_(std::forward<Args>(args)...), refuse_(refuse), address_(std::move(address)) {}
 
-  ~Connection() override { (refuse_ ? state_.refused : state_.live).fetch_sub(1); }
+  ~Connection() override {
+    release_body();
+    (refuse_ ? state_.refused : state_.live).fetch_sub(1);
+    if (address_.empty()) return;
+    std::lock_guard lock(state_.per_address_mutex);
+    auto it = state_.per_address.find(address_);
+    if (it != state_.per_address.end() && --it->second == 0) state_.per_address.erase(it);
+  }
 
   void start() {
     if constexpr (kTls) {
@@ -131,30 +147,81 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     });
   }
 
+  // The head is gathered as raw bytes, so its framing is checked as it came, before the parser
+  // sees it; the parser then gets the head alone and never a byte of a refused body.
   void read_head() {
-    parser_.emplace();
-    parser_->header_limit(static_cast<uint32_t>(state_.options.max_header_bytes));
-    parser_->body_limit(state_.options.max_body_bytes);
     if (!refuse_) lowest().expires_after(state_.options.header_timeout);
-    bhttp::async_read_header(stream_, buffer_, *parser_,
-                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_head(ec); });
+    scanned_ = 0;
+    scan_head();
   }
 
-  void on_head(beast::error_code ec) {
+  void scan_head() {
+    std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    size_t end = head_end(bytes, scanned_);
+    size_t limit = state_.options.max_header_bytes;
+    if (end == std::string_view::npos) {
+      if (bytes.size() > limit) return refuse(431, "request head too large");
+      scanned_ = bytes.size();
+      stream_.async_read_some(buffer_.prepare(2048), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+        if (ec) return self->close();
+        self->buffer_.commit(n);
+        self->scan_head();
+      });
+      return;
+    }
+    if (end > limit) return refuse(431, "request head too large");
+    Framing framing = check_framing(bytes.substr(0, end));
+    if (framing.status != 0) return refuse(framing.status, std::string(framing.reason));
+    parser_.emplace();
+    parser_->header_limit(static_cast<uint32_t>(limit));
+    parser_->body_limit(state_.options.max_body_bytes);
+    beast::error_code ec;
+    size_t used = parser_->put(net::buffer(bytes.data(), end), ec);
     if (ec == bhttp::error::header_limit) return refuse(431, "request head too large");
     if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
-    if (ec && ec.category() == bhttp::make_error_code(bhttp::error::header_limit).category())
-      return refuse(400, "bad request");
-    if (ec) return close();
+    if (ec || used != end || !parser_->is_header_done()) return refuse(400, "bad request");
+    buffer_.consume(used);
+    on_head();
+  }
+
+  void on_head() {
     if (refuse_) return refuse(503, "busy, try again shortly");
     const auto& head = parser_->get();
-    // The header checks (an encoded body, above all) come before a byte of the body is read.
     for (const auto& field : head) {
       Admission a = admit_header(view(field.name_string()), view(field.value()));
       if (!a.admitted) return refuse(a.status, std::string(a.reason));
     }
-    if (auto length = parser_->content_length(); length && *length > state_.options.max_body_bytes)
-      return refuse(413, "request body too large");
+    keep_alive_ = head.keep_alive();
+    request_ = std::make_shared<HttpRequest>();
+    HttpRequest& request = *request_;
+    request.method = std::string(head.method_string());
+    std::string_view target = view(head.target());
+    size_t q = target.find('?');
+    request.path = percent_decode(target.substr(0, q), false);
+    if (q != std::string_view::npos) parse_form(target.substr(q + 1), request.params);
+    request.content_type = std::string(head[bhttp::field::content_type]);
+    beast::error_code ignored;
+    auto peer = raw_socket(stream_).remote_endpoint(ignored);
+    if (!ignored) request.remote_addr = peer.address().to_string();
+    request.accepts_gzip = accepts_gzip(view(head[bhttp::field::accept_encoding]));
+    for (const auto& field : head)
+      request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+
+    // HEAD is answered as GET without the body.
+    head_only_ = request.method == "HEAD";
+    if (head_only_) request.method = "GET";
+    route_ = routes().match(request);
+    if (head_only_) request.method = "HEAD";
+    // A body nobody takes is not read: the reply closes the connection instead.
+    if (!route_) {
+      if (!parser_->is_done()) keep_alive_ = false;
+      return send(request, HttpReply::text("", 404));
+    }
+    size_t limit = std::min(route_->max_body, state_.options.max_body_bytes);
+    uint64_t length = parser_->content_length().value_or(0);
+    if (length > limit) return refuse(413, "request body too large");
+    parser_->body_limit(limit);
+    if (length > 0 && !reserve_body(length)) return refuse(503, "busy, try again shortly");
     if (beast::iequals(head[bhttp::field::expect], "100-continue") && !parser_->is_done()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       lowest().expires_after(state_.options.write_timeout);
@@ -165,6 +232,25 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
       return;
     }
     read_body();
+  }
+
+  // Takes `length` bytes of the shared body budget, or says there is no room.
+  bool reserve_body(uint64_t length) {
+    size_t budget = state_.options.body_budget_bytes, held = state_.body_bytes.load();
+    do {
+      if (length > budget || held > budget - length) return false;
+    } while (!state_.body_bytes.compare_exchange_weak(held, held + length));
+    reserved_ = length;
+    return true;
+  }
+
+  void release_body() {
+    if (request_) {
+      request_->body.clear();
+      request_->body.shrink_to_fit();
+    }
+    if (reserved_ > 0) state_.body_bytes.fetch_sub(reserved_);
+    reserved_ = 0;
   }
 
   void read_body() {
@@ -181,30 +267,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     if (ec) return close();
     auto message = parser_->release();
     parser_.reset();
-    keep_alive_ = message.keep_alive();
-    auto request = std::make_shared<HttpRequest>();
-    request->method = std::string(message.method_string());
-    std::string_view target = view(message.target());
-    size_t q = target.find('?');
-    request->path = percent_decode(target.substr(0, q), false);
-    if (q != std::string_view::npos) parse_form(target.substr(q + 1), request->params);
-    request->content_type = std::string(message[bhttp::field::content_type]);
-    beast::error_code ignored;
-    auto peer = raw_socket(stream_).remote_endpoint(ignored);
-    if (!ignored) request->remote_addr = peer.address().to_string();
-    request->accepts_gzip = accepts_gzip(view(message[bhttp::field::accept_encoding]));
-    for (const auto& field : message)
-      request->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    auto request = request_;
     request->body = std::move(message.body());
     if (request->content_type.rfind("application/x-www-form-urlencoded", 0) == 0)
       parse_form(request->body, request->params);
-
-    // HEAD is answered as GET without the body.
-    head_only_ = request->method == "HEAD";
-    if (head_only_) request->method = "GET";
-    const RouteTable::Route* route = routes().match(*request);
-    if (head_only_) request->method = "HEAD";
-    if (!route) return send(*request, HttpReply::text("", 404));
+    const RouteTable::Route* route = route_;
     if (route->where == RunOn::io) return send(*request, run(*route, *request));
     net::post(state_.workers, [self = this->shared_from_this(), route, request] {
       auto reply = std::make_shared<HttpReply>(run(*route, *request));
@@ -240,8 +307,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     head += "Content-Type: " + reply.content_type + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     if (reply.stream && !head_only_) {
+      release_body();
       head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
       keep_alive_ = false;
+      if (state_.options.stream_send_buffer_bytes > 0) {
+        beast::error_code ignored;
+        raw_socket(stream_).set_option(net::socket_base::send_buffer_size(state_.options.stream_send_buffer_bytes),
+                                       ignored);
+      }
       source_ = reply.stream;
       lowest().expires_after(state_.options.stream_write_timeout);
       net::async_write(stream_, net::buffer(head_), [self = this->shared_from_this()](beast::error_code ec, size_t) {
@@ -259,6 +332,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     out_ = gzip ? reply.body.gzip() : reply.body.plain();
     if (compress && !has_header(reply, "Vary")) head += "Vary: Accept-Encoding\r\n";
     if (gzip) head += "Content-Encoding: gzip\r\n";
+    release_body();  // the reply is made: the request's body is no longer needed
     if (reply.status != 304) head += "Content-Length: " + std::to_string(out_.size) + "\r\n";
     if (!keep_alive_) head += "Connection: close\r\n";
     head += "\r\n";
@@ -333,8 +407,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   State& state_;
   Stream stream_;
   bool refuse_;
+  std::string address_;  // the key counted in state_.per_address; empty: not counted
   beast::flat_buffer buffer_;
+  size_t scanned_ = 0;  // bytes of buffer_ already searched for the head's end
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  std::shared_ptr<HttpRequest> request_;  // from its head on
+  const RouteTable::Route* route_ = nullptr;
+  size_t reserved_ = 0;  // of the body budget
   bool keep_alive_ = true;
   bool head_only_ = false;
   std::atomic<bool> closed_{false};  // also read by the broadcast's producer
@@ -353,22 +432,46 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
 void accept_next(State& state, tcp::acceptor& acceptor, bool tls);
 
 void accepted(State& state, tcp::acceptor& acceptor, bool tls, tcp::socket socket) {
-  // Past the cap a connection is still read and answered 503, within a short deadline; far past
+  // Past a cap a connection is still read and answered 503, within a short deadline; far past
   // it, it is closed at once.
-  bool refuse = state.live.load() >= state.options.max_connections;
-  if (refuse && state.refused.load() >= 1024) {
-    beast::error_code ignored;
-    socket.close(ignored);
-    return;
+  beast::error_code ec;
+  auto peer = socket.remote_endpoint(ec);
+  std::string address = ec ? std::string() : peer.address().to_string();
+  const auto& fronts = state.options.uncapped_addresses;
+  bool capped = !address.empty() && std::find(fronts.begin(), fronts.end(), address) == fronts.end();
+  std::string key = capped ? address_key(address) : std::string();
+  bool refuse = false;
+  {
+    std::lock_guard lock(state.per_address_mutex);
+    size_t live = state.live.load();
+    if (capped) {
+      auto it = state.per_address.find(key);
+      ConnectionCap cap{state.options.max_connections, state.options.max_connections_per_address,
+                        state.options.kept_for_newcomers};
+      refuse = !admit_connection(live, it == state.per_address.end() ? 0 : it->second, cap);
+      if (!refuse) ++state.per_address[key];
+    } else {
+      refuse = live >= state.options.max_connections;
+    }
+    if (!refuse) state.live.fetch_add(1);
   }
-  (refuse ? state.refused : state.live).fetch_add(1);
+  if (refuse) {
+    if (state.refused.load() >= 1024) {
+      beast::error_code ignored;
+      socket.close(ignored);
+      return;
+    }
+    state.refused.fetch_add(1);
+    key.clear();
+  }
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   if (tls) {
-    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, refuse, std::move(socket), *state.tls)
+    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, refuse, std::move(key), std::move(socket),
+                                                                       *state.tls)
         ->start();
   } else {
-    std::make_shared<Connection<beast::tcp_stream>>(state, refuse, std::move(socket))->start();
+    std::make_shared<Connection<beast::tcp_stream>>(state, refuse, std::move(key), std::move(socket))->start();
   }
   (void)acceptor;
 }
@@ -489,6 +592,9 @@ net::io_context& HttpCore::io() {
 }
 size_t HttpCore::connections() const {
   return state_->live.load();
+}
+size_t HttpCore::body_bytes() const {
+  return state_->body_bytes.load();
 }
 
 }  // namespace jr::server

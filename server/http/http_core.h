@@ -1,12 +1,15 @@
 // The event-driven HTTP and HTTPS core: a few threads run every connection's reads and writes
 // (Boost.Asio/Beast), so idle, slow and streaming connections cost memory only; routes marked
 // RunOn::worker (the ones that touch the database) run on a small pool of worker threads.
-// Time-outs for idle keep-alive, headers, bodies and writes; a connection cap answered with 503
-// and Retry-After past it; a request with a Content-Encoding is refused before its body is read.
+// Time-outs for idle keep-alive, headers, bodies and writes; a connection cap (and a smaller one
+// per address) answered with 503 and Retry-After past it. A request's head is checked and routed
+// before its body is read: only a route that takes a body gets one, within its own limit and a
+// budget of body bytes held at once by all connections together.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -28,8 +31,11 @@ class RouteTable {
     std::regex pattern;
     RunOn where;
     Handler handler;
+    size_t max_body;  // the largest body the route takes; larger ones get 413 unread
   };
-  void add(std::string method, const std::string& pattern, RunOn where, Handler handler);
+  static constexpr size_t kSmallBody = 64 * 1024;  // forms
+  static constexpr size_t kLargeBody = SIZE_MAX;   // up to the core's max_body_bytes
+  void add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body = kSmallBody);
   // The first route whose method and whole path match; fills request.matches.
   const Route* match(HttpRequest& request) const;
 
@@ -45,7 +51,10 @@ struct CoreOptions {
   int io_threads = 2;
   int workers = 8;
   size_t max_connections = 16000;
-  int backlog = 4096;  // the kernel caps it at net.core.somaxconn
+  size_t max_connections_per_address = 0;       // an address or IPv6 /64; 0: max_connections / 8, at least 64
+  size_t kept_for_newcomers = 0;                // the last slots, for addresses holding none; 0: max / 16
+  std::vector<std::string> uncapped_addresses;  // trusted fronts: every client comes through them
+  int backlog = 4096;                           // the kernel caps it at net.core.somaxconn
   int retry_after_s = 5;
   std::chrono::milliseconds idle_timeout{30000};    // keep-alive wait for the next request
   std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte
@@ -54,6 +63,11 @@ struct CoreOptions {
   std::chrono::milliseconds stream_write_timeout{10000};
   size_t max_header_bytes = 16 * 1024;
   size_t max_body_bytes = 17 * 1024 * 1024;  // a compressed three-minute take, with room
+  // Request bodies held at once by all connections together; past it a body gets 503 unread.
+  size_t body_budget_bytes = 192 * 1024 * 1024;
+  // A radio listener's kernel send buffer: small, so that one that stops reading falls behind
+  // (and is dropped) instead of the kernel buffering minutes of audio for it.
+  int stream_send_buffer_bytes = 16 * 1024;
 };
 
 // Called after each reply (on an I/O thread): the channel is "http" or "https".
@@ -76,6 +90,7 @@ class HttpCore {
   int tls_port() const;  // 0 without TLS
   net::io_context& io();
   size_t connections() const;  // open connections, refused ones not counted
+  size_t body_bytes() const;   // request bodies held now, of body_budget_bytes
 
   struct State;
 

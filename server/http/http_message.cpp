@@ -99,6 +99,8 @@ const char* status_reason(int status) {
       return "Found";
     case 304:
       return "Not Modified";
+    case 411:
+      return "Length Required";
     case 413:
       return "Payload Too Large";
     case 415:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -110,13 +111,23 @@ bool accepts_gzip(std::string_view accept_encoding) {
   return false;
 }
 
+bool WebAppFiles::inside_root(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto root = std::filesystem::canonical(root_, ec);
+  if (ec) return false;
+  const auto real = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return r == root.end() && f != real.end();
+}
+
 WebAppReply WebAppFiles::get(std::string_view path, std::string_view accept_encoding, std::string_view if_none_match) {
   WebAppReply r;
   auto file = web_app_file(path);
   if (!file) return r;
   const std::filesystem::path p = root_ / file->relative;
   struct stat st {};
-  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return r;
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !inside_root(p)) return r;
   std::ostringstream tag;
   tag << '"' << std::hex << st.st_size << '-' << st.st_mtim.tv_sec << '-' << st.st_mtim.tv_nsec << '"';
   const std::string etag = tag.str();
@@ -152,10 +163,10 @@ WebAppReply WebAppFiles::get(std::string_view path, std::string_view accept_enco
   }
   r.status = 200;
   if (zip && packed) {
-    r.body = *packed;
+    r.body = packed;
     r.headers["Content-Encoding"] = "gzip";
   } else {
-    r.body = *plain;
+    r.body = plain;
   }
   return r;
 }

@@ -30,12 +30,14 @@ std::optional<WebAppFile> web_app_file(std::string_view path);
 
 struct WebAppReply {
   int status = 404;
-  std::string body;
+  std::shared_ptr<const std::string> body;  // the cached bytes themselves, shared by every reply; null but for 200
+  std::string_view text() const { return body ? std::string_view(*body) : std::string_view(); }
   std::map<std::string, std::string> headers;  // Content-Type comes in here too
 };
 
 // Serves the web app folder: ETag from size and modification time (If-None-Match answers 304),
 // gzip for compressible files when the client accepts it (made once per file version and kept).
+// A file reached through a symbolic link that leads out of the folder is not served.
 class WebAppFiles {
  public:
   explicit WebAppFiles(std::filesystem::path root) : root_(std::move(root)) {}
@@ -48,6 +50,7 @@ class WebAppFiles {
     std::string etag;
     std::shared_ptr<const std::string> plain, gzip;
   };
+  bool inside_root(const std::filesystem::path& file);
   std::filesystem::path root_;
   std::mutex mutex_;
   std::map<std::string, Cached> cache_;

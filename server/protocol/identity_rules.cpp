@@ -1,6 +1,8 @@
 // The identity rules (see identity_rules.h). Pure: times come in, verdicts go out.
 #include "server/protocol/identity_rules.h"
 
+#include <algorithm>
+
 namespace jr::server {
 
 bool still_alive(int64_t last_seen, int64_t expiry_s, int64_t now) {
@@ -13,6 +15,21 @@ bool needs_touch(int64_t last_seen, const IdentityRules& r, int64_t now) {
 
 Retention retention_at(const IdentityRules& r, int64_t now) {
   return Retention{now - r.session_expiry_s, now - r.installation_expiry_s, now - r.event_retention_s};
+}
+
+bool is_newcomer(const std::optional<Installation>& installation, bool heard_a_joke, const UploadQuotas& q,
+                 int64_t now) {
+  return !installation || now - installation->created < q.newcomer_age_s || !heard_a_joke;
+}
+
+HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas& q) {
+  auto share = [&](uint64_t divisor) {
+    return std::max<uint64_t>(1, q.max_pending_bytes / std::max<uint64_t>(1, divisor));
+  };
+  if (pool.held >= q.max_pending_bytes) return HoldVerdict::pool_full;
+  if (pool.network_today >= share(q.network_share_divisor)) return HoldVerdict::network_full;
+  if (newcomer && pool.newcomers_today >= share(q.newcomer_share_divisor)) return HoldVerdict::newcomers_full;
+  return HoldVerdict::may_hold;
 }
 
 ReportVerdict report_verdict(const std::optional<Installation>& installation, bool heard_the_joke, const ReportRules& r,

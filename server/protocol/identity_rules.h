@@ -15,8 +15,12 @@ struct IdentityRules {
   int64_t installation_expiry_s = 400 * 86400;  // an installation unused this long is gone
   int64_t touch_interval_s = 86400;             // last-seen times are kept to this precision
   int64_t event_retention_s = 90 * 86400;
-  int64_t guesses_per_address_per_hour = 30;  // distinct unknown installation or session numbers
+  int64_t guesses_per_address_per_hour = 30;   // distinct unknown installation or session numbers
+  int64_t guesses_per_network_per_hour = 120;  // an IPv4 /24 or IPv6 /64
+  int64_t guesses_per_hour = 2000;             // the whole server
   int64_t new_installations_per_address_per_hour = 60;
+  int64_t new_installations_per_network_per_hour = 240;
+  int64_t new_installations_per_hour = 6000;
 };
 
 struct ReportRules {
@@ -31,7 +35,22 @@ struct UploadQuotas {
   int64_t per_installation_per_hour = 3;
   int64_t per_address_per_hour = 10;
   uint64_t max_pending_bytes = 256ull * 1024 * 1024;  // held for moderation, all together
+  // Newcomers (installations under a day old, or that have heard no joke of the edition) share
+  // a quarter of the pool a day between them; each network (/24, /64) may add a 32nd a day.
+  int64_t newcomer_age_s = 86400;
+  uint64_t newcomer_share_divisor = 4;
+  uint64_t network_share_divisor = 32;
 };
+
+// What the held pool holds now: everything held, and what newcomers and the uploader's network
+// added in the last day.
+struct HeldPool {
+  uint64_t held = 0, newcomers_today = 0, network_today = 0;
+};
+enum class HoldVerdict { may_hold, pool_full, newcomers_full, network_full };
+bool is_newcomer(const std::optional<Installation>& installation, bool heard_a_joke, const UploadQuotas& q,
+                 int64_t now);
+HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas& q);
 
 bool still_alive(int64_t last_seen, int64_t expiry_s, int64_t now);
 bool needs_touch(int64_t last_seen, const IdentityRules& r, int64_t now);

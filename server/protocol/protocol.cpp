@@ -7,6 +7,7 @@
 #include <set>
 
 #include "server/base/text_fields.h"
+#include "server/http/connection_cap.h"
 #include "server/protocol/identity.h"
 #include "server/protocol/list_counts.h"
 #include "server/protocol/teller_ranking.h"
@@ -42,14 +43,24 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       media_(media),
       settings_(std::move(settings)),
       guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
+      guesses_by_network_(settings_.identity.guesses_per_network_per_hour, 3600),
+      guesses_overall_(settings_.identity.guesses_per_hour, 3600),
+      has_guessed_(1, 3600),
       guessed_(1, 3600),
       new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
+      new_by_network_(settings_.identity.new_installations_per_network_per_hour, 3600),
+      new_overall_(settings_.identity.new_installations_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
       reports_by_address_(settings_.reports.per_address_per_day, 86400) {
   // The counts live in the database: every server on it counts alike, and a restart keeps them.
   guesses_.keep_counts_in(storage_, "guesses");
+  guesses_by_network_.keep_counts_in(storage_, "guesses_by_network");
+  guesses_overall_.keep_counts_in(storage_, "guesses_overall");
+  has_guessed_.keep_counts_in(storage_, "has_guessed");
   guessed_.keep_counts_in(storage_, "guessed");
   new_installations_.keep_counts_in(storage_, "new_installations");
+  new_by_network_.keep_counts_in(storage_, "new_by_network");
+  new_overall_.keep_counts_in(storage_, "new_overall");
   reports_by_installation_.keep_counts_in(storage_, "reports_by_installation");
   reports_by_address_.keep_counts_in(storage_, "reports_by_address");
 }
@@ -60,7 +71,7 @@ int64_t Protocol::now() const {
 
 std::optional<Installation> Protocol::known_installation(std::optional<int64_t> claimed, const std::string& peer) {
   if (!claimed) return std::nullopt;
-  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  if (!may_look_up(peer)) return std::nullopt;
   auto found = storage_.installation(*claimed);
   if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
   count_guess(peer, "i" + std::to_string(*claimed));
@@ -69,11 +80,47 @@ std::optional<Installation> Protocol::known_installation(std::optional<int64_t> 
 
 void Protocol::count_guess(const std::string& peer, const std::string& number) {
   // An app whose number expired sends it again and again: one number counts once an hour.
-  if (guessed_.allow(peer + "/" + number, now())) guesses_.allow(peer, now());
+  int64_t t = now();
+  if (!guessed_.allow(peer + "/" + number, t)) return;
+  guesses_.allow(peer, t);
+  guesses_by_network_.allow(network_prefix(peer), t);
+  guesses_overall_.allow("all", t);
+  has_guessed_.allow(peer, t);
+}
+
+bool Protocol::may_look_up(const std::string& peer) {
+  int64_t t = now();
+  if (!guesses_.under_limit(peer, t)) return false;
+  if (guesses_by_network_.under_limit(network_prefix(peer), t) && guesses_overall_.under_limit("all", t)) return true;
+  // The wider limits are spent (many addresses guessing): apps that have not missed this hour
+  // are still found, an address that has missed once is not looked up again.
+  return has_guessed_.under_limit(peer, t);
+}
+
+bool Protocol::may_add_installation(const std::string& peer) {
+  int64_t t = now();
+  std::string network = network_prefix(peer);
+  if (!new_installations_.under_limit(peer, t) || !new_by_network_.under_limit(network, t) ||
+      !new_overall_.under_limit("all", t))
+    return false;
+  // The checks may read counts a second old (kept in the shared store); the counting is exact.
+  return new_installations_.allow(peer, t) && new_by_network_.allow(network, t) && new_overall_.allow("all", t);
+}
+
+void Protocol::note_issued(int64_t session, const std::string& peer) {
+  std::lock_guard lock(issued_mutex_);
+  if (issued_to_.size() >= 200000) issued_to_.clear();  // a bound, not a record
+  issued_to_[session] = network_prefix(peer);
+}
+
+bool Protocol::issued_elsewhere(int64_t session, const std::string& peer) {
+  std::lock_guard lock(issued_mutex_);
+  auto it = issued_to_.find(session);
+  return it != issued_to_.end() && it->second != network_prefix(peer);
 }
 
 std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
-  if (!guesses_.under_limit(peer, now())) return std::nullopt;
+  if (!may_look_up(peer)) return std::nullopt;
   auto found = storage_.session(id);
   if (found && still_alive(found->last_seen, settings_.identity.session_expiry_s, now())) return found;
   count_guess(peer, "s" + std::to_string(id));
@@ -180,7 +227,7 @@ std::string Protocol::upload_reply(int64_t session, int64_t installation, const 
 std::string Protocol::welcome(const RequestForm& form) {
   auto known = known_installation(read_installation(form.main_session_id), form.peer);
   if (known) return format_welcome(storage_.counts_per_edition(), known->id);
-  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
 }
 
@@ -190,18 +237,20 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
   // A returning installation's reads are one statement; with the list cached that is all.
   auto claimed = read_installation(form.main_session_id);
-  if (claimed && guesses_.under_limit(form.peer, now())) {
+  if (claimed && may_look_up(form.peer)) {
     AccessState st = storage_.access_state(*claimed, now() - settings_.identity.session_expiry_s, code);
     if (st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now())) {
       int64_t number = st.session ? st.session->id : storage_.new_session(*claimed, code);
+      if (!st.session || st.session->verified_user.empty()) note_issued(number, form.peer);
       seen(*claimed, st.installation->last_seen, st.session);
       return list_reply_body("access", number, shared_texts(edition, st.version, st.list_version),
                              listener_trailer(std::move(st.heard), std::move(st.voted)));
     }
     count_guess(form.peer, "i" + std::to_string(*claimed));
   }
-  if (!new_installations_.allow(form.peer, now())) return error_reply("too_many_installations");
+  if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);
+  note_issued(fresh, form.peer);
   return list_body("access", fresh, fresh, edition);
 }
 
@@ -253,8 +302,14 @@ ReplyBody Protocol::handle(const RequestForm& form) {
       }
     }
     storage_.record_event(name, installation, edition_code, detail);
-    // The installation number is what proves the sessions are this app's to unbind.
-    if (name == "logout" && known) storage_.unverify_installation(known->id);
+    // A number alone is not the user: the logout ends the verification only when it also names
+    // the user the installation's session was verified for (the app keeps sending that id).
+    if (name == "logout" && known) {
+      ClaimedIdentity who = parse_identity(form.fb_response);
+      auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
+      if (session && who.kind == ClaimedIdentity::Kind::user && session->verified_user == who.user_id)
+        storage_.unverify_installation(known->id);
+    }
     return "ok";
   }
   return error_reply("unknown_command");
@@ -328,6 +383,12 @@ std::string Protocol::handle_secure(const std::string& fb_response, const std::s
   if (!owner || *owner != c.user_id) return "secure_failed";
   auto session = live_session(*session_id, peer);
   if (!session) return "secure_failed";
+  // An unbound session is bound only from the network its number was handed to: a logged-in
+  // stranger who learnt or guessed it cannot squat it.
+  if (session->verified_user.empty() && issued_elsewhere(session->id, peer)) {
+    count_guess(peer, "b" + std::to_string(session->id));
+    return "secure_failed";
+  }
   // A session bound to someone else is not taken over: its own installation logs out first.
   if (!storage_.verify_session(session->id, c.user_id)) {
     count_guess(peer, "b" + std::to_string(session->id));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/base/editions.h"
 #include "server/http/rate_limit.h"
@@ -84,6 +85,15 @@ class Protocol {
   std::string report(const RequestForm& form, int64_t joke);
   void purge_now_and_then(int64_t now);
   void count_guess(const std::string& peer, const std::string& number);
+  // Whether the peer's numbers are still looked up: its address under its guess limit, and its
+  // network and the whole server under theirs (or, past those, an address that has not guessed).
+  bool may_look_up(const std::string& peer);
+  // Counts a new installation against the address's, its network's and the server's limits.
+  bool may_add_installation(const std::string& peer);
+  // The network prefix each recently issued session number went to: only an app on that network
+  // binds it (see handle_secure).
+  void note_issued(int64_t session, const std::string& peer);
+  bool issued_elsewhere(int64_t session, const std::string& peer);
 
   SharedListTexts shared_texts(const Edition& edition);
   // The same, for versions the caller has just read (content_version and list_version).
@@ -107,9 +117,14 @@ class Protocol {
   std::map<std::string, Cached> cache_;
   std::mutex build_mutex_;  // one build at a time; the others wait and take it
 
-  RateLimiter guesses_;            // distinct unknown numbers per address
+  RateLimiter guesses_;  // distinct unknown numbers per address
+  RateLimiter guesses_by_network_, guesses_overall_;
+  RateLimiter has_guessed_;        // addresses with a guess this hour
   RateLimiter guessed_;            // address and number already counted this hour
   RateLimiter new_installations_;  // per address
+  RateLimiter new_by_network_, new_overall_;
+  std::mutex issued_mutex_;
+  std::unordered_map<int64_t, std::string> issued_to_;  // session -> network prefix, bounded
   RateLimiter reports_by_installation_, reports_by_address_;
   std::atomic<int64_t> next_purge_{0};
 };

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <variant>
 
+#include "server/http/connection_cap.h"
 #include "server/http/zlib_inflate.h"
 #include "server/media/mp3_encoder.h"
 #include "server/protocol/identity.h"
+#include "server/protocol/identity_rules.h"
 #include "server/protocol/joke_list_reply.h"
 #include "server/protocol/upload_request.h"
 #include "server/protocol/wav_header.h"
@@ -22,6 +24,11 @@ UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Protocol& prot
       by_address_(protocol.settings().uploads.per_address_per_hour, 3600) {
   by_installation_.keep_counts_in(storage_, "uploads_by_installation");  // shared by every server
   by_address_.keep_counts_in(storage_, "uploads_by_address");
+}
+
+uint64_t UploadHandler::held_today(DayBytes& d, int64_t now) {
+  if (now - d.start >= 86400) d = DayBytes{now, 0};
+  return d.bytes;
 }
 
 std::string UploadHandler::handle(std::string_view command, std::string_view body, const std::string& peer) {
@@ -42,14 +49,27 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   auto known =
       protocol_.known_installation(u.installation > 0 ? std::optional<int64_t>(u.installation) : std::nullopt, peer);
   int64_t installation = verified ? session->installation : known ? known->id : 0;
+  bool newcomer = false;
+  const std::string network = network_prefix(peer);
   if (!verified) {
     const UploadQuotas& q = protocol_.settings().uploads;
-    if (media_.held_bytes() >= q.max_pending_bytes) return refuse(UploadRefusal::quota);
     int64_t t = protocol_.now();
+    // The held pool is shared: newcomers and any one network get a part of it, not all.
+    newcomer = is_newcomer(known, known && !storage_.heard_ids(known->id, std::string(edition.code)).empty(), q, t);
+    HeldPool pool;
+    pool.held = media_.held_bytes();
+    {
+      std::lock_guard lock(held_mutex_);
+      pool.newcomers_today = held_today(newcomer_bytes_, t);
+      auto it = network_bytes_.find(network);
+      pool.network_today = it == network_bytes_.end() ? 0 : held_today(it->second, t);
+    }
+    if (hold_verdict(newcomer, pool, q) != HoldVerdict::may_hold) return refuse(UploadRefusal::quota);
     if (!by_address_.under_limit(peer, t) || !by_installation_.under_limit(std::to_string(installation), t))
       return refuse(UploadRefusal::quota);
-    by_address_.allow(peer, t);
-    by_installation_.allow(std::to_string(installation), t);
+    // The checks may read counts a second old (kept in the shared store); the counting is exact.
+    if (!by_address_.allow(peer, t) || !by_installation_.allow(std::to_string(installation), t))
+      return refuse(UploadRefusal::quota);
   }
 
   InflateResult wav_file = inflate_capped(body, kInflateCap);
@@ -94,7 +114,18 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
       j, [&](int64_t new_id) { return media_.put(edition.path, new_id, *mp3, verified); },
       [&](int64_t new_id) { media_.remove(edition.path, new_id); });
   if (id == 0) return refuse(UploadRefusal::server_error);
-  if (!verified) return format_trimite_approval(u.session, approval_text(edition.language));
+  if (!verified) {
+    std::lock_guard lock(held_mutex_);
+    int64_t t = protocol_.now();
+    if (network_bytes_.size() >= 100000) network_bytes_.clear();  // a bound, not a record
+    held_today(network_bytes_[network], t);
+    network_bytes_[network].bytes += mp3->size();
+    if (newcomer) {
+      held_today(newcomer_bytes_, t);
+      newcomer_bytes_.bytes += mp3->size();
+    }
+    return format_trimite_approval(u.session, approval_text(edition.language));
+  }
   return protocol_.upload_reply(u.session, installation, edition, id);
 }
 

@@ -3,8 +3,10 @@
 // "trimite_failed" with a text in the edition's language.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"
@@ -25,6 +27,15 @@ class UploadHandler {
   MediaStore& media_;
   Protocol& protocol_;
   RateLimiter by_installation_, by_address_;
+  // Bytes held in the last day by newcomers together and by each network (see HoldVerdict).
+  struct DayBytes {
+    int64_t start = 0;
+    uint64_t bytes = 0;
+  };
+  uint64_t held_today(DayBytes& d, int64_t now);
+  std::mutex held_mutex_;
+  DayBytes newcomer_bytes_;
+  std::unordered_map<std::string, DayBytes> network_bytes_;
 };
 
 }  // namespace jr::server

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/sim/blob_store.h"
 
 namespace jr::platform {
@@ -71,6 +73,40 @@ TEST(MediaCache, PruningAndDamage) {
   // Keys that would break the index are refused.
   cache.put("EN has blanks", bytes(5));
   EXPECT_FALSE(cache.has("EN has blanks"));
+}
+
+TEST(MediaCache, AtStartAdoptsBlobsTheIndexMissedAndRemovesWhatAKillLeft) {
+  sim::SimBlobStore disk;
+  std::string kept_name, lost_name;
+  {
+    MediaCache cache(disk, 100);
+    cache.put("EN_1", bytes(30, 1));
+    cache.put("EN_2", bytes(30, 2));
+  }
+  for (const auto& [name, b] : disk.blobs())
+    if (name != "index") (kept_name.empty() ? kept_name : lost_name) = name;
+  // As a kill leaves the store: the index written before EN_2 came, a temporary file of each
+  // kind, a foreign file, and an indexed blob gone.
+  const auto index_without_2 = [&] {
+    std::string text = "EN_1 30 1\nEN_3 30 2\n";
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }();
+  disk.blobs()["index"] = index_without_2;
+  disk.blobs()[lost_name + ".tmp4242"] = bytes(50);
+  disk.blobs()["index.tmp4242"] = bytes(8);
+  disk.blobs()["notes.txt"] = bytes(4);
+  MediaCache again(disk, 100);
+  EXPECT_TRUE(again.has("EN_1"));
+  EXPECT_TRUE(again.has("EN_2")) << "the blob the index missed is adopted";
+  EXPECT_FALSE(again.has("EN_3")) << "an entry without its blob is forgotten";
+  EXPECT_EQ(again.size_bytes(), 60u);
+  EXPECT_EQ(again.get("EN_2"), bytes(30, 2));
+  std::set<std::string> names;
+  for (const auto& [name, b] : disk.blobs()) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"index", kept_name, lost_name}));
+  // Adopted blobs are the first to go, and the limit holds for them too.
+  MediaCache smaller(disk, 40);
+  EXPECT_EQ(smaller.size_bytes(), 30u);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace jr::platform {
 namespace {
@@ -114,6 +117,51 @@ TEST(Stage, LookupsAndRunTimeControls) {
   EXPECT_FALSE(stage->remove(row.name));
   EXPECT_EQ(&stage->get("button_play"), &play);  // other references stay valid
   EXPECT_EQ(stage->size(), 5u);
+}
+
+TEST(Stage, StackingOrderMatchesAPlainModelThroughAddsRemovesAndRaises) {
+  // The stacking order after random adds (overlay or not), removals and raises is the one a
+  // plain list gives: a new control goes on the top, below the first overlay control when it
+  // is none itself.
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    auto stage = Stage::from_layout_json(kLayout);
+    std::vector<std::pair<std::string, bool>> model;  // name, overlay
+    for (size_t i = 0; i < stage->size(); ++i)
+      model.emplace_back(stage->at(i).name, stage->at(i).overlay);
+    auto first_overlay = [&model] {
+      return std::find_if(model.begin(), model.end(), [](const auto& e) { return e.second; });
+    };
+    std::mt19937 rng(seed);
+    int next = 0;
+    for (int step = 0; step < 400; ++step) {
+      const int op = static_cast<int>(rng() % 10);
+      if (op < 5 || model.empty()) {
+        Control c;
+        c.name = "c" + std::to_string(next++);
+        c.overlay = rng() % 6 == 0;
+        stage->add(c);
+        model.insert(c.overlay ? model.end() : first_overlay(), {c.name, c.overlay});
+      } else {
+        const size_t k = rng() % model.size();
+        const auto entry = model[k];
+        if (op < 8) {
+          EXPECT_TRUE(stage->remove(entry.first));
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+          stage->raise_to_top(entry.first);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(k));
+          model.insert(entry.second ? model.end() : first_overlay(), entry);
+        }
+      }
+      if (step % 37 == 0 || step == 399) {
+        ASSERT_EQ(stage->size(), model.size()) << "seed " << seed << " step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+          ASSERT_EQ(stage->at(i).name, model[i].first) << "seed " << seed << " at " << i;
+          EXPECT_EQ(stage->index_of(model[i].first), static_cast<long>(i));
+        }
+      }
+    }
+  }
 }
 
 TEST(Stage, HitTestFindsTheTopmostControlThatTakesTouches) {

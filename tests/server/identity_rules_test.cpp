@@ -48,5 +48,32 @@ TEST(IdentityRules, OnlyADayOldInstallationThatHeardTheJokeMayReport) {
   for (const auto& c : cases) EXPECT_EQ(report_verdict(c.installation, c.heard, r, t), c.verdict);
 }
 
+TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
+  UploadQuotas q;
+  q.max_pending_bytes = 1000;  // newcomers 250 a day, a network 31 a day
+  struct Case {
+    bool newcomer;
+    HeldPool pool;
+    HoldVerdict verdict;
+  } cases[] = {
+      {true, {0, 0, 0}, HoldVerdict::may_hold},
+      {true, {900, 249, 30}, HoldVerdict::may_hold},
+      {true, {900, 250, 0}, HoldVerdict::newcomers_full},
+      {false, {900, 250, 0}, HoldVerdict::may_hold},  // the established keep uploading
+      {false, {900, 0, 31}, HoldVerdict::network_full},
+      {true, {1000, 0, 0}, HoldVerdict::pool_full},
+      {false, {1000, 0, 0}, HoldVerdict::pool_full},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hold_verdict(c.newcomer, c.pool, q), c.verdict)
+        << c.newcomer << " " << c.pool.held << " " << c.pool.newcomers_today << " " << c.pool.network_today;
+  const int64_t now = 10 * 86400;
+  const Installation old{7, now - 86400, now}, young{8, now - 86399, now};
+  EXPECT_FALSE(is_newcomer(old, true, q, now));
+  EXPECT_TRUE(is_newcomer(old, false, q, now));  // has heard nothing
+  EXPECT_TRUE(is_newcomer(young, true, q, now));
+  EXPECT_TRUE(is_newcomer(std::nullopt, true, q, now));
+}
+
 }  // namespace
 }  // namespace jr::server

@@ -112,24 +112,37 @@ TEST_F(WebAppFolder, ServesCompressedWithETagsAndAnswersRevalidationWith304) {
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(page.headers["Content-Encoding"], "gzip");
   EXPECT_EQ(page.headers["Vary"], "Accept-Encoding");
-  EXPECT_EQ(gunzip(page.body), std::string(2000, 'a') + "<html></html>");
+  EXPECT_EQ(gunzip(std::string(page.text())), std::string(2000, 'a') + "<html></html>");
 
   WebAppReply plain = files.get("/index.html", "", "");
   EXPECT_EQ(plain.headers.count("Content-Encoding"), 0u);
-  EXPECT_EQ(plain.body, std::string(2000, 'a') + "<html></html>");
+  EXPECT_EQ(plain.text(), std::string(2000, 'a') + "<html></html>");
 
   WebAppReply again = files.get("/index.html", "gzip", page.headers["ETag"]);
   EXPECT_EQ(again.status, 304);
-  EXPECT_TRUE(again.body.empty());
+  EXPECT_TRUE(again.text().empty());
 
   WebAppReply png = files.get("/icon-192.png", "gzip", "");
   EXPECT_EQ(png.status, 200);
   EXPECT_EQ(png.headers.count("Content-Encoding"), 0u);  // already compressed
-  EXPECT_EQ(png.body, "PNGDATA");
+  EXPECT_EQ(png.text(), "PNGDATA");
 
   EXPECT_EQ(files.get("/missing.js", "", "").status, 404);
   EXPECT_EQ(files.get("/fonts", "", "").status, 404);
   EXPECT_EQ(files.get("/../outside/secret.js", "", "").status, 404);
+}
+
+TEST_F(WebAppFolder, RepliesShareTheCachedBytesAndLinksOutOfTheFolderAreNotFollowed) {
+  WebAppFiles files(dir);
+  WebAppReply first = files.get("/index.html", "", ""), second = files.get("/index.html", "", "");
+  ASSERT_EQ(second.status, 200);
+  EXPECT_EQ(first.body.get(), second.body.get());  // one copy, however many clients
+  std::filesystem::create_symlink(dir.parent_path() / "outside" / "secret.js", dir / "leak.js");
+  std::filesystem::create_directory_symlink(dir.parent_path() / "outside", dir / "out");
+  std::filesystem::create_symlink(dir / "index.html", dir / "alias.html");
+  EXPECT_EQ(files.get("/leak.js", "", "").status, 404);
+  EXPECT_EQ(files.get("/out/secret.js", "", "").status, 404);
+  EXPECT_EQ(files.get("/alias.html", "", "").status, 200);  // a link that stays inside is fine
 }
 
 TEST_F(WebAppFolder, AChangedFileIsServedAnew) {
@@ -138,7 +151,7 @@ TEST_F(WebAppFolder, AChangedFileIsServedAnew) {
   write("index.html", "new page, longer than before");
   WebAppReply r = files.get("/index.html", "", first);
   EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "new page, longer than before");
+  EXPECT_EQ(r.text(), "new page, longer than before");
   EXPECT_NE(r.headers["ETag"], first);
 }
 

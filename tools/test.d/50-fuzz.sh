@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${JR_FUZZ_SECONDS:-60}"
-names=(reply_dispatch app_events layout config mp3_decoder server_request upload_decoder)
+names=(reply_dispatch app_events layout config mp3_decoder server_request upload_decoder http_framing)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JR_JOBS:-$(nproc)}" --target "${names[@]/#/fuzz_}"
 out=build/fuzz

@@ -70,6 +70,51 @@ TEST_F(FiltersTest, JokesHeardWhileFilteredComeBackWhenAFilterGoesOff) {
   EXPECT_EQ(shown_ids().size(), 10u) << "the snapshot of the not-heard filter is restored";
 }
 
+// Ten jokes, odd ids best; 101 and 102 heard before the first tap, 103 and 104 heard before
+// the step heard_after. Each step is a tap; the ids shown after the last one.
+struct TapSequence {
+  std::vector<std::string> taps;
+  size_t heard_after;
+  std::vector<std::string> shown;
+};
+
+class FilterSequenceTest : public FiltersTest, public ::testing::WithParamInterface<TapSequence> {};
+
+TEST_P(FilterSequenceTest, ShowsTheListsOfItsSnapshots) {
+  const auto& k = GetParam();
+  open_joke("EN", mixed(), 1);
+  mark_heard({101, 102});
+  for (size_t i = 0; i < k.taps.size(); ++i) {
+    if (i == k.heard_after) mark_heard({103, 104});
+    tap_filter(k.taps[i]);
+  }
+  EXPECT_EQ(shown_ids(), k.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, FilterSequenceTest,
+    ::testing::Values(
+        TapSequence{{"button_ear", "button_ear_click"},
+                    1,
+                    {"101", "102", "103", "104", "105", "106", "107", "108", "109", "110"}},
+        // The not-heard snapshot holds the heard set of its moment: 103 and 104 stay.
+        TapSequence{{"button_ear", "button_score", "button_score_click"},
+                    1,
+                    {"103", "104", "105", "106", "107", "108", "109", "110"}},
+        TapSequence{{"button_score", "button_ear", "button_ear_click"},
+                    1,
+                    {"101", "103", "105", "107", "109"}},
+        // 103 and 104 heard after both snapshots: the not-heard list restored still has them.
+        TapSequence{{"button_score", "button_ear", "button_score_click"},
+                    2,
+                    {"103", "104", "105", "106", "107", "108", "109", "110"}},
+        // Both off, then a new first filter: its snapshot takes the heard set of then.
+        TapSequence{
+            {"button_ear", "button_ear_click", "button_ear", "button_score", "button_score_click"},
+            2,
+            {"105", "106", "107", "108", "109", "110"}}),
+    [](const ::testing::TestParamInfo<TapSequence>& i) { return std::to_string(i.index); });
+
 TEST_F(FiltersTest, NoBestJokeGivesTheFunnyMessage) {
   auto list = jokes(3);
   for (auto& j : list) j.plus = "1", j.minus = "0";

@@ -40,6 +40,30 @@ TEST_F(LeaderboardTest, RowsTheirTextsAndTheFirstWindow) {
   EXPECT_EQ(rows_shown(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(LeaderboardTest, CountsAreShownExactlyBeyond32Bits) {
+  struct Case {
+    std::string jokes, votes, line;
+  };
+  const std::vector<Case> cases = {
+      {"3000000000", "4000000000", "3000000000 jokes, score 80, 4000000000 votes"},
+      {"2147483648", "2147483647", "2147483648 jokes, score 80, 2147483647 votes"},
+      {"12", "9007199254740991", "12 jokes, score 80, 9007199254740991 votes"},
+      {"12", "99999999999999999999", "12 jokes, score 80, 9007199254740991 votes"},
+      {"1", "-5", "1 joke, score 80, -5 votes"},
+  };
+  TestTrailer t;
+  for (const auto& k : cases) {
+    TestTeller teller;
+    teller.jokes = k.jokes;
+    teller.votes = k.votes;
+    t.tellers.push_back(teller);
+  }
+  launch_into("EN", jokes(3), t);
+  for (size_t j = 0; j < cases.size(); ++j)
+    EXPECT_EQ(text("container_main_user_score_" + std::to_string(j + 1)), cases[j].line)
+        << cases[j].votes;
+}
+
 TEST_F(LeaderboardTest, SwipeStepsMoveTheWindowAndTheHandleGlides) {
   home_with_tellers(50);
   swipe(platform::SwipeDirection::Up);

@@ -37,5 +37,32 @@ TEST(IdSet, RefusesIdsThatWouldCorruptTheSet) {
   EXPECT_EQ(empty, "|9|");
 }
 
+TEST(IdSet, AddingManyIsAddingOneAfterTheOther) {
+  struct Case {
+    std::string set;
+    std::vector<std::string> ids;
+  };
+  const std::string long_id(65, '7');
+  const Case cases[] = {
+      {"|", {}},
+      {"|", {"5", "7"}},
+      {"", {"9"}},
+      {"|3|12|", {"12", "4", "3", "4", "40"}},
+      {"|1|", {"", "1|2", long_id, "2"}},
+      {"7|5|", {"7", "5"}},  // "7" has no "|" before it: not held, so added
+      {"|5", {"5", "6"}},    // nor "5" here
+      {"||2||", {"2", "", "3"}},
+      {"|10|1|", {"0", "1", "10", "01"}},
+  };
+  for (const auto& k : cases) {
+    std::string one_by_one = k.set;
+    size_t added = 0;
+    for (const auto& id : k.ids) added += id_set::add(one_by_one, id) ? 1 : 0;
+    std::string all = k.set;
+    EXPECT_EQ(id_set::add_all(all, k.ids), added) << k.set;
+    EXPECT_EQ(all, one_by_one) << k.set;
+  }
+}
+
 }  // namespace
 }  // namespace jr::app

@@ -2,6 +2,7 @@
 // the home screen.
 #include <cmath>
 
+#include "app/core/id_set.h"
 #include "support/app_fixture.h"
 
 namespace jr::testing {
@@ -63,17 +64,46 @@ TEST_F(AccessReplyTest, HeardAndVotedIdsWithTheFinalComma) {
   const auto s = edition_store("en_stored_data");
   EXPECT_EQ(s.text("played").value_or(""), "|40|12|");
   EXPECT_EQ(s.text("voted").value_or(""), "|12|");
-  // Saved once per id added.
+  // Both sets merged and committed together, in one save for the whole reply, and durable.
   size_t saves = 0;
   for (const auto& sv : sim().store_backend().saves())
     if (sv.store == "en_stored_data" && (sv.changes.count("played") || sv.changes.count("voted")))
       ++saves;
-  EXPECT_EQ(saves, 3u);
+  EXPECT_EQ(saves, 1u);
+  const auto durable = [this](const char* key) {
+    auto v = sim().store_backend().saved_value("en_stored_data", key);
+    return v ? platform::store_value_text(*v) : std::string();
+  };
+  EXPECT_EQ(durable("played"), "|40|12|");
+  EXPECT_EQ(durable("voted"), "|12|");
   // A second access naming a heard id again leaves the set as it is.
   invoke();
   advance(100);
   reply(access_reply(jokes(2), t));
   EXPECT_EQ(s.text("played").value_or(""), "|40|12|");
+}
+
+TEST_F(AccessReplyTest, ManyHeardIdsCostOneCommit) {
+  // A long-time listener's reply: 500 heard ids and 50 voted, some repeated, onto sets that
+  // hold a few already.
+  sim().store_backend().seed("en_stored_data", "played", std::string("|7|3|"));
+  TestTrailer t;
+  std::string expected_played = "|7|3|";
+  for (int i = 1; i <= 500; ++i) {
+    const int id = i % 250 == 0 ? 3 : 1000 + i % 400;  // repeats, and one held already
+    t.heard += std::to_string(id) + ",";
+    if (i % 10 == 0) t.voted += std::to_string(id) + ",";
+    jr::app::id_set::add(expected_played, std::to_string(id));
+  }
+  launch_into("EN", jokes(2), t);
+  size_t saves = 0;
+  for (const auto& sv : sim().store_backend().saves())
+    if (sv.store == "en_stored_data" && (sv.changes.count("played") || sv.changes.count("voted")))
+      ++saves;
+  EXPECT_EQ(saves, 1u);
+  auto v = sim().store_backend().saved_value("en_stored_data", "played");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(platform::store_value_text(*v), expected_played);
 }
 
 TEST_F(AccessReplyTest, VoteControlsOfTheFirstJoke) {

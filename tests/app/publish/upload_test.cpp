@@ -326,6 +326,35 @@ TEST_F(PublishTest, ServerErrorOrCutReplyLiftsTheCoverAndKeepsTheTake) {
   }
 }
 
+// A listing cut short still listed the joke: the cover lifts, but no error is shown.
+TEST_F(PublishTest, CutListingLiftsTheCoverWithoutAnError) {
+  launch();
+  publish_to_upload();
+  answer(upload(), "trimite|88");
+  EXPECT_FALSE(visible("welcome_screen_en"));
+  EXPECT_NE(text("info"), "Oops! There was an error.. Please try again..");
+  EXPECT_FALSE(countdown_running());
+}
+
+// The upload's handling returns what the reply did.
+TEST_F(PublishTest, TheUploadReplyReturnsWhatItDid) {
+  using app::UploadOutcome;
+  launch();
+  const std::pair<std::string, UploadOutcome> cases[] = {
+      {joke_list_reply("trimite", "88", jokes(4), {}), UploadOutcome::Listed},
+      {"trimite_failed|Titlul nu e bun", UploadOutcome::Refused},
+      {"trimite_approval|91|Your joke waits for approval", UploadOutcome::AwaitsApproval},
+      {"trimite|88", UploadOutcome::ListedCutShort},
+      {"trimite_failed", UploadOutcome::NoUploadAnswer},
+      {"trimite_approval|91", UploadOutcome::NoUploadAnswer},
+      {"db_error", UploadOutcome::NoUploadAnswer},
+  };
+  for (const auto& [reply, outcome] : cases) {
+    SCOPED_TRACE(reply);
+    EXPECT_EQ(app().on_upload_reply(reply), outcome);
+  }
+}
+
 // With a worker the body is made as soon as the take ends, off the app thread: Send then sends
 // that body (the same stream as one made at Send); a Send before it is ready waits for it and
 // goes on when it comes; a new take makes the old encoding void.

@@ -13,9 +13,10 @@
 namespace jr::fixture {
 
 // `pcm` holds `channels` interleaved floats per frame in -1..1. The Info header (length and
-// encoder delay, for gapless decoding) is written into the first frame, as the lame tool does.
+// encoder delay, for gapless decoding) is written into the first frame, as the lame tool does,
+// unless info_header is false (a file whose length only a read through the frames tells).
 inline std::vector<uint8_t> encode_mp3(const std::vector<float>& pcm, int channels, int rate,
-                                       int kbps) {
+                                       int kbps, bool info_header = true) {
   lame_t lame = lame_init();
   if (lame == nullptr) throw std::runtime_error("lame_init failed");
   lame_set_num_channels(lame, channels);
@@ -24,7 +25,7 @@ inline std::vector<uint8_t> encode_mp3(const std::vector<float>& pcm, int channe
   lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
   lame_set_brate(lame, kbps);
   lame_set_quality(lame, 5);
-  lame_set_bWriteVbrTag(lame, 1);
+  lame_set_bWriteVbrTag(lame, info_header ? 1 : 0);
   if (lame_init_params(lame) < 0) {
     lame_close(lame);
     throw std::runtime_error("lame_init_params failed");
@@ -53,7 +54,8 @@ inline std::vector<uint8_t> encode_mp3(const std::vector<float>& pcm, int channe
   // The Info frame goes over the placeholder lame left at the start.
   std::vector<uint8_t> tag(4096);
   const size_t tag_size = lame_get_lametag_frame(lame, tag.data(), tag.size());
-  if (tag_size > 0 && tag_size <= out.size()) std::memcpy(out.data(), tag.data(), tag_size);
+  if (info_header && tag_size > 0 && tag_size <= out.size())
+    std::memcpy(out.data(), tag.data(), tag_size);
   lame_close(lame);
   return out;
 }

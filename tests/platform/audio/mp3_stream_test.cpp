@@ -61,14 +61,15 @@ struct FileCase {
   // After a seek, the floats are the unbroken decoding's to the bit; otherwise (MPEG-2 rates
   // brought to 44,100 Hz by libmpg123's resampler) each may differ in its last bit.
   bool bit_exact_after_seek = true;
+  bool info_header = true;  // false: no Info frame, the length is the frames' own
 };
 
 class Mp3StreamFiles : public ::testing::TestWithParam<FileCase> {
  protected:
   void SetUp() override {
     const FileCase c = GetParam();
-    mp3 = shared(
-        fixture::encode_mp3(busy_signal(c.rate * 6, c.channels), c.channels, c.rate, c.kbps));
+    mp3 = shared(fixture::encode_mp3(busy_signal(c.rate * 6, c.channels), c.channels, c.rate,
+                                     c.kbps, c.info_header));
     const DecodeResult w = decode_mp3(*mp3);
     ASSERT_TRUE(w.sound) << w.error;
     whole = w.sound;
@@ -116,13 +117,15 @@ TEST_P(Mp3StreamFiles, AfterASeekTheFramesAreThoseOfTheWholeDecoding) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Mp3StreamFiles,
-                         ::testing::Values(FileCase{"mono_64k", 1, 44100, 64},
-                                           FileCase{"stereo_128k", 2, 44100, 128},
-                                           FileCase{"mono_32k", 1, 44100, 32},
-                                           FileCase{"mono_22050_resampled", 1, 22050, 32, false},
-                                           FileCase{"stereo_48000_resampled", 2, 48000, 96}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Mp3StreamFiles,
+    ::testing::Values(FileCase{"mono_64k", 1, 44100, 64}, FileCase{"stereo_128k", 2, 44100, 128},
+                      FileCase{"mono_32k", 1, 44100, 32},
+                      FileCase{"mono_22050_resampled", 1, 22050, 32, false},
+                      FileCase{"stereo_48000_resampled", 2, 48000, 96},
+                      FileCase{"mono_64k_no_info", 1, 44100, 64, true, false},
+                      FileCase{"stereo_128k_no_info", 2, 44100, 128, true, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Mp3Stream, AWorkerKeepsTheWindowFullWhileTheReaderReads) {
   const auto mp3 = shared(fixture::encode_mp3(busy_signal(10 * 44100, 1), 1, 44100, 64));

@@ -9,6 +9,9 @@ namespace jr::server::test {
 class RawClient {
  public:
   explicit RawClient(int port);  // connects to 127.0.0.1:port; ok() tells whether it did
+  // From a chosen loopback source address ("127.0.0.2"), and with a receive buffer of that many
+  // bytes when receive_buffer > 0 (a client that never reads then holds little in its kernel).
+  RawClient(int port, const std::string& source, int receive_buffer = 0);
   ~RawClient();
   RawClient(RawClient&& other) noexcept;
   RawClient(const RawClient&) = delete;
