@@ -25,12 +25,14 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = desktop::parse_options(args, &error);
   if (!options) {
-    bool help = error == desktop::kUsage;
-    std::fprintf(help ? stdout : stderr, "%s%s", help ? "" : ("jokeradio: " + error + "\n").c_str(),
-                 help ? error.c_str() : desktop::kUsage);
-    return help ? 0 : 2;
+    std::fprintf(stderr, "jokeradio: %s\n%s", error.c_str(), desktop::kUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(desktop::kUsage, stdout);
+    return 0;
   }
   desktop::DesktopApp app(std::move(*options), jr::app::controller_factory());
-  if (!app.start()) return 1;
+  if (!app.start()) return 1;  // start() printed why
   return app.run();
 }

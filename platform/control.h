@@ -1,5 +1,5 @@
 // One named element of the screen: plain data that the app writes and the renderer draws.
-// The same struct serves the simulator and the desktop renderer; nothing here draws.
+// The same struct serves the simulator and both renderers (desktop, web); nothing here draws.
 #pragma once
 
 #include <cstdint>

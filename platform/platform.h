@@ -1,5 +1,5 @@
-// Everything the app runs on, handed to the controller at construction. The simulator and the
-// desktop each build one of these from their own devices.
+// Everything the app runs on, handed to the controller at construction. Each platform (the
+// simulator, the desktop, the web) opens its devices and the app host (app_host.h) builds this.
 //
 // The lifetime rule: a platform outlives its controller, and its devices may still hold
 // callbacks of the controller when it goes (a request in flight, a timer, a tween, a channel's
@@ -22,6 +22,7 @@
 #include "platform/devices/facebook_sdk.h"
 #include "platform/devices/http_client.h"
 #include "platform/devices/microphone.h"
+#include "platform/devices/stream_opener.h"
 #include "platform/devices/take_journal.h"
 #include "platform/input/input.h"
 #include "platform/media_cache.h"

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace jr::platform {
 
@@ -78,17 +81,512 @@ std::string number_text(double v) {
 // A scripted swipe: a stroke of 120 px in 150 ms through the stage's centre.
 constexpr double kSwipeTravel = 120, kSwipeMs = 150;
 
+// One entry per condition of wait-until and expect: its word, how its words are read, when a
+// control meets it and how the condition is written back in a failure.
+struct ConditionKind {
+  const char* word;
+  // Reads the words after the condition (a wait-until's time-out already cut off); false when
+  // they do not fit, with the step's word and `needs` as the reason.
+  bool (*parse)(std::string& rest, ScriptStep& s);
+  const char* needs;
+  bool absent_meets;  // an absent control meets it (only hidden does)
+  bool (*meets)(const Control& c, const ScriptStep& s);
+  std::string (*arguments)(const ScriptStep& s);  // after the condition in a failure
+};
+
+bool nothing_after(std::string& rest, ScriptStep&) {
+  return trim(rest).empty();
+}
+std::string no_arguments(const ScriptStep&) {
+  return {};
+}
+std::string quoted_text(const ScriptStep& s) {
+  return " \"" + s.text + "\"";
+}
+
+const ConditionKind kConditions[] = {
+    {"visible", nothing_after, nullptr, false,
+     [](const Control& c, const ScriptStep&) { return c.visible; }, no_arguments},
+    {"hidden", nothing_after, nullptr, true,
+     [](const Control& c, const ScriptStep&) { return !c.visible; }, no_arguments},
+    {"text",
+     [](std::string& rest, ScriptStep& s) {
+       s.text = unescape(trim(rest));
+       return true;
+     },
+     nullptr, false, [](const Control& c, const ScriptStep& s) { return trim(c.text) == s.text; },
+     quoted_text},
+    {"text-exact",
+     [](std::string& rest, ScriptStep& s) {
+       s.text = unescape(rest);
+       return true;
+     },
+     nullptr, false, [](const Control& c, const ScriptStep& s) { return c.text == s.text; },
+     quoted_text},
+    {"at",
+     [](std::string& rest, ScriptStep& s) {
+       return to_number(word(rest), s.dx) && to_number(word(rest), s.dy) && trim(rest).empty();
+     },
+     "at needs X and Y", false,
+     [](const Control& c, const ScriptStep& s) {
+       return std::fabs(c.x - s.dx) < 0.5 && std::fabs(c.y - s.dy) < 0.5;
+     },
+     [](const ScriptStep& s) { return " " + number_text(s.dx) + " " + number_text(s.dy); }},
+    {"alpha",
+     [](std::string& rest, ScriptStep& s) {
+       return to_number(word(rest), s.number) && trim(rest).empty();
+     },
+     "alpha needs a number", false,
+     [](const Control& c, const ScriptStep& s) { return std::fabs(c.alpha - s.number) < 0.005; },
+     [](const ScriptStep& s) { return " " + number_text(s.number); }},
+    {"colour",
+     [](std::string& rest, ScriptStep& s) {
+       return to_colour(word(rest), s.number) && trim(rest).empty();
+     },
+     "colour needs RRGGBB", false,
+     [](const Control& c, const ScriptStep& s) {
+       return shown_colour(c) == static_cast<uint32_t>(s.number);
+     },
+     [](const ScriptStep& s) { return " " + hex6(static_cast<uint32_t>(s.number)); }},
+};
+
+const ConditionKind* condition_named(const std::string& word) {
+  for (const auto& k : kConditions)
+    if (word == k.word) return &k;
+  return nullptr;
+}
+
+// The condition as a failure writes it: "NAME text \"...\"".
+std::string condition_text(const ScriptStep& s) {
+  const ConditionKind* k = condition_named(s.condition);
+  return s.name + " " + s.condition + (k ? k->arguments(s) : std::string());
+}
+
+// wait-until and expect: NAME CONDITION [ARGUMENTS] (and a wait-until's time-out last).
+bool parse_condition_step(const std::string& cmd, std::string& rest, ScriptStep& s,
+                          std::string& why) {
+  s.name = word(rest);
+  if (s.name.empty()) {
+    why = cmd + " needs a control name";
+    return false;
+  }
+  s.condition = word(rest);
+  const ConditionKind* k = condition_named(s.condition);
+  if (k == nullptr) {
+    why = cmd + " needs visible, hidden, text, text-exact, at, alpha or colour";
+    return false;
+  }
+  if (s.op == ScriptStep::Op::WaitUntil) {
+    // The time-out is the last word; text-exact keeps every blank before the one ahead of it.
+    const size_t end = rest.find_last_not_of(" \t");
+    const size_t cut = end == std::string::npos ? std::string::npos : rest.find_last_of(" \t", end);
+    const std::string ms = end == std::string::npos   ? std::string()
+                           : cut == std::string::npos ? rest.substr(0, end + 1)
+                                                      : rest.substr(cut + 1, end - cut);
+    if (!to_number(ms, s.number)) {
+      why = "wait-until ends with a time-out in milliseconds";
+      return false;
+    }
+    rest = cut == std::string::npos ? std::string() : rest.substr(0, cut);
+  }
+  if (!k->parse(rest, s)) {
+    why = k->needs ? cmd + " " + k->needs : "unexpected words after " + s.condition;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// What a step sees while it runs: the host, the clock, its control and the runner's wait.
+struct ScriptTurn {
+  ScriptRunner& runner;
+  ScriptHost& host;
+  double now_ms;
+  const ScriptStep& s;
+
+  Stage& stage() { return host.stage(); }
+  PointerRules& pointer() { return host.pointer(); }
+  const Control* control() { return s.name.empty() ? nullptr : stage().find(s.name); }
+  std::string describe() { return describe_control(control(), s.name); }
+  void fail(const std::string& why) { runner.fail(s, why); }
+  std::string resolve(const std::string& path) const { return runner.resolve(path); }
+  bool& waiting() { return runner.waiting_; }
+  double& wait_until_ms() { return runner.wait_until_ms_; }
+  // A finger on the named control, where a person would put it; a failure when there is none.
+  std::optional<StagePoint> point_of(const std::string& verb) {
+    std::string why;
+    auto p = touch_point(stage(), s.name, &why);
+    if (!p) fail("cannot " + verb + " " + s.name + ": " + why);
+    return p;
+  }
+};
+
+namespace {
+
+// How a step's turn ended.
+enum class Went {
+  Waiting,  // not yet over: the runner comes back to it next turn
+  Passed,   // over without an action: the next step runs in this turn
+  Acted,    // an action ran: the next step runs next turn
+  Quit,     // the script ends here
+};
+
+// One entry per step kind: the word that starts its line, how the rest of the line is read, how
+// it runs, and how platform/README.md's table writes it and what it does.
+struct StepKind {
+  const char* word;
+  ScriptStep::Op op;
+  // Reads the words after the step's own into s; false with why on a bad line.
+  bool (*parse)(const std::string& cmd, std::string& rest, ScriptStep& s, std::string& why);
+  Went (*run)(ScriptTurn& t);
+  const char* usage;
+  const char* what;
+};
+
+bool fails(std::string& why, std::string text) {
+  why = std::move(text);
+  return false;
+}
+
+bool no_words(const std::string&, std::string&, ScriptStep&, std::string&) {
+  return true;
+}
+
+bool control_name(const std::string& cmd, std::string& rest, ScriptStep& s, std::string& why) {
+  s.name = word(rest);
+  return !s.name.empty() || fails(why, cmd + " needs a control name");
+}
+
+bool file_name(const std::string& cmd, std::string& rest, ScriptStep& s, std::string& why) {
+  s.name = trim(rest);
+  return !s.name.empty() || fails(why, cmd + " needs a file");
+}
+
+// Shared by wait and wait-until: the clock runs on until the end of the wait (or the condition).
+Went wait_for(ScriptTurn& t, bool until) {
+  if (!t.waiting()) {
+    t.waiting() = true;
+    t.wait_until_ms() = t.now_ms + t.s.number;
+  }
+  if (until && control_meets(t.control(), t.s)) {
+    t.waiting() = false;
+    return Went::Passed;
+  }
+  if (t.now_ms < t.wait_until_ms()) return Went::Waiting;
+  t.waiting() = false;
+  if (until)
+    t.fail("waited " + std::to_string(static_cast<long>(t.s.number)) + " ms for " +
+           condition_text(t.s) + "; " + t.describe());
+  return Went::Passed;
+}
+
+// Reports the outcome of a host call that writes a file: the name on stdout, else a failure.
+Went wrote(ScriptTurn& t, bool ok, const char* what, const char* printed) {
+  if (!ok)
+    t.fail(std::string("cannot ") + what + t.s.name);
+  else
+    std::printf("%s %s\n", printed, t.s.name.c_str());
+  return Went::Acted;
+}
+
+constexpr std::pair<const char*, NavKey> kNavKeys[] = {{"tab", NavKey::Tab},
+                                                       {"shift-tab", NavKey::Tab},
+                                                       {"enter", NavKey::Enter},
+                                                       {"space", NavKey::Space},
+                                                       {"backspace", NavKey::Backspace},
+                                                       {"left", NavKey::Left},
+                                                       {"right", NavKey::Right},
+                                                       {"up", NavKey::Up},
+                                                       {"down", NavKey::Down}};
+constexpr const char* kSwipeWords[] = {"left", "right", "up", "down"};
+
+using Op = ScriptStep::Op;
+
+const StepKind kSteps[] = {
+    {"tap", Op::Tap, control_name,
+     [](ScriptTurn& t) {
+       if (auto p = t.point_of("tap")) {
+         t.pointer().pointer_down(p->x, p->y, t.now_ms);
+         t.pointer().pointer_up(p->x, p->y, t.now_ms);
+       }
+       return Went::Acted;
+     },
+     "tap NAME",
+     "a finger down and up at NAME's touch point; fails when NAME is hidden, covered or takes no "
+     "touches"},
+    {"tap-at", Op::TapAt,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       return (to_number(word(rest), s.dx) && to_number(word(rest), s.dy) && trim(rest).empty()) ||
+              fails(why, "tap-at needs X and Y");
+     },
+     [](ScriptTurn& t) {
+       t.pointer().pointer_down(t.s.dx, t.s.dy, t.now_ms);
+       t.pointer().pointer_up(t.s.dx, t.s.dy, t.now_ms);
+       return Went::Acted;
+     },
+     "tap-at X Y", "a finger down and up at a stage point"},
+    {"press", Op::Press, control_name,
+     [](ScriptTurn& t) {
+       if (auto p = t.point_of("press")) t.pointer().pointer_down(p->x, p->y, t.now_ms);
+       return Went::Acted;
+     },
+     "press NAME", "the finger down on NAME (kept down)"},
+    {"lift", Op::Lift, control_name,
+     [](ScriptTurn& t) {
+       // The finger moves onto the control and comes up there (a tap when it was not down).
+       PointerRules& pointer = t.pointer();
+       if (auto p = t.point_of("lift on")) {
+         if (!pointer.pointer_is_down()) pointer.pointer_down(p->x, p->y, t.now_ms);
+         pointer.pointer_move(p->x, p->y, t.now_ms);
+         pointer.pointer_up(p->x, p->y, t.now_ms);
+       } else {
+         pointer.pointer_cancel();
+       }
+       return Went::Acted;
+     },
+     "lift NAME", "moved onto NAME and lifted there (a tap when it was not down)"},
+    {"swipe", Op::Swipe,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       const std::string d = word(rest);
+       for (size_t i = 0; i < std::size(kSwipeWords); ++i)
+         if (d == kSwipeWords[i]) {
+           s.number = static_cast<double>(i);
+           return true;
+         }
+       return fails(why, "swipe needs left, right, up or down");
+     },
+     [](ScriptTurn& t) {
+       // A quick stroke through the stage's centre.
+       static const double dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+       const auto d = static_cast<size_t>(t.s.number);
+       const double cx = t.stage().width() / 2, cy = t.stage().height() / 2;
+       const double dx = dirs[d][0] * kSwipeTravel, dy = dirs[d][1] * kSwipeTravel;
+       play_stroke(t.pointer(),
+                   straight_stroke(cx - dx / 2, cy - dy / 2, dx, dy, t.now_ms, kSwipeMs));
+       return Went::Acted;
+     },
+     "swipe left|right|up|down", "a stroke of 120 px in 150 ms through the stage's centre"},
+    {"drag", Op::Drag,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       s.number = 300;
+       s.name = word(rest);
+       std::string ms;
+       return (!s.name.empty() && to_number(word(rest), s.dx) && to_number(word(rest), s.dy) &&
+               ((ms = word(rest)).empty() || to_number(ms, s.number))) ||
+              fails(why, "drag needs a control, DX and DY (and optionally milliseconds)");
+     },
+     [](ScriptTurn& t) {
+       if (auto p = t.point_of("drag"))
+         play_stroke(t.pointer(),
+                     straight_stroke(p->x, p->y, t.s.dx, t.s.dy, t.now_ms, t.s.number));
+       return Went::Acted;
+     },
+     "drag NAME DX DY [MS]",
+     "down on NAME, moved by DX, DY in ten steps and lifted after MS (300 by default); a quick "
+     "long stroke is a swipe too, unless the press started a drag"},
+    {"focus", Op::Focus, control_name,
+     [](ScriptTurn& t) {
+       if (t.control() == nullptr)
+         t.fail(t.describe());
+       else
+         t.pointer().focus(t.s.name);
+       return Went::Acted;
+     },
+     "focus NAME", "focus an input"},
+    {"type", Op::Type,
+     [](const std::string& cmd, std::string& rest, ScriptStep& s, std::string& why) {
+       if (!control_name(cmd, rest, s, why)) return false;
+       s.text = unescape(trim(rest));
+       return true;
+     },
+     [](ScriptTurn& t) {
+       if (t.control() == nullptr) {
+         t.fail(t.describe());
+       } else {
+         t.pointer().focus(t.s.name);
+         t.pointer().text_typed(t.s.text);
+       }
+       return Went::Acted;
+     },
+     "type NAME TEXT", "focus an input and type into it (filtered as typed by hand)"},
+    {"key", Op::Key,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       s.name = word(rest);
+       return (!s.name.empty() && to_number(word(rest), s.number)) ||
+              fails(why, "key needs a control and a key code");
+     },
+     [](ScriptTurn& t) {
+       if (t.control() == nullptr) {
+         t.fail(t.describe());
+       } else {
+         t.pointer().focus(t.s.name);
+         t.pointer().key(static_cast<int>(t.s.number));
+       }
+       return Went::Acted;
+     },
+     "key NAME CODE", "focus an input and press a key code in it (13 Enter, 8 backspace)"},
+    {"keyboard", Op::Keyboard,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       const std::string k = word(rest);
+       for (const auto& [key_name, key] : kNavKeys)
+         if (k == key_name) {
+           s.number = static_cast<double>(key);
+           s.dx = k == "shift-tab" ? 1 : 0;
+           return true;
+         }
+       return fails(why, "keyboard needs tab, shift-tab, enter, space, backspace or an arrow");
+     },
+     [](ScriptTurn& t) {
+       // The ring lives in the stage, so this is the same focus the platform's keys move.
+       KeyboardFocus keys(t.stage(), t.pointer());
+       keys.on_key(static_cast<NavKey>(static_cast<int>(t.s.number)), t.s.dx != 0, t.now_ms);
+       return Went::Acted;
+     },
+     "keyboard tab|shift-tab|enter|space|backspace|left|right|up|down",
+     "a key of the keyboard's own focus ring (platform/input/keyboard_focus.h)"},
+    {"wait", Op::Wait,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       return (to_number(word(rest), s.number) && s.number >= 0) ||
+              fails(why, "wait needs milliseconds");
+     },
+     [](ScriptTurn& t) { return wait_for(t, false); }, "wait MS", "let MS pass"},
+    {"wait-until", Op::WaitUntil, parse_condition_step,
+     [](ScriptTurn& t) { return wait_for(t, true); }, "wait-until NAME CONDITION MS",
+     "wait until NAME meets CONDITION (below), at most MS"},
+    {"expect", Op::Expect, parse_condition_step,
+     [](ScriptTurn& t) {
+       if (!control_meets(t.control(), t.s))
+         t.fail("expected " + condition_text(t.s) + "; " + t.describe());
+       return Went::Acted;
+     },
+     "expect NAME CONDITION", "NAME meets CONDITION now"},
+    {"expect-link", Op::ExpectLink,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       s.name = trim(rest);
+       return !s.name.empty() || fails(why, "expect-link needs a link");
+     },
+     [](ScriptTurn& t) {
+       const auto links = t.host.opened_links();
+       // A trailing "*" stands for any rest (a port or id the script cannot know).
+       const std::string& name = t.s.name;
+       const bool prefix = name.back() == '*';
+       const std::string want = prefix ? name.substr(0, name.size() - 1) : name;
+       bool found = false;
+       for (const auto& l : links) found = found || (prefix ? l.rfind(want, 0) == 0 : l == want);
+       if (!found) {
+         std::string all;
+         for (const auto& l : links) all += (all.empty() ? "" : ", ") + l;
+         t.fail("the app opened no link " + name +
+                " (opened: " + (all.empty() ? std::string("none") : all) + ")");
+       }
+       return Went::Acted;
+     },
+     "expect-link URL",
+     "the app opened the link URL (any time before); a trailing `*` matches any rest"},
+    {"expect-store", Op::ExpectStore,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       s.name = word(rest);
+       if (s.name.empty()) return fails(why, "expect-store needs a key and a value");
+       s.text = unescape(trim(rest));
+       return true;
+     },
+     [](ScriptTurn& t) {
+       const std::string& name = t.s.name;
+       const size_t colon = name.find(':');
+       const std::string store =
+           colon == std::string::npos ? std::string("main_stored_data") : name.substr(0, colon);
+       const std::string key = colon == std::string::npos ? name : name.substr(colon + 1);
+       const auto v = t.host.persisted(store, key);
+       if (!v || *v != t.s.text)
+         t.fail("expected " + store + " " + key + " persisted as \"" + t.s.text + "\"; it is " +
+                (v ? "\"" + *v + "\"" : std::string("absent")));
+       return Went::Acted;
+     },
+     "expect-store [STORE:]KEY VALUE",
+     "the store backend persisted VALUE for KEY (store `main_stored_data` unless named)"},
+    {"dump", Op::Dump, file_name,
+     [](ScriptTurn& t) {
+       return wrote(t, t.host.write_file(t.s.name, dump_stage_json(t.stage())), "write ", "dump");
+     },
+     "dump FILE.json", "writes every control's drawn state (below)"},
+    {"screenshot", Op::Screenshot, file_name,
+     [](ScriptTurn& t) {
+       return wrote(t, t.host.screenshot(t.s.name), "save the screenshot ", "screenshot");
+     },
+     "screenshot FILE.png", "the frame as it is drawn (platforms that draw)"},
+    {"mic", Op::Mic, file_name,
+     [](ScriptTurn& t) {
+       std::string err;
+       if (!t.host.feed_mic(t.resolve(t.s.name), &err))
+         t.fail("cannot feed " + t.s.name + " to the microphone: " + err);
+       return Went::Acted;
+     },
+     "mic FILE.wav", "the microphone's samples come from the WAV (beside the script unless found)"},
+    {"invoke", Op::Invoke,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string&) {
+       s.name = trim(rest);
+       s.has_argument = !s.name.empty();
+       return true;
+     },
+     [](ScriptTurn& t) {
+       t.host.invoke(t.s.has_argument ? std::vector<std::string>{t.s.name}
+                                      : std::vector<std::string>{});
+       return Went::Acted;
+     },
+     "invoke [ARG]", "the app is invoked (with a link)"},
+    {"deactivate", Op::Deactivate, no_words,
+     [](ScriptTurn& t) {
+       t.host.deactivate();
+       return Went::Acted;
+     },
+     "deactivate", "the app leaves the foreground"},
+    {"ad-fail-next", Op::AdFailNext,
+     [](const std::string&, std::string& rest, ScriptStep& s, std::string& why) {
+       const std::string code = word(rest);
+       s.number = 3;
+       return code.empty() || to_number(code, s.number) ||
+              fails(why, "ad-fail-next takes an error code");
+     },
+     [](ScriptTurn& t) {
+       t.host.ad_fail_next(static_cast<int>(t.s.number));
+       return Went::Acted;
+     },
+     "ad-fail-next [CODE]", "the next advert fails to load (code 3 by default)"},
+    {"quit", Op::Quit, no_words, [](ScriptTurn&) { return Went::Quit; }, "quit", "ends the run"},
+};
+
+const StepKind* step_named(const std::string& word) {
+  for (const auto& k : kSteps)
+    if (word == k.word) return &k;
+  return nullptr;
+}
+
+const StepKind& step_kind(Op op) {
+  for (const auto& k : kSteps)
+    if (k.op == op) return k;
+  throw std::logic_error("script: a step kind without an entry");
+}
+
+}  // namespace
+
+std::vector<ScriptStepDoc> script_step_docs() {
+  std::vector<ScriptStepDoc> out;
+  for (const auto& k : kSteps) out.push_back({k.usage, k.what});
+  return out;
+}
+
+std::vector<std::string> script_condition_words() {
+  std::vector<std::string> out;
+  for (const auto& k : kConditions) out.emplace_back(k.word);
+  return out;
+}
 
 std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std::string* error) {
   std::vector<ScriptStep> steps;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
-  auto bad = [&](const std::string& why) -> std::optional<std::vector<ScriptStep>> {
-    if (error) *error = "line " + std::to_string(line) + ": " + why;
-    return std::nullopt;
-  };
   while (std::getline(in, raw)) {
     ++line;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -97,150 +595,19 @@ std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std
     if (start == std::string::npos || raw[start] == '#') continue;
     std::string rest = raw.substr(start);
     const std::string cmd = word(rest);
+    const StepKind* kind = step_named(cmd);
     ScriptStep s{};
     s.line = line;
-    auto need_name = [&]() -> bool {
-      s.name = word(rest);
-      return !s.name.empty();
-    };
-    if (cmd == "tap" || cmd == "press" || cmd == "lift" || cmd == "focus") {
-      s.op = cmd == "tap"     ? ScriptStep::Op::Tap
-             : cmd == "press" ? ScriptStep::Op::Press
-             : cmd == "lift"  ? ScriptStep::Op::Lift
-                              : ScriptStep::Op::Focus;
-      if (!need_name()) return bad(cmd + " needs a control name");
-    } else if (cmd == "tap-at") {
-      s.op = ScriptStep::Op::TapAt;
-      if (!to_number(word(rest), s.dx) || !to_number(word(rest), s.dy) || !trim(rest).empty())
-        return bad("tap-at needs X and Y");
-    } else if (cmd == "swipe") {
-      s.op = ScriptStep::Op::Swipe;
-      const std::string d = word(rest);
-      if (d == "left")
-        s.number = 0;
-      else if (d == "right")
-        s.number = 1;
-      else if (d == "up")
-        s.number = 2;
-      else if (d == "down")
-        s.number = 3;
-      else
-        return bad("swipe needs left, right, up or down");
-    } else if (cmd == "keyboard") {
-      // keyboard tab|shift-tab|enter|space|backspace|left|right|up|down
-      s.op = ScriptStep::Op::Keyboard;
-      static const std::pair<const char*, NavKey> keys[] = {{"tab", NavKey::Tab},
-                                                            {"shift-tab", NavKey::Tab},
-                                                            {"enter", NavKey::Enter},
-                                                            {"space", NavKey::Space},
-                                                            {"backspace", NavKey::Backspace},
-                                                            {"left", NavKey::Left},
-                                                            {"right", NavKey::Right},
-                                                            {"up", NavKey::Up},
-                                                            {"down", NavKey::Down}};
-      const std::string k = word(rest);
-      bool known = false;
-      for (const auto& [key_name, key] : keys) {
-        if (k == key_name) {
-          s.number = static_cast<double>(key);
-          s.dx = k == "shift-tab" ? 1 : 0;
-          known = true;
-        }
-      }
-      if (!known) return bad("keyboard needs tab, shift-tab, enter, space, backspace or an arrow");
-    } else if (cmd == "type") {
-      s.op = ScriptStep::Op::Type;
-      if (!need_name()) return bad("type needs a control name");
-      s.text = unescape(trim(rest));
-    } else if (cmd == "key") {
-      s.op = ScriptStep::Op::Key;
-      if (!need_name() || !to_number(word(rest), s.number))
-        return bad("key needs a control and a key code");
-    } else if (cmd == "wait") {
-      s.op = ScriptStep::Op::Wait;
-      if (!to_number(word(rest), s.number) || s.number < 0) return bad("wait needs milliseconds");
-    } else if (cmd == "wait-until" || cmd == "expect") {
-      const bool until = cmd == "wait-until";
-      s.op = until ? ScriptStep::Op::WaitUntil : ScriptStep::Op::Expect;
-      if (!need_name()) return bad(cmd + " needs a control name");
-      s.condition = word(rest);
-      const std::string& k = s.condition;
-      if (k != "visible" && k != "hidden" && k != "text" && k != "text-exact" && k != "at" &&
-          k != "alpha" && k != "colour")
-        return bad(cmd + " needs visible, hidden, text, text-exact, at, alpha or colour");
-      if (until) {
-        // The time-out is the last word; text-exact keeps every blank before the one ahead of it.
-        const size_t end = rest.find_last_not_of(" \t");
-        const size_t cut =
-            end == std::string::npos ? std::string::npos : rest.find_last_of(" \t", end);
-        const std::string ms = end == std::string::npos   ? std::string()
-                               : cut == std::string::npos ? rest.substr(0, end + 1)
-                                                          : rest.substr(cut + 1, end - cut);
-        if (!to_number(ms, s.number)) return bad("wait-until ends with a time-out in milliseconds");
-        rest = cut == std::string::npos ? std::string() : rest.substr(0, cut);
-      }
-      if (k == "text") {
-        s.text = unescape(trim(rest));
-      } else if (k == "text-exact") {
-        s.text = unescape(rest);
-      } else if (k == "at") {
-        if (!to_number(word(rest), s.dx) || !to_number(word(rest), s.dy) || !trim(rest).empty())
-          return bad(cmd + " at needs X and Y");
-      } else if (k == "alpha") {
-        if (!to_number(word(rest), s.number) || !trim(rest).empty())
-          return bad(cmd + " alpha needs a number");
-      } else if (k == "colour") {
-        if (!to_colour(word(rest), s.number) || !trim(rest).empty())
-          return bad(cmd + " colour needs RRGGBB");
-      } else if (!trim(rest).empty()) {
-        return bad("unexpected words after " + k);
-      }
-    } else if (cmd == "expect-link") {
-      s.op = ScriptStep::Op::ExpectLink;
-      s.name = trim(rest);
-      if (s.name.empty()) return bad("expect-link needs a link");
-    } else if (cmd == "expect-store") {
-      // expect-store [STORE:]KEY VALUE: the store is main_stored_data unless named.
-      s.op = ScriptStep::Op::ExpectStore;
-      if (!need_name()) return bad("expect-store needs a key and a value");
-      s.text = unescape(trim(rest));
-    } else if (cmd == "mic" || cmd == "screenshot" || cmd == "dump") {
-      s.op = cmd == "mic"          ? ScriptStep::Op::Mic
-             : cmd == "screenshot" ? ScriptStep::Op::Screenshot
-                                   : ScriptStep::Op::Dump;
-      s.name = trim(rest);
-      if (s.name.empty()) return bad(cmd + " needs a file");
-    } else if (cmd == "invoke") {
-      s.op = ScriptStep::Op::Invoke;
-      s.name = trim(rest);
-      s.has_argument = !s.name.empty();
-    } else if (cmd == "drag") {
-      // drag NAME DX DY [MS]: a finger down on the control, moved by (DX, DY) in ten steps over
-      // MS (300 by default) and lifted; quick long strokes are swipes as well (unless a drag).
-      s.op = ScriptStep::Op::Drag;
-      s.number = 300;
-      std::string ms;
-      if (!need_name() || !to_number(word(rest), s.dx) || !to_number(word(rest), s.dy) ||
-          (!(ms = word(rest)).empty() && !to_number(ms, s.number)))
-        return bad("drag needs a control, DX and DY (and optionally milliseconds)");
-    } else if (cmd == "deactivate") {
-      s.op = ScriptStep::Op::Deactivate;
-    } else if (cmd == "quit") {
-      s.op = ScriptStep::Op::Quit;
-    } else if (cmd == "ad-fail-next") {
-      s.op = ScriptStep::Op::AdFailNext;
-      const std::string code = word(rest);
-      s.number = 3;
-      if (!code.empty() && !to_number(code, s.number))
-        return bad("ad-fail-next takes an error code");
-    } else {
-      return bad("unknown step \"" + cmd + "\"");
+    std::string why = "unknown step \"" + cmd + "\"";
+    if (kind != nullptr) s.op = kind->op;
+    if (kind == nullptr || !kind->parse(cmd, rest, s, why)) {
+      if (error) *error = "line " + std::to_string(line) + ": " + why;
+      return std::nullopt;
     }
     steps.push_back(std::move(s));
   }
   return steps;
 }
-
 uint32_t shown_colour(const Control& c) {
   switch (c.kind) {
     case ControlKind::Text:
@@ -256,18 +623,11 @@ uint32_t shown_colour(const Control& c) {
 }
 
 bool control_meets(const Control* c, const ScriptStep& s) {
-  const std::string& k = s.condition;
-  if (k == "hidden") return c == nullptr || !c->visible;
-  if (c == nullptr) return false;
-  if (k == "visible") return c->visible;
-  if (k == "text") return trim(c->text) == s.text;
-  if (k == "text-exact") return c->text == s.text;
-  if (k == "at") return std::fabs(c->x - s.dx) < 0.5 && std::fabs(c->y - s.dy) < 0.5;
-  if (k == "alpha") return std::fabs(c->alpha - s.number) < 0.005;
-  if (k == "colour") return shown_colour(*c) == static_cast<uint32_t>(s.number);
-  return false;
+  const ConditionKind* k = condition_named(s.condition);
+  if (k == nullptr) return false;
+  if (c == nullptr) return k->absent_meets;
+  return k->meets(*c, s);
 }
-
 std::string describe_control(const Control* c, const std::string& name) {
   if (c == nullptr) return "no control named " + name;
   return name + " is " + (c->visible ? "visible" : "hidden") + " at " + number_text(c->x) + " " +
@@ -328,176 +688,21 @@ double ScriptRunner::next_due_ms(double now_ms) const {
 
 bool ScriptRunner::run(double now_ms, ScriptHost& host) {
   while (next_ < steps_.size()) {
-    const ScriptStep& s = steps_[next_];
-    Stage& stage = host.stage();
-    PointerRules& pointer = host.pointer();
-    const Control* c = s.name.empty() ? nullptr : stage.find(s.name);
-    auto describe = [&]() { return describe_control(c, s.name); };
-    auto condition = [&]() {
-      std::string out = s.name + " " + s.condition;
-      if (s.condition == "text" || s.condition == "text-exact") out += " \"" + s.text + "\"";
-      if (s.condition == "at") out += " " + number_text(s.dx) + " " + number_text(s.dy);
-      if (s.condition == "alpha") out += " " + number_text(s.number);
-      if (s.condition == "colour") out += " " + hex6(static_cast<uint32_t>(s.number));
-      return out;
-    };
-    if (s.op == ScriptStep::Op::Wait || s.op == ScriptStep::Op::WaitUntil) {
-      if (!waiting_) {
-        waiting_ = true;
-        wait_until_ms_ = now_ms + s.number;
-      }
-      if (s.op == ScriptStep::Op::WaitUntil && control_meets(c, s)) {
-        waiting_ = false;
+    ScriptTurn turn{*this, host, now_ms, steps_[next_]};
+    switch (step_kind(turn.s.op).run(turn)) {
+      case Went::Waiting:
+        return true;  // come back next turn
+      case Went::Passed:
         ++next_;
         continue;
-      }
-      if (now_ms < wait_until_ms_) return true;  // come back next turn
-      waiting_ = false;
-      if (s.op == ScriptStep::Op::WaitUntil)
-        fail(s, "waited " + std::to_string(static_cast<long>(s.number)) + " ms for " + condition() +
-                    "; " + describe());
-      ++next_;
-      continue;
-    }
-    ++next_;
-    // A finger on a named control, where a person would put it.
-    auto point_of = [&](const std::string& verb) -> std::optional<StagePoint> {
-      std::string why;
-      auto p = touch_point(stage, s.name, &why);
-      if (!p) fail(s, "cannot " + verb + " " + s.name + ": " + why);
-      return p;
-    };
-    switch (s.op) {
-      case ScriptStep::Op::Tap:
-        if (auto p = point_of("tap")) {
-          pointer.pointer_down(p->x, p->y, now_ms);
-          pointer.pointer_up(p->x, p->y, now_ms);
-        }
-        break;
-      case ScriptStep::Op::TapAt:
-        pointer.pointer_down(s.dx, s.dy, now_ms);
-        pointer.pointer_up(s.dx, s.dy, now_ms);
-        break;
-      case ScriptStep::Op::Press:
-        if (auto p = point_of("press")) pointer.pointer_down(p->x, p->y, now_ms);
-        break;
-      case ScriptStep::Op::Lift:
-        // The finger moves onto the control and comes up there (a tap when it was not down).
-        if (auto p = point_of("lift on")) {
-          if (!pointer.pointer_is_down()) pointer.pointer_down(p->x, p->y, now_ms);
-          pointer.pointer_move(p->x, p->y, now_ms);
-          pointer.pointer_up(p->x, p->y, now_ms);
-        } else {
-          pointer.pointer_cancel();
-        }
-        break;
-      case ScriptStep::Op::Swipe: {
-        // A quick stroke through the stage's centre.
-        static const double dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        const auto d = static_cast<size_t>(s.number);
-        const double cx = stage.width() / 2, cy = stage.height() / 2;
-        const double dx = dirs[d][0] * kSwipeTravel, dy = dirs[d][1] * kSwipeTravel;
-        play_stroke(pointer, straight_stroke(cx - dx / 2, cy - dy / 2, dx, dy, now_ms, kSwipeMs));
-        break;
-      }
-      case ScriptStep::Op::Keyboard: {
-        // The ring lives in the stage, so this is the same focus the platform's keys move.
-        KeyboardFocus keys(stage, pointer);
-        keys.on_key(static_cast<NavKey>(static_cast<int>(s.number)), s.dx != 0, now_ms);
-        break;
-      }
-      case ScriptStep::Op::Focus:
-        if (c == nullptr)
-          fail(s, describe());
-        else
-          pointer.focus(s.name);
-        break;
-      case ScriptStep::Op::Type:
-        if (c == nullptr) {
-          fail(s, describe());
-          break;
-        }
-        pointer.focus(s.name);
-        pointer.text_typed(s.text);
-        break;
-      case ScriptStep::Op::Key:
-        if (c == nullptr) {
-          fail(s, describe());
-          break;
-        }
-        pointer.focus(s.name);
-        pointer.key(static_cast<int>(s.number));
-        break;
-      case ScriptStep::Op::Expect:
-        if (!control_meets(c, s)) fail(s, "expected " + condition() + "; " + describe());
-        break;
-      case ScriptStep::Op::ExpectLink: {
-        const auto links = host.opened_links();
-        // A trailing "*" stands for any rest (a port or id the script cannot know).
-        const bool prefix = s.name.back() == '*';
-        const std::string want = prefix ? s.name.substr(0, s.name.size() - 1) : s.name;
-        bool found = false;
-        for (const auto& l : links) found = found || (prefix ? l.rfind(want, 0) == 0 : l == want);
-        if (!found) {
-          std::string all;
-          for (const auto& l : links) all += (all.empty() ? "" : ", ") + l;
-          fail(s, "the app opened no link " + s.name +
-                      " (opened: " + (all.empty() ? std::string("none") : all) + ")");
-        }
-        break;
-      }
-      case ScriptStep::Op::ExpectStore: {
-        const size_t colon = s.name.find(':');
-        const std::string store =
-            colon == std::string::npos ? std::string("main_stored_data") : s.name.substr(0, colon);
-        const std::string key = colon == std::string::npos ? s.name : s.name.substr(colon + 1);
-        const auto v = host.persisted(store, key);
-        if (!v || *v != s.text)
-          fail(s, "expected " + store + " " + key + " persisted as \"" + s.text + "\"; it is " +
-                      (v ? "\"" + *v + "\"" : std::string("absent")));
-        break;
-      }
-      case ScriptStep::Op::Dump:
-        if (!host.write_file(s.name, dump_stage_json(stage)))
-          fail(s, "cannot write " + s.name);
-        else
-          std::printf("dump %s\n", s.name.c_str());
-        break;
-      case ScriptStep::Op::Mic: {
-        std::string err;
-        if (!host.feed_mic(resolve(s.name), &err))
-          fail(s, "cannot feed " + s.name + " to the microphone: " + err);
-        break;
-      }
-      case ScriptStep::Op::Invoke:
-        host.invoke(s.has_argument ? std::vector<std::string>{s.name} : std::vector<std::string>{});
-        break;
-      case ScriptStep::Op::Deactivate:
-        host.deactivate();
-        break;
-      case ScriptStep::Op::Screenshot:
-        if (!host.screenshot(s.name))
-          fail(s, "cannot save the screenshot " + s.name);
-        else
-          std::printf("screenshot %s\n", s.name.c_str());
-        break;
-      case ScriptStep::Op::Quit:
+      case Went::Acted:
+        ++next_;
+        return next_ < steps_.size();
+      case Went::Quit:
         next_ = steps_.size();
         return false;
-      case ScriptStep::Op::AdFailNext:
-        host.ad_fail_next(static_cast<int>(s.number));
-        break;
-      case ScriptStep::Op::Drag:
-        if (auto p = point_of("drag"))
-          play_stroke(pointer, straight_stroke(p->x, p->y, s.dx, s.dy, now_ms, s.number));
-        break;
-      case ScriptStep::Op::Wait:
-      case ScriptStep::Op::WaitUntil:
-        break;
     }
-    return next_ < steps_.size();
   }
   return false;
 }
-
 }  // namespace jr::platform

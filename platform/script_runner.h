@@ -50,6 +50,16 @@ struct ScriptStep {
 // Parses a whole script; on a bad line returns nullopt with error = "line N: why".
 std::optional<std::vector<ScriptStep>> parse_script(const std::string& text, std::string* error);
 
+// Every step kind as platform/README.md's table writes it ("tap NAME") and what it does, from
+// the one table that also parses and runs it.
+struct ScriptStepDoc {
+  const char* usage;
+  const char* what;
+};
+std::vector<ScriptStepDoc> script_step_docs();
+// The conditions of wait-until and expect: visible, hidden, text, ...
+std::vector<std::string> script_condition_words();
+
 // Whether a control meets the condition of a wait-until or expect step. An absent control is
 // hidden and meets nothing else.
 bool control_meets(const Control* c, const ScriptStep& step);
@@ -86,6 +96,8 @@ class ScriptHost {
   virtual bool write_file(const std::string& path, const std::string& text) = 0;
 };
 
+struct ScriptTurn;
+
 // Plays the steps. The platform calls run() once per turn of its main loop with its clock.
 class ScriptRunner {
  public:
@@ -103,6 +115,7 @@ class ScriptRunner {
   double next_due_ms(double now_ms) const;
 
  private:
+  friend struct ScriptTurn;  // what a step sees of the runner while it runs
   void fail(const ScriptStep& s, const std::string& why);
   std::string resolve(const std::string& path) const;
   std::vector<ScriptStep> steps_;

@@ -319,6 +319,18 @@ uint64_t Stage::drawn_generation() {
   return generation_;
 }
 
+std::unique_ptr<Stage> Stage::copy() const {
+  auto s = std::make_unique<Stage>();
+  s->width_ = width_;
+  s->height_ = height_;
+  s->background_ = background_;
+  s->focus_ring_ = focus_ring_;
+  drop_removed();  // controls removed but still waiting in the order are not copied
+  for (const auto& c : order_) s->order_.push_back(std::make_unique<Control>(*c));
+  s->reindex();
+  return s;
+}
+
 void Stage::reindex() {
   by_name_.clear();
   for (auto& c : order_) by_name_.emplace(c->name, c.get());

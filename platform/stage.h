@@ -25,6 +25,9 @@ class Stage {
   // (the layout ships with the app, so a broken one is a build fault, not user input).
   static std::unique_ptr<Stage> from_layout_json(std::string_view json_text);
   static std::unique_ptr<Stage> from_layout_file(const std::string& path);
+  // A new stage with the same size, background and controls (values and order) as this one,
+  // as if loaded from the same layout: one parse serves many runs (the fuzz harnesses).
+  std::unique_ptr<Stage> copy() const;
 
   double width() const { return width_; }
   double height() const { return height_; }

@@ -1,6 +1,6 @@
 // Named key-value stores with explicit save. A Store keeps its values in memory and its
-// pending changes until save(); a StoreBackend persists them (memory in the simulator, SQLite
-// on the desktop).
+// pending changes until save(); the platform's StoreBackend (devices/store_backend.h) persists
+// them.
 #pragma once
 
 #include <map>
@@ -9,24 +9,13 @@
 #include <string>
 #include <variant>
 
-namespace jr::platform {
+#include "platform/devices/store_backend.h"
 
-using StoreValue = std::variant<std::string, double>;
+namespace jr::platform {
 
 // Text form of a value: a text as it is, a number in the shortest decimal form that reads back
 // the same ("12", "0.5", "NaN").
 std::string store_value_text(const StoreValue& v);
-
-class StoreBackend {
- public:
-  virtual ~StoreBackend() = default;
-  // Every key of a store as last saved; empty for a store never saved.
-  virtual std::map<std::string, StoreValue> load(const std::string& store) = 0;
-  // Applies the changes in one step (one transaction): a value writes, nullopt removes.
-  // Returns false when the change could not be made durable (the store keeps it pending).
-  virtual bool save(const std::string& store,
-                    const std::map<std::string, std::optional<StoreValue>>& changes) = 0;
-};
 
 class Store {
  public:

@@ -14,9 +14,12 @@
 
 #include "server/base/editions.h"
 #include "server/base/text_fields.h"
+#include "server/desk/password_hash.h"
+#include "server/desk/password_input.h"
 #include "server/graph/graph_standin.h"
 #include "server/http_server.h"
 #include "server/seed/seeder.h"
+#include "server/storage/backup.h"
 #include "server/storage/open_storage.h"
 
 namespace jr::server {
@@ -31,12 +34,16 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
     "                    [--max-connections-per-address N]\n"
-    "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--quiet]\n"
+    "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
     "  joke-server moderate [--db jokes.sqlite] [--media media/] list | approve ID | reject ID | hide ID\n"
     "                       | strong ID | mild ID\n"
+    "  joke-server moderators [--db jokes.sqlite] add NAME [--password-file FILE] | remove NAME | list\n"
+    "  joke-server backup [--db jokes.sqlite] [--media media/] --out DIR   (while serving)\n"
+    "  joke-server restore --from DIR [--db new.sqlite] [--media new-media/]  (into a new database and folder)\n"
+    "                       (without --password-file the password is asked on the terminal)\n"
     "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
 
 struct Args {
@@ -136,6 +143,14 @@ int serve(const Args& a) {
     }
   }
   o.web_app_dir = opt(a, "--web-app", "");
+  // The metrics token is read from a file, never given on the command line.
+  if (std::string token_file = opt(a, "--metrics-token-file", ""); !token_file.empty()) {
+    std::ifstream in(token_file);
+    if (!std::getline(in, o.metrics_token) || o.metrics_token.size() < 16) {
+      std::cerr << "joke-server: --metrics-token-file needs a token of at least 16 characters\n";
+      return 2;
+    }
+  }
   o.settings.message_kind = clean_field(opt(a, "--message-kind", "none"), 20);
   o.settings.message_text = clean_field(opt(a, "--message-text", ""), 200);
   o.settings.ads = {campaign, ref, set};
@@ -159,6 +174,9 @@ int serve(const Args& a) {
   std::cerr << "joke-server: serving on http://" << o.host << ":" << server.port();
   if (server.tls_port()) std::cerr << " and https://" << o.host << ":" << server.tls_port();
   std::cerr << "\n";
+  if (server.tls_port())
+    std::cerr << "joke-server: the desk is at https://" << o.host << ":" << server.tls_port()
+              << "/desk/ (joke-server moderators add NAME makes a moderator); metrics at /metrics\n";
   if (a.options.count("--port-file") && !write_file(a.options.at("--port-file"), std::to_string(server.port()))) {
     std::cerr << "joke-server: cannot write the port file\n";
     return 1;
@@ -267,6 +285,72 @@ int moderate(const Args& a) {
   return 0;
 }
 
+// Moderators of the desk: added (or given a new password) with an argon2id hash of it.
+int moderators(const Args& a) {
+  if (a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  auto owned = open_storage(opt(a, "--db", "jokes.sqlite"));
+  if (a.positional[0] == "list" && a.positional.size() == 1) {
+    for (const auto& name : owned->moderators()) std::cout << name << "\n";
+    return 0;
+  }
+  if (a.positional[0] == "remove" && a.positional.size() == 2) {
+    if (!owned->remove_moderator(a.positional[1])) {
+      std::cerr << "joke-server: no moderator " << a.positional[1] << "\n";
+      return 1;
+    }
+    std::cout << "moderator " << a.positional[1] << " removed; their sessions ended\n";
+    return 0;
+  }
+  if (a.positional[0] != "add" || a.positional.size() != 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string name = clean_field(a.positional[1], 64);
+  if (name.empty() || name != a.positional[1]) {
+    std::cerr << "joke-server: a moderator's name is 1 to 64 plain characters\n";
+    return 2;
+  }
+  std::string file = opt(a, "--password-file", "");
+  auto password = file.empty() ? password_from_terminal(name) : password_from_file(file);
+  if (!password) {
+    std::cerr << (file.empty() ? "joke-server: no terminal to ask on, or the two entries differ\n"
+                               : "joke-server: cannot read the password file\n");
+    return 1;
+  }
+  if (password->size() < kMinPasswordLength) {
+    std::cerr << "joke-server: a password needs at least " << kMinPasswordLength << " characters\n";
+    return 2;
+  }
+  owned->set_moderator(name, hash_password(*password));
+  std::cout << "moderator " << name << " can sign in at /desk/\n";
+  return 0;
+}
+
+int backup(const Args& a) {
+  std::string out = opt(a, "--out", "");
+  if (out.empty() || !a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  BackupReport r = backup_station(opt(a, "--db", "jokes.sqlite"), opt(a, "--media", "media"), out);
+  std::cout << "backup of the " << r.kind << " database and " << r.files << " media files in " << out << "\n";
+  return 0;
+}
+
+int restore(const Args& a) {
+  std::string from = opt(a, "--from", "");
+  if (from.empty() || !a.positional.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  BackupReport r = restore_station(from, opt(a, "--db", "jokes.sqlite"), opt(a, "--media", "media"));
+  std::cout << "restored " << r.jokes << " jokes and " << r.files << " media files\n";
+  return 0;
+}
+
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -281,6 +365,9 @@ int run_cli(int argc, char** argv) {
     if (command == "serve") return serve(a);
     if (command == "seed") return seed(a);
     if (command == "moderate") return moderate(a);
+    if (command == "moderators") return moderators(a);
+    if (command == "backup") return backup(a);
+    if (command == "restore") return restore(a);
   } catch (const std::exception& e) {
     std::cerr << "joke-server: " << e.what() << "\n";
     return 1;

@@ -3,13 +3,20 @@
 // touch the database run on the core's workers; the rest answer on the event loop.
 #include "server/http_server.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
 #include "server/base/editions.h"
 #include "server/base/text_fields.h"
+#include "server/desk/charts.h"
+#include "server/desk/desk.h"
+#include "server/desk/desk_access.h"
+#include "server/desk/listener_history.h"
 #include "server/graph/graph_standin.h"
 #include "server/graph/pictures.h"
 #include "server/http/client_address.h"
@@ -17,6 +24,9 @@
 #include "server/http/idempotency.h"
 #include "server/http/web_app_files.h"
 #include "server/media/file_cache.h"
+#include "server/metrics/request_command.h"
+#include "server/metrics/request_log.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"
@@ -28,36 +38,6 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 const std::string kEd = "/(ro|en|fr|it|pt|sp)";
-
-// The command name only (never its fields), safe to print.
-std::string command_name(const HttpRequest& req) {
-  if (!req.has_param("params")) return "-";
-  std::string p = req.param("params");
-  std::string name;
-  for (char c : p) {
-    if (c == '|' || name.size() >= 24) break;
-    name.push_back((c >= 'a' && c <= 'z') || c == '_' ? c : '?');
-  }
-  return name.empty() ? "-" : name;
-}
-
-std::mutex g_log_mutex;
-
-void log_line(const char* channel, const HttpRequest& req, int status) {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  // The path without its query: queries carry identity strings and tokens.
-  std::string path = req.path.substr(0, 120);
-  for (char& c : path)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  std::string edition = clean_field(req.param("country"), 6);
-  std::lock_guard lock(g_log_mutex);
-  std::fprintf(stderr, "%s %s %s %s %d cmd=%s edition=%s\n", when, channel, req.method.c_str(), path.c_str(), status,
-               command_name(req).c_str(), edition.empty() ? "-" : edition.c_str());
-}
 
 std::string html_page(const std::string& title, const std::string& body) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title +
@@ -84,6 +64,11 @@ struct JokeServer::Impl {
   std::unique_ptr<HttpCore> core;
   std::shared_ptr<RadioPlayer> radio_player;
   IdempotencyCache once;  // a POST's repeat with the same Idempotency-Key gets the first answer
+  std::function<size_t()> core_connections;
+  ListenerHistory listener_history;
+  std::unique_ptr<net::steady_timer> sampler;
+  Desk desk;
+  ServerMetrics metrics;
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -92,8 +77,45 @@ struct JokeServer::Impl {
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
-        uploads(storage, media, protocol) {
+        uploads(storage, media, protocol),
+        desk(storage, media, desk_options()) {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
+  }
+
+  DeskOptions desk_options() {
+    DeskOptions d;
+    d.trusted_proxies = options.trusted_proxies;
+    d.clock = options.settings.clock;
+    d.charts = [this] { return station_charts(); };
+    return d;
+  }
+
+  int64_t radio_listeners() const {
+    return radio_player ? static_cast<int64_t>(radio_player->broadcast()->listeners()) : 0;
+  }
+
+  // Every minute, the live radio's listeners into the desk's day of history.
+  void sample_listeners() {
+    listener_history.sample(protocol.now(), radio_listeners());
+    sampler->expires_after(std::chrono::minutes(1));
+    sampler->async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) sample_listeners();
+    });
+  }
+
+  // The desk's pictures: listeners over the last day, jokes published and heard per day.
+  std::string station_charts() {
+    int64_t now = protocol.now(), today = now / 86400;
+    auto days = last_days(storage.daily_counts((today - 13) * 86400), today, 14);
+    std::vector<Bar> published, heard;
+    for (const auto& d : days) {
+      published.push_back({day_label(d.day), static_cast<double>(d.published)});
+      heard.push_back({day_label(d.day), static_cast<double>(d.heard)});
+    }
+    listener_history.sample(now, radio_listeners());
+    return line_chart_svg("Radio listeners on this server, last 24 hours", listener_history.last_day(now), "24 h ago",
+                          "now") +
+           bar_chart_svg("Jokes published per day", published) + bar_chart_svg("Jokes heard per day", heard);
   }
 
   HttpReply request_channel(const HttpRequest& req) {
@@ -114,10 +136,61 @@ struct JokeServer::Impl {
       reply.body = protocol.handle(form);
       return reply;
     } catch (const std::exception& e) {
-      std::lock_guard lock(g_log_mutex);
-      std::fprintf(stderr, "joke-server: request failed: %s\n", e.what());
+      metrics.database_error();
+      write_log_line(json_event_line(unix_ms(), "error", std::string("request failed: ") + e.what()));
       return HttpReply::text("db_error");
     }
+  }
+
+  static int64_t unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // After each reply: the metrics always, the JSON log line unless --quiet.
+  void after_reply(const char* channel, const HttpRequest& req, int status) {
+    std::string command = request_command(req.path, req.param("params"));
+    double seconds = req.received == std::chrono::steady_clock::time_point{}
+                         ? 0
+                         : std::chrono::duration<double>(std::chrono::steady_clock::now() - req.received).count();
+    metrics.request(command, status, seconds);
+    if (command == "click_report" && status == 200) metrics.report_counted();
+    if (!options.log_requests) return;
+    LogEntry e;
+    e.time_ms = unix_ms();
+    e.level = status >= 500 ? "error" : "info";
+    bool from_front = std::find(options.trusted_proxies.begin(), options.trusted_proxies.end(), req.remote_addr) !=
+                      options.trusted_proxies.end();
+    e.request_id = request_id(from_front ? req.header("X-Request-Id") : "");
+    e.channel = channel;
+    e.method = req.method;
+    e.path = req.path;
+    e.command = command;
+    e.status = status;
+    e.duration_ms = seconds * 1000;
+    e.client = req.method == "-" ? "-" : peer(req);
+    e.edition = clean_field(req.param("country"), 6);
+    write_log_line(json_log_line(e));
+  }
+
+  // /metrics: this machine and the fronts, or anyone with the token from the settings.
+  HttpReply metrics_page(const HttpRequest& req, bool tls) {
+    Arrival a{tls, req.remote_addr, req.header("X-Forwarded-For"), req.header("X-Forwarded-Proto")};
+    if (!metrics_allowed(a, options.trusted_proxies, req.header("Authorization"), options.metrics_token))
+      return HttpReply::text("", 403);
+    ServerGauges g;
+    g.connections = core_connections ? static_cast<double>(core_connections()) : 0;
+    if (radio_player) g.radio_listeners = static_cast<double>(radio_player->broadcast()->listeners());
+    g.cache_rebuilds = static_cast<double>(protocol.cache_rebuilds());
+    try {
+      g.uploads_held = static_cast<double>(storage.by_status(JokeStatus::pending).size());
+      g.jokes_hidden = static_cast<double>(storage.by_status(JokeStatus::hidden).size());
+    } catch (const std::exception&) {
+      g.database_up = 0;
+      metrics.database_error();
+    }
+    g.held_bytes = static_cast<double>(media.held_bytes());
+    return HttpReply::of(metrics.scrape(g), "text/plain; version=0.0.4; charset=utf-8");
   }
 
   std::string peer(const HttpRequest& req) const {
@@ -207,15 +280,23 @@ struct JokeServer::Impl {
     });
   }
 
+  // The operator's addresses: the desk and the metrics.
+  void operator_routes(RouteTable& t, bool tls) {
+    desk.add_routes(t, tls);
+    t.add("GET", "/metrics", RunOn::worker, [this, tls](const HttpRequest& req) { return metrics_page(req, tls); });
+  }
+
   RouteTable plain_routes() {
     RouteTable t;
     routes(t);
+    operator_routes(t, false);
     return t;
   }
 
   RouteTable secure_routes() {
     RouteTable t;
     routes(t);
+    operator_routes(t, true);
     t.add("POST", R"(/en\.php)", RunOn::worker, once.wrap([this](const HttpRequest& req) {
       return HttpReply::text(protocol.handle_secure(req.param("fb_response"), req.param("session_id"), peer(req)));
     }));
@@ -246,8 +327,9 @@ void JokeServer::start() {
   c.idle_timeout = m.options.idle_timeout;
   c.header_timeout = m.options.header_timeout;
   c.body_timeout = m.options.body_timeout;
-  RequestLog log;
-  if (m.options.log_requests) log = log_line;
+  RequestLog log = [&m](const char* channel, const HttpRequest& req, int status) {
+    m.after_reply(channel, req, status);
+  };
   auto core = std::make_unique<HttpCore>(c, m.plain_routes(), m.secure_routes(), log);
   core->bind();
   m.port = core->port();
@@ -258,6 +340,10 @@ void JokeServer::start() {
                                 : m.options.radio_url);
   m.radio_player = std::make_shared<RadioPlayer>(core->io(), m.radio);
   m.radio_player->start();
+  HttpCore* raw = core.get();
+  m.core_connections = [raw] { return raw->connections(); };
+  m.sampler = std::make_unique<net::steady_timer>(core->io());
+  m.sample_listeners();
   core->run();
   m.core = std::move(core);
 }
@@ -266,6 +352,8 @@ void JokeServer::stop() {
   Impl& m = *impl_;
   if (!m.core) return;
   m.core->stop();
+  m.sampler.reset();
+  m.core_connections = nullptr;
   m.radio_player.reset();
   m.core.reset();
 }

@@ -1,6 +1,6 @@
 // The HTTP(S) front of the joke server: the routing table from every address the app uses to the
-// protocol, the uploads, the media files, the Graph stand-in and the live radio, served by the
-// event-driven core (http_core.h); logs one line per request.
+// protocol, the uploads, the media files, the Graph stand-in, the live radio, the desk and the
+// metrics, served by the event-driven core (http_core.h); logs one JSON line per request.
 #pragma once
 
 #include <chrono>
@@ -36,6 +36,9 @@ struct ServeOptions {
   std::chrono::milliseconds header_timeout{10000};  // a request's head, from its first byte
   std::chrono::milliseconds body_timeout{120000};   // a request's body
   bool log_requests = true;
+  // Lets /metrics answer anyone who sends "Authorization: Bearer <token>"; empty: only this
+  // machine and the trusted fronts.
+  std::string metrics_token;
 };
 
 class JokeServer {

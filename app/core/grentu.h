@@ -22,6 +22,7 @@
 #include "app/publish/upload_outcome.h"
 #include "app/social/social_state.h"
 #include "editions/catalogue.h"
+#include "platform/audio/mp3_decoder.h"
 #include "platform/input/input.h"
 #include "platform/platform.h"
 

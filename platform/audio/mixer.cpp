@@ -3,6 +3,7 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace jr::platform {
 
@@ -197,7 +198,13 @@ double Mixer::position_ms(ChannelId id) const {
 
 void Mixer::render(float* out, int64_t frames) {
   if (frames <= 0) return;
-  std::fill(out, out + frames * 2, 0.0f);
+  std::memset(out, 0, static_cast<size_t>(frames) * 2 * sizeof(float));  // 0.0f is all zero bits
+  bool sounding = false;
+  for (const auto& [id, chp] : channels_) sounding = sounding || !chp->finished;
+  if (!sounding) {  // silence needs no mixing nor clamping (an idle app, a simulated clock)
+    rendered_ += frames;
+    return;
+  }
   if (scratch_.size() < static_cast<size_t>(frames * 2))
     scratch_.resize(static_cast<size_t>(frames * 2));
   float* buf = scratch_.data();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/mp3_decoder.h"
+#include "platform/audio/decoded_sound.h"
 
 namespace jr::platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/media_cache.h"
+#include "platform/devices/blob_store.h"
 
 namespace jr::platform::desktop {
 

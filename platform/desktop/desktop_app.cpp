@@ -39,8 +39,8 @@ const char* const kUsage =
     "  type NAME TEXT, key NAME CODE, wait MS, wait-until NAME CONDITION MS,\n"
     "  expect NAME CONDITION, expect-link URL, expect-store [STORE:]KEY VALUE, dump FILE.json,\n"
     "  mic FILE.wav, invoke [ARG], deactivate, screenshot FILE.png, ad-fail-next [CODE],\n"
-    "  drag NAME DX DY [MS], quit; conditions: visible, hidden, text TEXT, text-exact TEXT,\n"
-    "  at X Y, alpha A, colour RRGGBB (see platform/README.md)\n";
+    "  drag NAME DX DY [MS], keyboard KEY, quit; conditions: visible, hidden, text TEXT,\n"
+    "  text-exact TEXT, at X Y, alpha A, colour RRGGBB (see platform/README.md)\n";
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error) {
   Options o;
@@ -88,8 +88,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     else if (a == "--virtual-time")
       o.virtual_time = true;
     else if (a == "--help" || a == "-h") {
-      if (error) *error = kUsage;
-      return std::nullopt;
+      Options help;
+      help.help = true;
+      return help;
     } else if (!a.empty() && a[0] == '-' && a.rfind("--", 0) == 0) {
       if (error) *error = "unknown option " + a;
       return std::nullopt;
@@ -148,15 +149,13 @@ DesktopApp::DesktopApp(Options options, ControllerFactory make_controller)
 
 DesktopApp::~DesktopApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
-  if (pointer_) pointer_->set_handler(nullptr);
-  controller_.reset();
+  if (host_) host_->end_controller();
   worker_.reset();  // lets a running job end; nothing of the controller is left to hand to
   input_.reset();
-  pointer_.reset();
   renderer_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  mixer_.stop_all();
+  if (host_) host_->mixer().stop_all();
   audio_.reset();
   mic_.reset();
   if (window_) {
@@ -198,37 +197,38 @@ bool DesktopApp::start() {
   std::string config_path = !opt_.config_path.empty()         ? opt_.config_path
                             : std::getenv("JOKERADIO_CONFIG") ? std::getenv("JOKERADIO_CONFIG")
                                                               : assets_dir_ + "/config.json";
+  Config config;
   try {
-    config_ = Config::from_file(config_path);
+    config = Config::from_file(config_path);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jokeradio: cannot read the configuration %s: %s\n", config_path.c_str(),
                  e.what());
     return false;
   }
   trace("configuration read");
-  config_.ca_file = resolve_ca(config_.ca_file, assets_dir_);
-  std::string ca = std::filesystem::exists(config_.ca_file) ? config_.ca_file : std::string();
+  config.ca_file = resolve_ca(config.ca_file, assets_dir_);
+  std::string ca = std::filesystem::exists(config.ca_file) ? config.ca_file : std::string();
+  host_ = std::make_unique<AppHost>(std::move(config));
+  const Config& settings = host_->config();
+  Scheduler& clock = host_->scheduler();
 
-  std::string layout = assets_dir_ + "/layout.json";
-  try {
-    stage_ = Stage::from_layout_file(layout);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jokeradio: cannot load the layout %s: %s\n", layout.c_str(), e.what());
-    stage_ = Stage::from_layout_json(
-        R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
+  std::string error;
+  if (!host_->load_layout_file(assets_dir_ + "/layout.json", &error)) {
+    std::fprintf(stderr, "jokeradio: %s\n", error.c_str());
+    return false;
   }
-
+  Stage& stage = host_->stage();
   trace("layout loaded");
-  int w = static_cast<int>(stage_->width() * opt_.window_scale);
-  int h = static_cast<int>(stage_->height() * opt_.window_scale);
+  int w = static_cast<int>(stage.width() * opt_.window_scale);
+  int h = static_cast<int>(stage.height() * opt_.window_scale);
   window_ = SDL_CreateWindow("Joke radio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "jokeradio: cannot open a window (%s)\n", SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, static_cast<int>(stage_->width() / 2),
-                           static_cast<int>(stage_->height() / 2));
+  SDL_SetWindowMinimumSize(window_, static_cast<int>(stage.width() / 2),
+                           static_cast<int>(stage.height() / 2));
   if (!opt_.software_renderer) {
     sdl_renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -252,13 +252,10 @@ bool DesktopApp::start() {
   std::filesystem::create_directories(data_dir);
   store_backend_ = std::make_unique<SqliteStoreBackend>(
       (std::filesystem::path(data_dir) / "stores.sqlite").string());
-  stores_ = std::make_unique<Stores>(*store_backend_);
   takes_ = std::make_unique<DesktopTakeJournal>(
       (std::filesystem::path(data_dir) / "take.journal").string());
   media_blobs_ =
       std::make_unique<DirBlobStore>((std::filesystem::path(data_dir) / "media").string());
-  media_ = std::make_unique<MediaCache>(*media_blobs_, config_.media_cache_bytes);
-  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
   http_ = std::make_unique<DesktopHttpClient>(ca);
   streams_ = std::make_unique<DesktopStreamOpener>(ca);
   audio_ = std::make_unique<DesktopAudioOut>();
@@ -274,17 +271,14 @@ bool DesktopApp::start() {
   if (const char* loc = std::getenv("JOKERADIO_LOCALE")) device_.set_locale_override(loc);
   const char* fb_user = std::getenv("JOKERADIO_FB_USER");
   secrets_ = open_secret_store(std::filesystem::absolute(data_dir).lexically_normal().string());
-  facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
+  facebook_ = std::make_unique<StandInFacebookSdk>(stage, clock, *http_, settings.graph_base,
                                                    fb_user && *fb_user ? fb_user : "Local Joker",
                                                    env_text("JOKERADIO_FB_SECRET"), secrets_.get());
-  ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
+  ads_ = std::make_unique<StandInAdSdk>(stage, clock);
   if (std::getenv("JOKERADIO_AD_FAIL"))
     ads_->fail_next_load(std::atoi(std::getenv("JOKERADIO_AD_FAIL")));
 
   trace("devices open");
-  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
-                               device_, *stores_, *facebook_, *ads_, config_, assets_dir_,
-                               takes_.get(), media_.get()});
   // A finished job wakes the loop through SDL's queue (SDL_PushEvent may be called from any
   // thread); the event itself carries nothing.
   wake_event_ = SDL_RegisterEvents(1);
@@ -294,33 +288,26 @@ bool DesktopApp::start() {
     e.type = type;
     SDL_PushEvent(&e);
   });
-  platform_->work = worker_.get();
-  idle_handler_ = std::make_unique<IdleHandler>();
-  InputHandler* handler = idle_handler_.get();
-  if (make_controller_) {
-    try {
-      controller_ = make_controller_(*platform_);
-      if (controller_) handler = controller_.get();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
-    }
+  DeviceBundle devices{*streams_, *http_, *mic_, device_, *store_backend_, *facebook_, *ads_};
+  devices.takes = takes_.get();
+  devices.media_blobs = media_blobs_.get();
+  devices.work = worker_.get();
+  devices.overlays = {ads_.get(), facebook_.get()};
+  if (!host_->open(devices, assets_dir_, make_controller_, &error)) {
+    std::fprintf(stderr, "jokeradio: %s\n", error.c_str());
+    return false;
   }
   trace("controller built");
-  pointer_ = std::make_unique<PointerRules>(*stage_, handler);
-  pointer_->add_overlay(ads_.get());
-  pointer_->add_overlay(facebook_.get());
-  input_ = std::make_unique<SdlInput>(*stage_, *pointer_, *handler);
+  input_ = std::make_unique<SdlInput>(stage, host_->pointer(), host_->handler());
 
   if (!opt_.script_path.empty()) {
-    std::string error;
-    std::string text = read_file(opt_.script_path);
-    auto steps = parse_script(text, &error);
-    if (!steps) {
+    if (!host_->load_script(read_file(opt_.script_path),
+                            std::filesystem::path(opt_.script_path).parent_path().string(),
+                            &error)) {
       std::fprintf(stderr, "jokeradio: %s: %s\n", opt_.script_path.c_str(), error.c_str());
       return false;
     }
-    script_ = std::make_unique<ScriptRunner>(
-        std::move(*steps), std::filesystem::path(opt_.script_path).parent_path().string());
+    script_ = host_->script();
   }
   if (opt_.launch_invoke)
     invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
@@ -332,11 +319,15 @@ bool DesktopApp::feed_mic(const std::string& wav_path, std::string* error) {
 }
 
 void DesktopApp::invoke(const std::vector<std::string>& args) {
-  (controller_ ? *controller_ : *idle_handler_).on_invoke(args);
+  host_->handler().on_invoke(args);
 }
 
 void DesktopApp::deactivate() {
-  (controller_ ? *controller_ : *idle_handler_).on_deactivate();
+  host_->handler().on_deactivate();
+}
+
+int DesktopApp::script_failures() const {
+  return script_ ? script_->failures() : 0;
 }
 
 std::optional<std::string> DesktopApp::persisted(const std::string& store, const std::string& key) {
@@ -356,7 +347,7 @@ bool DesktopApp::write_file(const std::string& path, const std::string& text) {
 }
 
 void DesktopApp::draw_frame() {
-  renderer_->draw(*stage_, pointer_->focused());
+  renderer_->draw(host_->stage(), host_->pointer().focused());
 }
 
 bool DesktopApp::save_screenshot(const std::string& path) {
@@ -366,6 +357,8 @@ bool DesktopApp::save_screenshot(const std::string& path) {
 
 bool DesktopApp::turn(double wake_by_ms) {
   const auto busy_from = std::chrono::steady_clock::now();
+  Scheduler& clock = host_->scheduler();
+  Mixer& mixer = host_->mixer();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) redraw_.damage();  // shown, exposed, resized, ...
@@ -382,9 +375,9 @@ bool DesktopApp::turn(double wake_by_ms) {
   worker_->drain();
   streams_->service();
   mic_->service();
-  scheduler_.advance_to(now_ms());
-  audio_->service(mixer_);
-  mixer_.pump();
+  clock.advance_to(now_ms());
+  audio_->service(mixer);
+  mixer.pump();
   if (script_ && !script_ended_ && !script_->run(now_ms(), *this)) {
     script_ended_ = true;
     quit_ = true;
@@ -398,7 +391,7 @@ bool DesktopApp::turn(double wake_by_ms) {
     } else if (worker_->pending() > 0) {
       SDL_Delay(1);  // so does the worker (a joke being decoded, a take compressed)
     } else {
-      double next = scheduler_.next_due_ms();
+      double next = clock.next_due_ms();
       if (script_ && !script_ended_) {
         const double due = script_->next_due_ms(now_ms());
         if (due >= 0) next = std::min(next, due);
@@ -406,13 +399,13 @@ bool DesktopApp::turn(double wake_by_ms) {
         next = std::min(next, opt_.headless_run_ms);
       }
       // Nothing due (a script waiting on a condition): one frame period on.
-      if (!std::isfinite(next)) next = now_ms() + scheduler_.frame_period_ms();
+      if (!std::isfinite(next)) next = now_ms() + clock.frame_period_ms();
       virtual_now_ = std::max(virtual_now_, next);
     }
     return !quit_;
   }
   // A frame is drawn and presented only when what it shows has changed.
-  if (redraw_.frame_due(*stage_, pointer_->focused())) {
+  if (redraw_.frame_due(host_->stage(), host_->pointer().focused())) {
     draw_frame();
     renderer_->present();
     if (frames_presented_++ == 0) {
@@ -429,8 +422,10 @@ bool DesktopApp::turn(double wake_by_ms) {
 }
 
 double DesktopApp::next_wake_ms() const {
+  const Scheduler& clock = host_->scheduler();
+  Mixer& mixer = host_->mixer();
   const double now = now_ms();
-  double due = std::min(scheduler_.next_due_ms(), now + audio_->ms_until_service(mixer_));
+  double due = std::min(clock.next_due_ms(), now + audio_->ms_until_service(mixer));
   // Transfers and captured sound arrive outside SDL's queue; a script and a headless run's end
   // go by the clock.
   if (streams_->open_streams() > 0 || mic_->capturing() ||

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_host.h"
 #include "platform/audio/mixer.h"
 #include "platform/config.h"
 #include "platform/desktop/audio_out.h"
@@ -55,21 +56,23 @@ struct Options {
   // (holding still while a request is in flight), sound and the microphone follow it, and only
   // the first frame and screenshots are drawn.
   bool virtual_time = false;
+  bool help = false;  // --help or -h: print kUsage and end (the other options are not read)
 };
 
-// Parses the command line; nullopt with error (or usage) on a bad one.
+// Parses the command line; nullopt with error on a bad one.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string* error);
 extern const char* const kUsage;
 
 class DesktopApp : private ScriptHost, private SdlInput::Mapper {
  public:
-  // Without a factory (or when it throws) the app runs on an idle input handler.
+  // Without a factory the app runs on an idle input handler (tests of the platform alone).
   explicit DesktopApp(Options options, ControllerFactory make_controller = {});
   ~DesktopApp() override;
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  // Opens everything; false (with a line on stderr) when the app cannot start.
+  // Opens everything; false (with a line on stderr) when the app cannot start: no window, a
+  // layout that cannot be read, a controller that cannot start, a bad script.
   bool start();
   // One turn of the main loop: events, network, clock, sound, script, then a frame when what
   // the stage shows has changed, then a sleep until the next input, timer, frame wanted by a
@@ -89,28 +92,28 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   double first_frame_ms() const { return first_frame_ms_; }
   void draw_frame();  // draws the stage now (not presented)
   bool save_screenshot(const std::string& path);
-  int script_failures() const { return script_ ? script_->failures() : 0; }
+  int script_failures() const;
 
-  Stage& stage_ref() { return *stage_; }
+  Stage& stage_ref() { return host_->stage(); }
   Renderer& renderer() { return *renderer_; }
-  PointerRules& pointer() override { return *pointer_; }
-  Scheduler& scheduler() { return scheduler_; }
-  Mixer& mixer() { return mixer_; }
+  PointerRules& pointer() override { return host_->pointer(); }
+  Scheduler& scheduler() { return host_->scheduler(); }
+  Mixer& mixer() { return host_->mixer(); }
   DesktopAudioOut& audio() { return *audio_; }
   DesktopMicrophone& microphone() { return *mic_; }
   DesktopHttpClient& http() { return *http_; }
   StandInAdSdk& ads() { return *ads_; }
   StandInFacebookSdk& facebook() { return *facebook_; }
   DesktopDevice& device() { return device_; }
-  Platform& platform() { return *platform_; }
-  const Config& config() const { return config_; }
-  bool has_controller() const { return controller_ != nullptr; }
-  InputHandler* controller() { return controller_.get(); }  // benchmarks reach the app here
+  Platform& platform() { return host_->platform(); }
+  const Config& config() const { return host_->config(); }
+  bool has_controller() const { return host_ && host_->controller() != nullptr; }
+  InputHandler* controller() { return host_->controller(); }  // benchmarks reach the app here
   void request_quit() { quit_ = true; }
 
  private:
   // ScriptHost
-  Stage& stage() override { return *stage_; }
+  Stage& stage() override { return host_->stage(); }
   bool feed_mic(const std::string& wav_path, std::string* error) override;
   void invoke(const std::vector<std::string>& args) override;
   void deactivate() override;
@@ -130,7 +133,7 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
 
   Options opt_;
   ControllerFactory make_controller_;
-  Config config_;
+  std::unique_ptr<AppHost> host_;  // first: its stage and scheduler outlive the devices
   std::string assets_dir_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
@@ -138,15 +141,9 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   bool waits_on_events_ = false;  // the video driver can block until an event arrives
   uint64_t start_ticks_ = 0;
   double virtual_now_ = 0;
-  std::unique_ptr<Stage> stage_;
-  Scheduler scheduler_;
-  std::unique_ptr<Tweens> tweens_;
-  Mixer mixer_;
   std::unique_ptr<SqliteStoreBackend> store_backend_;
   std::unique_ptr<DesktopTakeJournal> takes_;
   std::unique_ptr<DirBlobStore> media_blobs_;
-  std::unique_ptr<MediaCache> media_;
-  std::unique_ptr<Stores> stores_;
   std::unique_ptr<DesktopHttpClient> http_;
   std::unique_ptr<DesktopStreamOpener> streams_;
   std::unique_ptr<DesktopAudioOut> audio_;
@@ -155,13 +152,9 @@ class DesktopApp : private ScriptHost, private SdlInput::Mapper {
   std::unique_ptr<SecretStore> secrets_;  // before facebook_, which keeps its token there
   std::unique_ptr<StandInFacebookSdk> facebook_;
   std::unique_ptr<StandInAdSdk> ads_;
-  std::unique_ptr<Platform> platform_;
-  std::unique_ptr<InputHandler> controller_;
-  std::unique_ptr<InputHandler> idle_handler_;
-  std::unique_ptr<PointerRules> pointer_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<ScriptRunner> script_;
+  ScriptRunner* script_ = nullptr;  // the host's, when a script was given
   bool quit_ = false;
   bool script_ended_ = false;
   int frames_presented_ = 0;

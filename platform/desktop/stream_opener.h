@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/audio_out.h"
+#include "platform/devices/stream_opener.h"
 
 namespace jr::platform::desktop {
 

@@ -1,6 +1,6 @@
 // The HTTP client interface: form POST, GET, binary POST and picture loads, with completion,
 // progress and failure events delivered on the app's thread. Implemented by the simulator
-// (requests queued for a test to answer) and the desktop (libcurl multi).
+// (requests queued for a test to answer), the desktop (libcurl multi) and the web (XHR, fetch).
 #pragma once
 
 #include <cstdint>

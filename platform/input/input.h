@@ -1,4 +1,4 @@
-// The app's input vocabulary: what the platform (simulator or desktop) delivers to the app.
+// The app's input vocabulary: what the platform (simulator, desktop or web) delivers to the app.
 // Every call arrives on the app's one thread, one at a time, each running to its end.
 #pragma once
 

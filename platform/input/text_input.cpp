@@ -1,5 +1,5 @@
 // Typing into an input control: code-point counting and the allowed-set / length filter that
-// both platforms apply before the app sees a key.
+// every platform applies before the app sees a key.
 #include "platform/input/text_input.h"
 
 namespace jr::platform {

@@ -1,4 +1,4 @@
-// Typing into an input control: the filter both platforms apply before the app sees a key.
+// Typing into an input control: the filter every platform applies before the app sees a key.
 #pragma once
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "platform/media_cache.h"
+#include "platform/devices/blob_store.h"
 
 namespace jr::sim {
 

@@ -3,57 +3,82 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace jr::sim {
 
 using namespace jr::platform;
 
+namespace {
+
+Config sim_config(const SimOptions& o) {
+  if (o.config) return *o.config;
+  return o.config_json.empty() ? Config::from_file(o.assets_dir + "/config.json")
+                               : Config::from_json(o.config_json);
+}
+
+// The engine's stage first: the stand-ins and tests reach it while the devices are made.
+AppHost& with_layout(AppHost& host, const SimOptions& o) {
+  if (o.layout_stage) {
+    host.use_stage(o.layout_stage->copy());
+    return host;
+  }
+  std::string error;
+  const bool loaded = o.layout_json.empty()
+                          ? host.load_layout_file(o.assets_dir + "/layout.json", &error)
+                          : host.load_layout_json(o.layout_json, &error);
+  if (!loaded) throw std::runtime_error(error);
+  return host;
+}
+
+}  // namespace
+
 SimPlatform::SimPlatform(SimOptions options)
-    : options_(std::move(options)), scheduler_(options_.frame_period_ms) {
-  stage_ = options_.layout_json.empty()
-               ? Stage::from_layout_file(options_.assets_dir + "/layout.json")
-               : Stage::from_layout_json(options_.layout_json);
-  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
-  config_ = options_.config_json.empty() ? Config::from_file(options_.assets_dir + "/config.json")
-                                         : Config::from_json(options_.config_json);
-  stores_ = std::make_unique<Stores>(backend_);
-  http_ = std::make_unique<SimHttpClient>([this] { return scheduler_.now_ms(); });
-  audio_ = std::make_unique<SimAudioOut>(scheduler_);
-  streams_ = std::make_unique<SimStreamOpener>(scheduler_);
-  mic_ = std::make_unique<SimMicrophone>(scheduler_);
-  facebook_ = std::make_unique<SimFacebookSdk>(scheduler_, config_.graph_base);
+    : options_(std::move(options)), host_(sim_config(options_), options_.frame_period_ms) {
+  with_layout(host_, options_);
+  Scheduler& clock = host_.scheduler();
+  http_ = std::make_unique<SimHttpClient>([&clock] { return clock.now_ms(); });
+  audio_ = std::make_unique<SimAudioOut>(clock);
+  streams_ = std::make_unique<SimStreamOpener>(clock);
+  mic_ = std::make_unique<SimMicrophone>(clock);
+  facebook_ = std::make_unique<SimFacebookSdk>(clock, host_.config().graph_base);
   if (!(options_.step_ms > 0)) options_.step_ms = 10;
-  media_ = std::make_unique<MediaCache>(media_blobs_, config_.media_cache_bytes);
-  audio_->service(mixer_);  // the device buffer starts filled (with silence)
-  platform_ = std::unique_ptr<Platform>(new Platform{
-      *stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_, device_, *stores_,
-      *facebook_, ads_, config_, options_.assets_dir, &takes_, media_.get()});
-  pointer_ = std::make_unique<PointerRules>(*stage_);
+  audio_->service(host_.mixer());  // the device buffer starts filled (with silence)
+  DeviceBundle devices{*streams_, *http_, *mic_, device_, backend_, *facebook_, ads_};
+  devices.takes = &takes_;
+  devices.media_blobs = &media_blobs_;
+  std::string error;
+  if (!host_.open(devices, options_.assets_dir, {}, &error)) throw std::runtime_error(error);
+}
+
+SimPlatform::~SimPlatform() {
+  host_.end_controller();
 }
 
 void SimPlatform::carry_over_disk(SimPlatform& old) {
   backend_ = old.backend_;
   takes_.bytes() = old.takes_.bytes();
   media_blobs_ = old.media_blobs_;
-  media_ = std::make_unique<MediaCache>(media_blobs_, config_.media_cache_bytes);
-  platform_->media = media_.get();
+  host_.reopen_media();
 }
 
 void SimPlatform::advance(double ms) {
-  const double target = scheduler_.now_ms() + std::max(ms, 0.0);
+  Scheduler& clock = host_.scheduler();
+  Mixer& mixer = host_.mixer();
+  const double target = clock.now_ms() + std::max(ms, 0.0);
   const double step = options_.step_ms;
   // Sound and the mixer are serviced at the points of a fixed grid of the clock (never at the
   // end of an advance between them), so that splitting an advance changes nothing.
   for (;;) {
-    const double grid = (std::floor(scheduler_.now_ms() / step + 1e-9) + 1) * step;
+    const double grid = (std::floor(clock.now_ms() / step + 1e-9) + 1) * step;
     if (grid > target + 1e-9) {
-      scheduler_.advance_to(target);
+      clock.advance_to(target);
       break;
     }
-    scheduler_.advance_to(grid);
-    mixer_.pump();
-    audio_->service(mixer_);
-    mixer_.pump();
+    clock.advance_to(grid);
+    mixer.pump();
+    audio_->service(mixer);
+    mixer.pump();
   }
 }
 

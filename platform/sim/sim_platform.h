@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/input/pointer_rules.h"
-#include "platform/platform.h"
+#include "platform/app_host.h"
 #include "platform/sim/ad_sdk.h"
 #include "platform/sim/audio_out.h"
 #include "platform/sim/blob_store.h"
@@ -24,18 +23,25 @@ struct SimOptions {
   std::string assets_dir = JR_SOURCE_DIR "/assets";
   std::string layout_json;  // layout text; empty: <assets_dir>/layout.json
   std::string config_json;  // configuration text; empty: <assets_dir>/config.json
+  // Made once and copied for each phone instead of the texts above (harnesses that start many).
+  const jr::platform::Stage* layout_stage = nullptr;
+  const jr::platform::Config* config = nullptr;
   double frame_period_ms = 1000.0 / 60.0;
   double step_ms = 10;  // advance() services sound and the mixer on this grid of the clock
 };
 
 class SimPlatform {
  public:
+  // Throws std::runtime_error when the layout cannot be loaded.
   explicit SimPlatform(SimOptions options = {});
+  ~SimPlatform();
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
 
   // What the app is built with.
-  jr::platform::Platform& platform() { return *platform_; }
+  jr::platform::Platform& platform() { return host_.platform(); }
+  // The engine assembled on the simulated devices (no controller: a test builds its own).
+  jr::platform::AppHost& host() { return host_; }
 
   // Moves the clock by ms: timers, frames and tweens run in time order (Scheduler), and at every
   // multiple of step_ms on the way the mixer is pumped, the sound output renders up to one step
@@ -44,15 +50,15 @@ class SimPlatform {
   // ten advance(100). A sound started between two step points is heard from the next one; one
   // started by a timer at a step point, from that point.
   void advance(double ms);
-  double now() const { return scheduler_.now_ms(); }
+  double now() const { return host_.scheduler().now_ms(); }
 
-  jr::platform::Scheduler& scheduler() { return scheduler_; }
-  jr::platform::Stage& stage() { return *stage_; }
-  jr::platform::Tweens& tweens() { return *tweens_; }
-  jr::platform::Mixer& mixer() { return mixer_; }
-  jr::platform::Stores& stores() { return *stores_; }
+  jr::platform::Scheduler& scheduler() { return host_.scheduler(); }
+  jr::platform::Stage& stage() { return host_.stage(); }
+  jr::platform::Tweens& tweens() { return host_.tweens(); }
+  jr::platform::Mixer& mixer() { return host_.mixer(); }
+  jr::platform::Stores& stores() { return host_.stores(); }
   // Mutable so a test can switch build settings (app, platform) before it builds the app.
-  jr::platform::Config& config() { return config_; }
+  jr::platform::Config& config() { return host_.config(); }
   SimHttpClient& http() { return *http_; }
   SimAudioOut& audio() { return *audio_; }
   SimStreamOpener& streams() { return *streams_; }
@@ -63,9 +69,9 @@ class SimPlatform {
   SimStoreBackend& store_backend() { return backend_; }
   SimTakeJournal& takes() { return takes_; }
   // The pointer rules on this stage: a test's touches go through them (set_handler to the app).
-  jr::platform::PointerRules& pointer() { return *pointer_; }
+  jr::platform::PointerRules& pointer() { return host_.pointer(); }
   SimBlobStore& media_blobs() { return media_blobs_; }
-  jr::platform::MediaCache& media() { return *media_; }
+  jr::platform::MediaCache& media() { return *host_.media(); }
 
   // A restart of the app on the same phone: what `old` kept on its disk (the stores' saved
   // data, the take journal, the media cache) becomes this platform's.
@@ -73,13 +79,8 @@ class SimPlatform {
 
  private:
   SimOptions options_;
-  jr::platform::Scheduler scheduler_;
-  std::unique_ptr<jr::platform::Stage> stage_;
-  std::unique_ptr<jr::platform::Tweens> tweens_;
-  jr::platform::Mixer mixer_;
-  jr::platform::Config config_;
+  jr::platform::AppHost host_;  // first: its stage and scheduler outlive the devices
   SimStoreBackend backend_;
-  std::unique_ptr<jr::platform::Stores> stores_;
   std::unique_ptr<SimHttpClient> http_;
   std::unique_ptr<SimAudioOut> audio_;
   std::unique_ptr<SimStreamOpener> streams_;
@@ -89,9 +90,6 @@ class SimPlatform {
   SimAdSdk ads_;
   SimTakeJournal takes_;
   SimBlobStore media_blobs_;
-  std::unique_ptr<jr::platform::MediaCache> media_;
-  std::unique_ptr<jr::platform::Platform> platform_;
-  std::unique_ptr<jr::platform::PointerRules> pointer_;
 };
 
 }  // namespace jr::sim

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/audio_out.h"
+#include "platform/devices/stream_opener.h"
 #include "platform/scheduler.h"
 
 namespace jr::sim {

@@ -2,7 +2,7 @@
 // synchronously from a bounded memory window of what this run wrote, read or was handed at start.
 #pragma once
 
-#include "platform/media_cache.h"
+#include "platform/devices/blob_store.h"
 #include "platform/web/memory_window.h"
 
 namespace jr::platform::web {

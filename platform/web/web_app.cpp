@@ -59,6 +59,18 @@ EM_JS(void, jr_page_script_result, (int failures, int ended), {
   r.done = !!ended;
 });
 
+// The page shows why the app cannot start (in place of the canvas) and a test can read it.
+EM_JS(void, jr_page_start_failed, (const char* why), {
+  var text = UTF8ToString(why);
+  window.jrStartError = text;
+  var box = document.createElement("p");
+  box.id = "jr-start-error";
+  box.setAttribute("role", "alert");
+  box.textContent = "The app cannot start: " + text;
+  document.body.appendChild(box);
+  if (Module.jrOnStartError) Module.jrOnStartError(text);
+});
+
 EM_JS(void, jr_page_first_frame, (double ms), {
   window.jrFirstFrameMs = performance.now();
   if (Module.jrOnFirstFrame) Module.jrOnFirstFrame();
@@ -82,11 +94,9 @@ WebApp::WebApp(PageOptions options, ControllerFactory make_controller)
 
 WebApp::~WebApp() {
   // The controller goes first: it holds channels, timers and requests of the devices.
-  if (pointer_) pointer_->set_handler(nullptr);
-  controller_.reset();
+  host_.end_controller();
   media_session_.reset();
   input_.reset();
-  pointer_.reset();
   mixer_.stop_all();
   if (g_app == this) g_app = nullptr;
 }
@@ -95,74 +105,54 @@ double WebApp::now_ms() const {
   return emscripten_get_now() - start_ms_;
 }
 
-InputHandler& WebApp::handler() {
-  return controller_ ? *controller_ : *idle_handler_;
-}
-
 bool WebApp::start() {
   start_ms_ = emscripten_get_now();
   const std::string assets = "/assets";
+  Config& config = host_.config();
   try {
-    config_ = Config::from_file(assets + "/config.json");
+    config = Config::from_file(assets + "/config.json");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "jokeradio: cannot read the configuration: %s\n", e.what());
-    return false;
+    return fail_start(std::string("cannot read the configuration: ") + e.what());
   }
   char* origin = jr_page_origin();
-  config_ = config_for_page(std::move(config_), origin ? origin : "");
+  config = config_for_page(std::move(config), origin ? origin : "");
   std::free(origin);
   char* agent = jr_page_user_agent();
-  config_.platform = platform_of_browser(agent ? agent : "", jr_page_touch_points());
+  config.platform = platform_of_browser(agent ? agent : "", jr_page_touch_points());
   std::free(agent);
-  if (!opt_.app_override.empty()) config_.app = opt_.app_override;
+  if (!opt_.app_override.empty()) config.app = opt_.app_override;
 
-  try {
-    stage_ = Stage::from_layout_file(assets + "/layout.json");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jokeradio: cannot load the layout: %s\n", e.what());
-    stage_ = Stage::from_layout_json(
-        R"({"stage":{"width":320,"height":480,"background":"#FFFFFF"},"controls":[]})");
-  }
+  std::string error;
+  if (!host_.load_layout_file(assets + "/layout.json", &error)) return fail_start(error);
+  stage_ = &host_.stage();
 
   store_backend_ = std::make_unique<WebStoreBackend>();
-  stores_ = std::make_unique<Stores>(*store_backend_);
-  tweens_ = std::make_unique<Tweens>(scheduler_, *stage_);
   http_ = std::make_unique<WebHttpClient>();
   streams_ = std::make_unique<WebStreamOpener>();
   audio_ = std::make_unique<WebAudioOut>();
   mic_ = std::make_unique<WebMicrophone>();
-  facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config_.graph_base,
+  facebook_ = std::make_unique<StandInFacebookSdk>(*stage_, scheduler_, *http_, config.graph_base,
                                                    "Local Joker");
   ads_ = std::make_unique<StandInAdSdk>(*stage_, scheduler_);
   open_durable_stores();
-  platform_.reset(new Platform{*stage_, scheduler_, *tweens_, mixer_, *streams_, *http_, *mic_,
-                               device_, *stores_, *facebook_, *ads_, config_, assets, takes_.get(),
-                               media_.get()});
-  idle_handler_ = std::make_unique<IdleHandler>();
-  if (make_controller_) {
-    try {
-      controller_ = make_controller_(*platform_);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "jokeradio: the app cannot start on this layout: %s\n", e.what());
-    }
-  }
-  pointer_ = std::make_unique<PointerRules>(*stage_, &handler());
-  pointer_->add_overlay(ads_.get());
-  pointer_->add_overlay(facebook_.get());
+  DeviceBundle devices{*streams_, *http_, *mic_, device_, *store_backend_, *facebook_, *ads_};
+  devices.takes = takes_.get();
+  devices.media_blobs = media_blobs_.get();
+  devices.overlays = {ads_.get(), facebook_.get()};
+  if (!host_.open(devices, assets, make_controller_, &error)) return fail_start(error);
+  pointer_ = &host_.pointer();
   input_ = std::make_unique<WebInput>(
       *stage_, *pointer_, handler(), [this]() -> const Viewport& { return renderer_.viewport(); },
       [] { WebAudioOut::resume_on_gesture(); }, [this] { device_.page_shown(); });
   media_session_ = std::make_unique<WebMediaSession>(*stage_, *pointer_);
 
   if (!opt_.script_name.empty()) {
-    std::string error;
-    auto steps = parse_script(opt_.script_text, &error);
-    if (!steps) {
+    if (!host_.load_script(opt_.script_text, "", &error)) {
       std::fprintf(stderr, "script line 0: %s: %s\n", opt_.script_name.c_str(), error.c_str());
       jr_page_script_result(1, 1);
       script_ended_ = true;
     } else {
-      script_ = std::make_unique<ScriptRunner>(std::move(*steps), "");
+      script_ = host_.script();
     }
   }
   invoke(opt_.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{opt_.link});
@@ -174,7 +164,12 @@ void WebApp::open_durable_stores() {
   // its most recent sound files.
   takes_ = std::make_unique<WebTakeJournal>();
   media_blobs_ = std::make_unique<WebBlobStore>();
-  media_ = std::make_unique<MediaCache>(*media_blobs_, config_.media_cache_bytes);
+}
+
+bool WebApp::fail_start(const std::string& why) {
+  std::fprintf(stderr, "jokeradio: %s\n", why.c_str());
+  jr_page_start_failed(why.c_str());
+  return false;
 }
 
 bool WebApp::feed_mic(const std::string&, std::string*) {

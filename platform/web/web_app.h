@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/mixer.h"
-#include "platform/config.h"
-#include "platform/input/pointer_rules.h"
-#include "platform/platform.h"
-#include "platform/scheduler.h"
-#include "platform/script_runner.h"
-#include "platform/stage.h"
+#include "platform/app_host.h"
 #include "platform/standin/ad_standin.h"
 #include "platform/standin/facebook_standin.h"
-#include "platform/store.h"
-#include "platform/tweens.h"
 #include "platform/web/a11y_mirror.h"
 #include "platform/web/audio_out.h"
 #include "platform/web/blob_store.h"
@@ -49,7 +41,8 @@ class WebApp : private ScriptHost {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
-  // Opens everything; false (with a line on the console) when the app cannot start.
+  // Opens everything; false (with a line on the console and the error on the page) when the app
+  // cannot start: no configuration, a layout that cannot be read, a controller that cannot start.
   bool start();
   // One turn: clock, network streams, sound, script, and a frame when something changed.
   void turn();
@@ -71,20 +64,21 @@ class WebApp : private ScriptHost {
   std::optional<std::string> persisted(const std::string& store, const std::string& key) override;
   bool write_file(const std::string& path, const std::string& text) override;
 
-  InputHandler& handler();
+  InputHandler& handler() { return host_.handler(); }
   void draw();
   void open_durable_stores();
+  bool fail_start(const std::string& why);  // the console and the page show why
 
   PageOptions opt_;
   ControllerFactory make_controller_;
-  Config config_;
+  AppHost host_;  // first: its stage and scheduler outlive the devices
+  // The host's, under the names the frame loop uses (stage_ and pointer_ once start() made them).
+  Scheduler& scheduler_ = host_.scheduler();
+  Mixer& mixer_ = host_.mixer();
+  Stage* stage_ = nullptr;
+  PointerRules* pointer_ = nullptr;
   double start_ms_ = 0;
-  std::unique_ptr<Stage> stage_;
-  Scheduler scheduler_;
-  std::unique_ptr<Tweens> tweens_;
-  Mixer mixer_;
   std::unique_ptr<WebStoreBackend> store_backend_;
-  std::unique_ptr<Stores> stores_;
   std::unique_ptr<WebHttpClient> http_;
   std::unique_ptr<WebStreamOpener> streams_;
   std::unique_ptr<WebAudioOut> audio_;
@@ -94,16 +88,11 @@ class WebApp : private ScriptHost {
   std::unique_ptr<StandInAdSdk> ads_;
   std::unique_ptr<WebTakeJournal> takes_;
   std::unique_ptr<WebBlobStore> media_blobs_;
-  std::unique_ptr<MediaCache> media_;
-  std::unique_ptr<Platform> platform_;
-  std::unique_ptr<InputHandler> controller_;
-  std::unique_ptr<InputHandler> idle_handler_;
-  std::unique_ptr<PointerRules> pointer_;
   std::unique_ptr<WebInput> input_;
   std::unique_ptr<A11yMirror> mirror_;  // made with the first frame
   std::unique_ptr<WebMediaSession> media_session_;
   WebRenderer renderer_;
-  std::unique_ptr<ScriptRunner> script_;
+  ScriptRunner* script_ = nullptr;  // the host's, when the address names a script
   bool script_ended_ = false;
   int frames_drawn_ = 0;
   uint64_t drawn_generation_ = 0;  // Stage::drawn_generation() at the last frame drawn

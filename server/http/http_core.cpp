@@ -194,6 +194,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     keep_alive_ = head.keep_alive();
     request_ = std::make_shared<HttpRequest>();
     HttpRequest& request = *request_;
+    request.received = std::chrono::steady_clock::now();
     request.method = std::string(head.method_string());
     std::string_view target = view(head.target());
     size_t q = target.find('?');

@@ -99,6 +99,16 @@ const char* status_reason(int status) {
       return "Found";
     case 304:
       return "Not Modified";
+    case 303:
+      return "See Other";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 409:
+      return "Conflict";
+    case 429:
+      return "Too Many Requests";
     case 411:
       return "Length Required";
     case 413:

@@ -2,6 +2,7 @@
 // reply (status, type, headers, a body in pieces or an endless broadcast). Parsing is pure.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct HttpRequest {
   std::string content_type;
   std::string remote_addr;  // the peer's address, "127.0.0.1"
   bool accepts_gzip = false;
+  std::chrono::steady_clock::time_point received{};  // when the whole request was read
 
   bool has_param(std::string_view name) const;
   std::string param(std::string_view name) const;   // the first value, "" when absent

@@ -182,6 +182,7 @@ SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version,
   if (next.jokes.empty()) {
     next.jokes = storage_.published(code);
     next.counts = storage_.counts_per_edition();
+    cache_rebuilds_.fetch_add(1, std::memory_order_relaxed);  // the list read again (not a counts patch)
   } else {
     apply_counts(next.jokes, storage_.published_counts(code));
   }

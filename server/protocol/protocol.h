@@ -51,6 +51,8 @@ class Protocol {
   std::string handle_secure(const std::string& fb_response, const std::string& session_id,
                             const std::string& peer = "");
 
+  // Joke lists formatted since start (for the metrics).
+  uint64_t cache_rebuilds() const { return cache_rebuilds_.load(std::memory_order_relaxed); }
   // Unix seconds by the settings' clock.
   int64_t now() const;
   // The installation a request names, when the server issued it and it is alive. A number it
@@ -115,6 +117,7 @@ class Protocol {
   };
   std::mutex cache_mutex_;
   std::map<std::string, Cached> cache_;
+  std::atomic<uint64_t> cache_rebuilds_{0};
   std::mutex build_mutex_;  // one build at a time; the others wait and take it
 
   RateLimiter guesses_;  // distinct unknown numbers per address

@@ -2,7 +2,8 @@
 // ever. The programme is the given MP3 files (or a playlist's) in a loop, or, with none, the
 // generated tune the server itself plays. The source password comes from a file or the
 // environment, never from the command line (where every local user could read it). When the
-// connection drops, it reconnects after a pause and carries on.
+// connection drops, it reconnects after a pause and carries on. With --metrics-port it serves
+// its metrics for Prometheus at /metrics on loopback (or --metrics-host).
 #include <shout/shout.h>
 #include <signal.h>
 
@@ -11,11 +12,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/http/http_core.h"
+#include "server/metrics/icecast_listeners.h"
+#include "server/metrics/source_metrics.h"
 #include "server/radio/icecast_source.h"
 #include "server/radio/radio_stream.h"
 
@@ -23,11 +28,12 @@ namespace {
 
 const char* kUsage =
     "usage: jr-radio-source --icecast http://HOST:PORT/MOUNT [--password-file FILE] [--name NAME]\n"
-    "                       [--playlist FILE] [FILE.mp3 ...]\n"
+    "                       [--playlist FILE] [--metrics-port N [--metrics-host 127.0.0.1]] [FILE.mp3 ...]\n"
     "  The source password is read from --password-file or JR_ICECAST_SOURCE_PASSWORD.\n"
     "  Without files it plays the generated station tune.\n";
 
 std::atomic<bool> g_stop{false};
+jr::server::SourceMetrics g_metrics;
 
 bool read_file(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
@@ -42,6 +48,8 @@ struct Options {
   jr::server::IcecastTarget target;
   std::string password, name = "Joke radio";
   std::vector<std::string> files;
+  std::string metrics_host = "127.0.0.1";
+  int metrics_port = -1;  // -1: no metrics; 0: any free port
 };
 
 bool read_options(int argc, char** argv, Options& o) {
@@ -61,6 +69,14 @@ bool read_options(int argc, char** argv, Options& o) {
       if (!value(o.name)) return false;
     } else if (a == "--playlist") {
       if (!value(playlist)) return false;
+    } else if (a == "--metrics-host") {
+      if (!value(o.metrics_host)) return false;
+    } else if (a == "--metrics-port") {
+      std::string port;
+      if (!value(port) || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+      o.metrics_port = std::stoi(port);
+      if (o.metrics_port > 65535) return false;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
@@ -125,10 +141,13 @@ void play(shout_t* sh, const Options& o, const std::string& tune) {
       size_t n = std::min<size_t>(4096, data.size() - at);
       if (shout_send(sh, reinterpret_cast<const unsigned char*>(data.data() + at), n) != SHOUTERR_SUCCESS) {
         std::cerr << "jr-radio-source: send failed: " << shout_get_error(sh) << "\n";
+        g_metrics.send_failed();
         return;
       }
+      g_metrics.sent(n);
       shout_sync(sh);  // waits until the stream's bit rate calls for more
     }
+    if (!g_stop) g_metrics.item_played();
   }
 }
 
@@ -144,6 +163,35 @@ int main(int argc, char** argv) {
   signal(SIGINT, [](int) { g_stop = true; });
   signal(SIGTERM, [](int) { g_stop = true; });
   const std::string tune = o.files.empty() ? jr::server::make_radio_loop().mp3 : "";
+
+  std::unique_ptr<jr::server::HttpCore> metrics_server;
+  if (o.metrics_port >= 0) {
+    jr::server::CoreOptions c;
+    c.host = o.metrics_host;
+    c.port = o.metrics_port;
+    c.io_threads = 1;
+    c.workers = 1;
+    jr::server::RouteTable routes;
+    routes.add("GET", "/metrics", jr::server::RunOn::io, [](const jr::server::HttpRequest&) {
+      return jr::server::HttpReply::of(g_metrics.scrape(), "text/plain; version=0.0.4; charset=utf-8");
+    });
+    metrics_server = std::make_unique<jr::server::HttpCore>(c, std::move(routes), jr::server::RouteTable{}, nullptr);
+    metrics_server->start();
+    std::cerr << "jr-radio-source: metrics at http://" << o.metrics_host << ":" << metrics_server->port()
+              << "/metrics\n";
+  }
+  // Icecast's own count of the mount's listeners, looked at every 5 s for the metrics.
+  std::thread listener_watch;
+  if (metrics_server) {
+    listener_watch = std::thread([&o] {
+      while (!g_stop) {
+        auto status = jr::server::fetch_icecast_status(o.target.host, o.target.port);
+        auto n = status ? jr::server::listeners_in_status(*status, o.target.mount) : std::nullopt;
+        g_metrics.listeners(n ? *n : -1);
+        for (int i = 0; i < 50 && !g_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
 
   shout_init();
   while (!g_stop) {
@@ -161,14 +209,19 @@ int main(int argc, char** argv) {
     if (shout_open(sh) == SHOUTERR_SUCCESS) {
       std::cerr << "jr-radio-source: on air at http://" << o.target.host << ":" << o.target.port << o.target.mount
                 << "\n";
+      g_metrics.on_air(true);
       play(sh, o, tune);
+      g_metrics.on_air(false);
       shout_close(sh);
     } else {
       std::cerr << "jr-radio-source: cannot connect: " << shout_get_error(sh) << "\n";
+      g_metrics.connect_failed();
     }
     shout_free(sh);
     for (int i = 0; i < 10 && !g_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   shout_shutdown();
+  if (listener_watch.joinable()) listener_watch.join();
+  if (metrics_server) metrics_server->stop();
   return 0;
 }

@@ -606,6 +606,7 @@ bool SqlStorage::record_play(int64_t joke, int64_t installation) {
   Query up(*l, "UPDATE jokes SET listens = listens + 1 WHERE id = ? AND status = 'published'");
   up.bind(joke).run();
   if (up.changes() != 1) return false;
+  count_listen_today(*l);
   if (installation > 0)
     Query(*l, "INSERT INTO plays(installation, joke) VALUES(?, ?) ON CONFLICT DO NOTHING")
         .bind(installation, joke)

@@ -79,7 +79,23 @@ class SqlStorage : public Storage {
   int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,
                           const std::function<void(int64_t)>& unplace) override;
 
+  // The desk's tables (sql_desk_storage.cpp).
+  void set_moderator(const std::string& name, const std::string& password_hash) override;
+  std::optional<std::string> moderator_password_hash(const std::string& name) override;
+  bool remove_moderator(const std::string& name) override;
+  std::vector<std::string> moderators() override;
+  void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now) override;
+  std::optional<DeskSession> desk_session(const std::string& token_hash) override;
+  void end_desk_session(const std::string& token_hash) override;
+  int64_t end_desk_sessions_before(int64_t created_before) override;
+  void record_audit(const std::string& moderator, const std::string& action, int64_t joke, const std::string& detail,
+                    int64_t now) override;
+  std::vector<AuditEntry> audit_entries(int64_t limit) override;
+  std::vector<DayCounts> daily_counts(int64_t since) override;
+
  protected:
+  // Adds one to today's count of jokes heard (the desk's chart), inside the caller's transaction.
+  static void count_listen_today(SqlConnection& c);
   // A pooled connection, back in the pool when the lease ends.
   class Lease {
    public:

@@ -93,6 +93,21 @@ struct GraphUser {
   std::string id, name, first_name, last_name, email, gender;
 };
 
+// The desk: moderators who sign in with a password (only its argon2id hash is kept), their
+// sessions (kept as the hash of the cookie's token) and the record of what each one did.
+struct DeskSession {
+  std::string moderator;
+  int64_t created = 0;  // Unix seconds
+};
+// One day (Unix day number, UTC) of the station's life, for the desk's charts.
+struct DayCounts {
+  int64_t day = 0, published = 0, heard = 0, radio_starts = 0;
+};
+struct AuditEntry {
+  int64_t id = 0, joke = 0, created = 0;
+  std::string moderator, action, detail;
+};
+
 enum class VoteResult { counted, already_voted, no_such_joke };
 
 struct ReportResult {
@@ -192,6 +207,25 @@ class Storage : public LimitCounts {
 
   // True when the database answers a statement now (the health endpoint's question).
   virtual bool healthy() = 0;
+
+  // The desk (see DeskSession). A store without it throws std::runtime_error.
+  // Adds the moderator or replaces the hash (ending that moderator's sessions).
+  virtual void set_moderator(const std::string& name, const std::string& password_hash);
+  virtual std::optional<std::string> moderator_password_hash(const std::string& name);
+  // Removes the moderator and its sessions (the audit keeps its name); false when there was none.
+  virtual bool remove_moderator(const std::string& name);
+  virtual std::vector<std::string> moderators();
+  virtual void add_desk_session(const std::string& token_hash, const std::string& moderator, int64_t now);
+  virtual std::optional<DeskSession> desk_session(const std::string& token_hash);
+  virtual void end_desk_session(const std::string& token_hash);
+  // Removes the sessions made before that Unix time; returns how many.
+  virtual int64_t end_desk_sessions_before(int64_t created_before);
+  virtual void record_audit(const std::string& moderator, const std::string& action, int64_t joke,
+                            const std::string& detail, int64_t now);
+  virtual std::vector<AuditEntry> audit_entries(int64_t limit);  // newest first
+  // Jokes published (by their date), jokes heard and radio starts per day from the day of
+  // `since` on, oldest first; days with nothing are left out.
+  virtual std::vector<DayCounts> daily_counts(int64_t since);
 };
 
 }  // namespace jr::server

@@ -12,8 +12,20 @@
 
 namespace jr::fuzz {
 
+// The shipped layout and configuration, read and parsed once per process: each input's phone
+// starts on copies of them.
+inline sim::SimOptions shipped_once() {
+  static const auto stage = platform::Stage::from_layout_file(JR_SOURCE_DIR "/assets/layout.json");
+  static const auto config = platform::Config::from_file(JR_SOURCE_DIR "/assets/config.json");
+  sim::SimOptions o;
+  o.layout_stage = stage.get();
+  o.config = &config;
+  o.step_ms = 50;  // sound serviced on a 50 ms grid of the clock: a fifth of the turns
+  return o;
+}
+
 struct StartedApp {
-  sim::SimPlatform sim;
+  sim::SimPlatform sim{shipped_once()};
   std::unique_ptr<app::grentu> app;
 
   StartedApp() {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/platform/recording_handler.h"
 
@@ -283,6 +285,43 @@ TEST(ScriptRunner, SaysWhenItNextNeedsATurn) {
   stage->get("info").text = "Ready";
   EXPECT_FALSE(runner.run(140, host));
   EXPECT_EQ(runner.next_due_ms(140), -1);
+}
+
+// The step table is the one list of steps: each kind parses from its usage line, and the
+// platform's README documents every one of them and every condition.
+TEST(ScriptSteps, EveryKindParsesFromItsUsageAndIsDocumented) {
+  std::ifstream in(JR_SOURCE_DIR "/platform/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  const std::string doc = readme.str();
+  ASSERT_FALSE(doc.empty());
+  const auto docs = script_step_docs();
+  EXPECT_EQ(docs.size(), 22u);  // one entry per ScriptStep::Op
+  for (const auto& d : docs) {
+    std::string usage = d.usage;
+    std::string escaped;  // a | inside a table cell is written \|
+    for (char ch : usage) escaped += ch == '|' ? std::string("\\|") : std::string(1, ch);
+    EXPECT_NE(doc.find("`" + escaped + "`"), std::string::npos) << usage << " is not in the README";
+    EXPECT_FALSE(std::string(d.what).empty()) << usage;
+    // The usage with its placeholders filled in is a step of its own kind.
+    std::string line;
+    std::istringstream words(usage);
+    for (std::string w; words >> w;) {
+      if (w.find('|') != std::string::npos) w = w.substr(0, w.find('|'));
+      if (w == "NAME") w = "button";
+      if (w == "X" || w == "Y" || w == "DX" || w == "DY" || w == "MS" || w == "CODE") w = "5";
+      if (w == "CONDITION") w = "visible";
+      if (w == "[MS]" || w == "[ARG]" || w == "[CODE]") continue;
+      if (w == "[STORE:]KEY") w = "key";
+      line += (line.empty() ? "" : " ") + w;
+    }
+    std::string err;
+    auto steps = parse_script(line + "\n", &err);
+    ASSERT_TRUE(steps) << usage << " as \"" << line << "\": " << err;
+    ASSERT_EQ(steps->size(), 1u);
+  }
+  for (const auto& c : script_condition_words())
+    EXPECT_NE(doc.find("`" + c), std::string::npos) << "condition " << c;
 }
 
 }  // namespace

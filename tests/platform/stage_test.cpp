@@ -164,6 +164,45 @@ TEST(Stage, StackingOrderMatchesAPlainModelThroughAddsRemovesAndRaises) {
   }
 }
 
+// A copy is the stage as loaded, yet its own: what the app changes on it stays there.
+TEST(Stage, ACopyHasEveryControlInOrderAndIsIndependent) {
+  auto stage = Stage::from_layout_json(kLayout);
+  Control overlay;
+  overlay.name = "dialog";
+  overlay.overlay = true;
+  stage->add(overlay);
+  Control gone;
+  gone.name = "gone";
+  stage->add(gone);
+  ASSERT_TRUE(stage->remove("gone"));  // removed, yet maybe still waiting in the order
+  auto copy = stage->copy();
+  EXPECT_FALSE(copy->has("gone"));
+  EXPECT_EQ(copy->width(), 320);
+  EXPECT_EQ(copy->height(), 480);
+  EXPECT_EQ(copy->background(), 0x102030u);
+  ASSERT_EQ(copy->size(), stage->size());
+  for (size_t i = 0; i < stage->size(); ++i) {
+    const Control& a = stage->at(i);
+    const Control& b = copy->at(i);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.text, a.text);
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_EQ(b.visible, a.visible);
+    EXPECT_EQ(b.runtime, a.runtime) << a.name;  // layout controls stay layout controls
+    EXPECT_NE(&b, &a);
+    EXPECT_EQ(copy->find(a.name), &b);
+  }
+  copy->get("text_banc_title").text = "Changed";
+  copy->remove("bar");
+  EXPECT_EQ(stage->get("text_banc_title").text, "Title");
+  EXPECT_TRUE(stage->has("bar"));
+  // Controls added to the copy still go below its overlays.
+  Control row;
+  row.name = "row";
+  copy->add(row);
+  EXPECT_EQ(copy->index_of("row"), copy->index_of("dialog") - 1);
+}
+
 TEST(Stage, HitTestFindsTheTopmostControlThatTakesTouches) {
   auto stage = Stage::from_layout_json(kLayout);
   struct Case {

@@ -1,9 +1,9 @@
 // The access reply over the wire: the same bytes with and without gzip, built once per change of
 // the list (and rebuilt after one), for clients that ask for compression and clients that do not.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "server/base/text_fields.h"
+#include "support/gunzip.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 
@@ -33,24 +33,6 @@ WireReply raw_access(int port, const std::string& installation, bool gzip) {
   r.head = all.substr(0, end + 2);
   r.body = all.substr(end + 4);
   return r;
-}
-
-std::string gunzip(const std::string& gz) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit2(&z, 16 + 15), Z_OK);
-  std::string out(1 << 16, '\0'), all;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-  z.avail_in = static_cast<uInt>(gz.size());
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    rc = inflate(&z, Z_NO_FLUSH);
-    all.append(out.data(), out.size() - z.avail_out);
-  }
-  EXPECT_EQ(rc, Z_STREAM_END);
-  inflateEnd(&z);
-  return all;
 }
 
 class AccessReply : public ServerFixture {};

@@ -1,34 +1,17 @@
 // The pure parts of the HTTP layer: form and query fields, the gzip form of a
 // reply assembled from pieces, the radio's frame cutting and the broadcast ring.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "server/http/broadcast.h"
 #include "server/http/http_message.h"
 #include "server/http/reply_body.h"
 #include "server/radio/radio_stream.h"
+#include "support/gunzip.h"
 
 namespace jr::server {
 namespace {
 
-std::string gunzip(const std::string& gz) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit2(&z, 16 + 15), Z_OK);
-  std::string out(1 << 20, '\0'), all;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-  z.avail_in = static_cast<uInt>(gz.size());
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    rc = inflate(&z, Z_NO_FLUSH);
-    all.append(out.data(), out.size() - z.avail_out);
-  }
-  EXPECT_EQ(rc, Z_STREAM_END);  // the CRC and length of the trailer matched
-  EXPECT_EQ(z.avail_in, 0u);
-  inflateEnd(&z);
-  return all;
-}
+using test::gunzip;
 
 std::string joined(const WireBody& w) {
   std::string s;

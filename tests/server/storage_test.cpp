@@ -492,7 +492,8 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE limit_counts; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
+      "DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; DROP TABLE audit;"
+      "DROP TABLE daily_listens; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
       "DROP INDEX events_created;"
       "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
       "ALTER TABLE installations DROP COLUMN last_seen; ALTER TABLE jokes DROP COLUMN reviewed; PRAGMA user_version=1;"
@@ -506,6 +507,68 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   uint64_t v = db_->content_version("EN");
   add("EN", "New joke");
   EXPECT_NE(db_->content_version("EN"), v);
+}
+
+TEST_P(Store, DeskModeratorsSessionsAndAuditRoundTripAndANewPasswordEndsSessions) {
+  db_->set_moderator("Ana", "$argon2id$first");
+  db_->set_moderator("Dan", "$argon2id$dan");
+  EXPECT_EQ(db_->moderator_password_hash("Ana"), "$argon2id$first");
+  EXPECT_FALSE(db_->moderator_password_hash("ana"));  // names match exactly
+  db_->add_desk_session("hash-a", "Ana", 100);
+  db_->add_desk_session("hash-d", "Dan", 200);
+  auto second = open();  // another server on the same database knows the session
+  ASSERT_TRUE(second->desk_session("hash-a"));
+  EXPECT_EQ(second->desk_session("hash-a")->moderator, "Ana");
+  EXPECT_EQ(second->desk_session("hash-a")->created, 100);
+  db_->set_moderator("Ana", "$argon2id$second");
+  EXPECT_EQ(db_->moderator_password_hash("Ana"), "$argon2id$second");
+  EXPECT_FALSE(db_->desk_session("hash-a"));
+  EXPECT_TRUE(db_->desk_session("hash-d"));
+  db_->end_desk_session("hash-d");
+  EXPECT_FALSE(db_->desk_session("hash-d"));
+  db_->add_desk_session("hash-old", "Dan", 1000);
+  db_->add_desk_session("hash-new", "Dan", 2000);
+  EXPECT_EQ(db_->end_desk_sessions_before(2000), 1);
+  EXPECT_FALSE(db_->desk_session("hash-old"));
+  EXPECT_TRUE(db_->desk_session("hash-new"));
+  EXPECT_EQ(db_->moderators(), (std::vector<std::string>{"Ana", "Dan"}));
+  EXPECT_TRUE(db_->remove_moderator("Dan"));
+  EXPECT_FALSE(db_->remove_moderator("Dan"));
+  EXPECT_FALSE(db_->desk_session("hash-new"));
+  EXPECT_FALSE(db_->moderator_password_hash("Dan"));
+  EXPECT_EQ(db_->moderators(), std::vector<std::string>{"Ana"});
+
+  db_->record_audit("Ana", "approve", 7, "", 300);
+  db_->record_audit("Dan", "reject", 8, "it's; DROP TABLE jokes", 301);
+  auto audit = second->audit_entries(10);
+  ASSERT_EQ(audit.size(), 2u);
+  EXPECT_EQ(audit[0].moderator, "Dan");
+  EXPECT_EQ(audit[0].action, "reject");
+  EXPECT_EQ(audit[0].joke, 8);
+  EXPECT_EQ(audit[0].detail, "it's; DROP TABLE jokes");
+  EXPECT_EQ(audit[1].created, 300);
+  EXPECT_EQ(second->audit_entries(1).size(), 1u);
+}
+
+TEST_P(Store, DailyCountsGiveJokesPublishedAndHeardPerDay) {
+  int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+  NewJoke old = joke_for("EN", "Old", "Ana", JokeStatus::published);
+  old.created = (today - 3) * 86400 + 100;
+  int64_t old_id = db_->add_joke(old);
+  int64_t a = add("EN", "Today 1"), b = add("FR", "Today 2");
+  add("EN", "Waiting", "Ana", JokeStatus::pending);
+  for (int64_t id : {a, a, b, old_id}) ASSERT_TRUE(db_->record_play(id, 0));
+  db_->record_event("radio_play", 0, "EN", "");
+  auto days = db_->daily_counts((today - 5) * 86400);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].day, today - 3);
+  EXPECT_EQ(days[0].published, 1);
+  EXPECT_EQ(days[0].heard, 0);
+  EXPECT_EQ(days[1].day, today);
+  EXPECT_EQ(days[1].published, 2);
+  EXPECT_EQ(days[1].heard, 4);
+  EXPECT_EQ(days[1].radio_starts, 1);
+  EXPECT_EQ(db_->daily_counts((today - 1) * 86400).size(), 1u);
 }
 
 }  // namespace

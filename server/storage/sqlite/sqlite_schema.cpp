@@ -62,7 +62,17 @@ CREATE INDEX events_created ON events(created);
       R"sql(
 CREATE INDEX IF NOT EXISTS jokes_rank ON jokes(edition, rank);
 )sql",
-      // 5: per-key limit counts that outlive a restart, in aligned windows.
+      // 5: the desk: moderators (argon2id hashes), their sessions (token hashes), the audit, and
+      // jokes heard per day for its charts.
+      R"sql(
+CREATE TABLE moderators(name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE desk_sessions(token_hash TEXT PRIMARY KEY, moderator TEXT NOT NULL REFERENCES moderators(name),
+  created INTEGER NOT NULL);
+CREATE TABLE audit(id INTEGER PRIMARY KEY, moderator TEXT NOT NULL, action TEXT NOT NULL, joke INTEGER NOT NULL,
+  detail TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE daily_listens(day INTEGER PRIMARY KEY, listens INTEGER NOT NULL);
+)sql",
+      // 6: per-key limit counts that outlive a restart, in aligned windows.
       R"sql(
 CREATE TABLE limit_counts(key TEXT NOT NULL, window_start INTEGER NOT NULL, count INTEGER NOT NULL,
   PRIMARY KEY(key, window_start));

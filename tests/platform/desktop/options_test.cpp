@@ -40,9 +40,23 @@ TEST(ParseOptions, FaultsAreNamed) {
     EXPECT_FALSE(parse_options(args, &err));
     EXPECT_EQ(err, why);
   }
-  std::string help;
-  EXPECT_FALSE(parse_options({"--help"}, &help));
-  EXPECT_EQ(help, kUsage);
+}
+
+// Help is a request of its own, not an error: main prints kUsage on stdout and ends with 0.
+TEST(ParseOptions, HelpIsAskedForNotAFault) {
+  const std::vector<std::string> cases[] = {
+      {"--help"}, {"-h"}, {"--headless", "--help"}, {"--help", "--fast"}};
+  for (const auto& args : cases) {
+    std::string err;
+    auto o = parse_options(args, &err);
+    ASSERT_TRUE(o) << args.front() << ": " << err;
+    EXPECT_TRUE(o->help);
+    EXPECT_EQ(err, "");
+  }
+  std::string err;
+  auto plain = parse_options({"--headless"}, &err);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->help);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the last list, plays the jokes heard before from the device and says which need the network;
 // the network back, the next access catches up and drops what the server no longer lists.
 #include "editions/catalogue.h"
-#include "playback_fixture.h"
+#include "tests/app/audio/playback_fixture.h"
 
 namespace jr::testing {
 namespace {

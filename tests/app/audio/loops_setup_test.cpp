@@ -1,12 +1,11 @@
 // The four background loops, each through every path that names one: the shipped file it is
 // decoded from, a joke's loop column at play, the preview's loop button and the upload's
 // command. Each loop gets a level of its own, so a loop played as another is heard.
-#include "platform/audio/loops.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "platform/audio/loops.h"
 #include "playback_fixture.h"
 
 namespace jr::testing {

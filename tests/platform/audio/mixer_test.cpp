@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "allocation_count.h"
+#include "tests/platform/allocation_count.h"
 
 namespace jr::platform {
 namespace {

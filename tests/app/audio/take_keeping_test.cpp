@@ -3,7 +3,7 @@
 // published.
 #include "app/audio/activity.h"
 #include "editions/catalogue.h"
-#include "publish_fixture.h"
+#include "tests/app/publish/publish_fixture.h"
 
 namespace jr::testing {
 namespace {
