@@ -27,7 +27,6 @@
 #include "server/metrics/request_command.h"
 #include "server/metrics/request_log.h"
 #include "server/metrics/server_metrics.h"
-#include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"
 #include "server/storage/open_storage.h"
@@ -56,7 +55,6 @@ struct JokeServer::Impl {
   Storage& storage;
   MediaStore media;
   Protocol protocol;
-  UploadHandler uploads;
   RadioLoop radio = make_radio_loop();
   std::unique_ptr<WebAppFiles> web_app;
   std::string anonymous_picture = anonymous_picture_jpeg();
@@ -77,7 +75,6 @@ struct JokeServer::Impl {
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
-        uploads(storage, media, protocol),
         desk(storage, media, desk_options()) {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
   }
@@ -123,8 +120,6 @@ struct JokeServer::Impl {
     if (!req.has_param("params")) return HttpReply::text("ok");
     std::string params = req.param("params");
     try {
-      if (params.rfind("trimite", 0) == 0 && (params.size() == 7 || params[7] == '|'))
-        return HttpReply::text(uploads.handle(params, req.body, peer(req)));
       RequestForm form{params,
                        req.param("fb_response"),
                        req.param("main_session_id"),
@@ -133,7 +128,7 @@ struct JokeServer::Impl {
                        req.param("country"),
                        peer(req)};
       HttpReply reply;
-      reply.body = protocol.handle(form);
+      reply.body = protocol.handle(form, req.body);
       return reply;
     } catch (const std::exception& e) {
       metrics.database_error();

@@ -51,7 +51,8 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       new_by_network_(settings_.identity.new_installations_per_network_per_hour, 3600),
       new_overall_(settings_.identity.new_installations_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
-      reports_by_address_(settings_.reports.per_address_per_day, 86400) {
+      reports_by_address_(settings_.reports.per_address_per_day, 86400),
+      uploads_(storage, media, *this) {
   // The counts live in the database: every server on it counts alike, and a restart keeps them.
   guesses_.keep_counts_in(storage_, "guesses");
   guesses_by_network_.keep_counts_in(storage_, "guesses_by_network");
@@ -255,10 +256,11 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   return list_body("access", fresh, fresh, edition);
 }
 
-ReplyBody Protocol::handle(const RequestForm& form) {
+ReplyBody Protocol::handle(const RequestForm& form, std::string_view body) {
   purge_now_and_then(now());
   auto f = split_fields(form.params);
   const std::string& name = f[0];
+  if (name == "trimite") return uploads_.handle(form.params, body, form.peer);
   const Edition* edition = find_edition(form.country);
   const std::string edition_code = edition ? std::string(edition->code) : "NA";
 
