@@ -4,6 +4,7 @@
 #include "server/http_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -67,6 +68,7 @@ struct JokeServer::Impl {
   std::unique_ptr<net::steady_timer> sampler;
   Desk desk;
   ServerMetrics metrics;
+  std::atomic<uint64_t> reconnects_scraped{0};  // the storage's reconnects the metrics have
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -177,6 +179,10 @@ struct JokeServer::Impl {
     g.connections = core_connections ? static_cast<double>(core_connections()) : 0;
     if (radio_player) g.radio_listeners = static_cast<double>(radio_player->broadcast()->listeners());
     g.cache_rebuilds = static_cast<double>(protocol.cache_rebuilds());
+    // The storage counts its reconnects; the counter gets what came since the last scrape.
+    const uint64_t reconnects = storage.reconnects();
+    if (const uint64_t before = reconnects_scraped.exchange(reconnects); reconnects > before)
+      metrics.database_reconnect(static_cast<double>(reconnects - before));
     try {
       g.uploads_held = static_cast<double>(storage.by_status(JokeStatus::pending).size());
       g.jokes_hidden = static_cast<double>(storage.by_status(JokeStatus::hidden).size());

@@ -36,14 +36,12 @@ class Sessions {
   virtual const ServerSettings& settings() const = 0;
   // The installation a request names, when the server issued it and it is alive. A number it
   // does not know counts as a guess of the peer; past the guess limit nothing is looked up.
-  virtual std::optional<Installation> known_installation(std::optional<int64_t> claimed,
-                                                         const std::string& peer) = 0;
+  virtual std::optional<Installation> known_installation(std::optional<int64_t> claimed, const std::string& peer) = 0;
   // The session of that number when it is alive; unknown numbers count as guesses too.
   virtual std::optional<Session> live_session(int64_t id, const std::string& peer) = 0;
   // The upload's reply: the edition's list as it is now, with the uploader's joke last (the app
   // shows the last joke as the one just published), whatever others published meanwhile.
-  virtual std::string upload_reply(int64_t session, int64_t installation, const Edition& edition,
-                                   int64_t joke) = 0;
+  virtual std::string upload_reply(int64_t session, int64_t installation, const Edition& edition, int64_t joke) = 0;
 };
 
 }  // namespace jr::server

@@ -143,6 +143,7 @@ SqlStorage::Lease SqlStorage::lease() {
   try {
     auto c = open_();
     std::lock_guard lock(pool_mutex_);
+    if (backoff_.failures() > 0 || !broken.empty()) reconnects_.fetch_add(1, std::memory_order_relaxed);
     backoff_.succeeded();
     return Lease(*this, std::move(c));
   } catch (...) {

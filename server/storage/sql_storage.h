@@ -4,6 +4,7 @@
 // and opened again (see sql_pool.h), so the server heals by itself when its database returns.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -115,12 +116,16 @@ class SqlStorage : public Storage {
   // most once per backoff step (doubling from 50 ms to 1 s); in between the lease throws at once.
   Lease lease();
 
+ public:
+  uint64_t reconnects() const override { return reconnects_.load(std::memory_order_relaxed); }
+
  private:
   void returned(std::unique_ptr<SqlConnection> c);
   Opener open_;
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SqlConnection>> idle_;
   OpenBackoff backoff_;
+  std::atomic<uint64_t> reconnects_{0};
 };
 
 }  // namespace jr::server

@@ -207,6 +207,8 @@ class Storage : public LimitCounts {
 
   // True when the database answers a statement now (the health endpoint's question).
   virtual bool healthy() = 0;
+  // Connections opened again after the database broke or refused them (for the metrics).
+  virtual uint64_t reconnects() const { return 0; }
 
   // The desk (see DeskSession). A store without it throws std::runtime_error.
   // Adds the moderator or replaces the hash (ending that moderator's sessions).

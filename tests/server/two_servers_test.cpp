@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "support/pg_test_server.h"
@@ -160,6 +161,14 @@ TEST_F(TwoServers, BothServeAgainByThemselvesWhenTheDatabaseReturnsAfterTenSecon
     EXPECT_EQ(command("click_play|" + std::to_string(j) + "|", kNoLogin, inst), "ok");
   }
   EXPECT_EQ(server_->storage().joke(j)->listens, 2);
+  // The operator sees that the database came back: each server counted its reconnect.
+  for (JokeServer* s : servers) {
+    httplib::Client c(s->base_url());
+    auto m = c.Get("/metrics");
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(std::regex_search(m->body, std::regex("\njoke_server_database_reconnects_total [1-9]")))
+        << m->body.substr(0, 2000);
+  }
 }
 
 }  // namespace
