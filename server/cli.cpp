@@ -34,7 +34,7 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
     "                    [--max-connections-per-address N]\n"
-    "                    [--trusted-proxy ADDR,...] [--metrics-token-file FILE] [--quiet]\n"
+    "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
     "                   (test users log in with the secret in $JOKE_TEST_USER_SECRET)\n"
@@ -134,6 +134,14 @@ int serve(const Args& a) {
   o.radio_url = opt(a, "--radio-url", "");
   if (std::string fronts = opt(a, "--trusted-proxy", ""); !fronts.empty())
     o.trusted_proxies = split_fields(fronts, ',');
+  if (std::string file = opt(a, "--front-key-file", ""); !file.empty()) {
+    std::ifstream in(file);
+    std::getline(in, o.front_key);
+    if (o.front_key.size() < 16) {
+      std::cerr << "joke-server: --front-key-file must hold a key of 16 characters or more\n";
+      return 2;
+    }
+  }
   o.web_app_dir = opt(a, "--web-app", "");
   // The metrics token is read from a file, never given on the command line.
   if (std::string token_file = opt(a, "--metrics-token-file", ""); !token_file.empty()) {

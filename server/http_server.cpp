@@ -4,6 +4,7 @@
 #include "server/http_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -27,7 +28,6 @@
 #include "server/metrics/request_command.h"
 #include "server/metrics/request_log.h"
 #include "server/metrics/server_metrics.h"
-#include "server/protocol/upload_handler.h"
 #include "server/radio/radio_player.h"
 #include "server/radio/radio_stream.h"
 #include "server/storage/open_storage.h"
@@ -56,7 +56,6 @@ struct JokeServer::Impl {
   Storage& storage;
   MediaStore media;
   Protocol protocol;
-  UploadHandler uploads;
   RadioLoop radio = make_radio_loop();
   std::unique_ptr<WebAppFiles> web_app;
   std::string anonymous_picture = anonymous_picture_jpeg();
@@ -69,6 +68,7 @@ struct JokeServer::Impl {
   std::unique_ptr<net::steady_timer> sampler;
   Desk desk;
   ServerMetrics metrics;
+  std::atomic<uint64_t> reconnects_scraped{0};  // the storage's reconnects the metrics have
   int port = 0, tls_port = 0;
 
   explicit Impl(ServeOptions o)
@@ -77,7 +77,6 @@ struct JokeServer::Impl {
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
-        uploads(storage, media, protocol),
         desk(storage, media, desk_options()) {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
   }
@@ -123,8 +122,6 @@ struct JokeServer::Impl {
     if (!req.has_param("params")) return HttpReply::text("ok");
     std::string params = req.param("params");
     try {
-      if (params.rfind("trimite", 0) == 0 && (params.size() == 7 || params[7] == '|'))
-        return HttpReply::text(uploads.handle(params, req.body, peer(req)));
       RequestForm form{params,
                        req.param("fb_response"),
                        req.param("main_session_id"),
@@ -133,7 +130,7 @@ struct JokeServer::Impl {
                        req.param("country"),
                        peer(req)};
       HttpReply reply;
-      reply.body = protocol.handle(form);
+      reply.body = protocol.handle(form, req.body);
       return reply;
     } catch (const std::exception& e) {
       metrics.database_error();
@@ -182,6 +179,10 @@ struct JokeServer::Impl {
     g.connections = core_connections ? static_cast<double>(core_connections()) : 0;
     if (radio_player) g.radio_listeners = static_cast<double>(radio_player->broadcast()->listeners());
     g.cache_rebuilds = static_cast<double>(protocol.cache_rebuilds());
+    // The storage counts its reconnects; the counter gets what came since the last scrape.
+    const uint64_t reconnects = storage.reconnects();
+    if (const uint64_t before = reconnects_scraped.exchange(reconnects); reconnects > before)
+      metrics.database_reconnect(static_cast<double>(reconnects - before));
     try {
       g.uploads_held = static_cast<double>(storage.by_status(JokeStatus::pending).size());
       g.jokes_hidden = static_cast<double>(storage.by_status(JokeStatus::hidden).size());
@@ -194,7 +195,9 @@ struct JokeServer::Impl {
   }
 
   std::string peer(const HttpRequest& req) const {
-    return client_address(req.remote_addr, req.header("X-Forwarded-For"), options.trusted_proxies);
+    // A forged header from another process on the front's host lacks the front's key.
+    const bool from_front = front_key_matches(req.header("X-Front-Key"), options.front_key);
+    return client_address(req.remote_addr, from_front ? req.header("X-Forwarded-For") : "", options.trusted_proxies);
   }
 
   HttpReply joke_audio(const HttpRequest& req) {
@@ -229,6 +232,11 @@ struct JokeServer::Impl {
           [this](const HttpRequest&) { return HttpReply::of(anonymous_picture, "image/jpeg"); });
     t.add("GET", kEd + "/?", RunOn::io, [](const HttpRequest& req) {
       return HttpReply::of(html_page("Joke radio", "Open this edition in the app: /" + req.matches[1] + "/"), kHtml);
+    });
+    // For the front and the supervisor: 200 "ok" while the database answers, 503 "db_error" while
+    // it does not (a worker asks it one statement; the pool reopens its links meanwhile).
+    t.add("GET", "/health", RunOn::worker, [this](const HttpRequest&) {
+      return storage.healthy() ? HttpReply::text("ok") : HttpReply::text("db_error", 503);
     });
     t.add("GET", R"(/radio/live\.mp3)", RunOn::io, [this](const HttpRequest&) { return live_radio(); });
     t.add("POST", "/graph/local/login", RunOn::worker, once.wrap([this](const HttpRequest& req) {

@@ -25,6 +25,8 @@ struct ServeOptions {
   std::string web_app_dir;  // the web app's folder served at /app/; empty: no /app/
   // Fronts (nginx) whose X-Forwarded-For names the client; empty: the connection's address.
   std::vector<std::string> trusted_proxies;
+  // The secret those fronts send in X-Front-Key; when set, a request without it is not believed.
+  std::string front_key;
   ServerSettings settings;
   int threads = 8;                                  // workers for the requests that touch the database
   int io_threads = 2;                               // threads of the event loop that carries every connection

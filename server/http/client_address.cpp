@@ -17,6 +17,16 @@ bool looks_like_address(const std::string& s) {
 
 }  // namespace
 
+bool front_key_matches(const std::string& presented, const std::string& key) {
+  if (key.empty()) return true;
+  if (presented.size() != key.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < key.size(); ++i)
+    diff = static_cast<unsigned char>(diff |
+                                      (static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(key[i])));
+  return diff == 0;
+}
+
 std::string client_address(const std::string& peer, const std::string& forwarded_for,
                            const std::vector<std::string>& trusted_proxies) {
   if (forwarded_for.empty() || std::find(trusted_proxies.begin(), trusted_proxies.end(), peer) == trusted_proxies.end())

@@ -20,7 +20,23 @@ RateLimiter::Window& RateLimiter::window(const std::string& key, int64_t now) {
   return it->second;
 }
 
+void RateLimiter::keep_counts_in(LimitCounts& store, std::string name) {
+  std::lock_guard lock(mutex_);
+  store_ = &store;
+  name_ = std::move(name);
+  windows_.clear();
+}
+
 bool RateLimiter::allow(const std::string& key, int64_t now) {
+  if (store_) {
+    const int64_t start = now - now % window_s_;
+    bool counted = store_->count_if_under(name_ + "/" + key, start, limit_);
+    std::lock_guard lock(mutex_);
+    Window& w = window(key, start);
+    if (counted) ++w.count;
+    if (!counted) w.count = limit_;
+    return counted;
+  }
   std::lock_guard lock(mutex_);
   Window& w = window(key, now);
   if (w.count >= limit_) return false;
@@ -29,6 +45,20 @@ bool RateLimiter::allow(const std::string& key, int64_t now) {
 }
 
 bool RateLimiter::under_limit(const std::string& key, int64_t now) {
+  if (store_) {
+    const int64_t start = now - now % window_s_;
+    {
+      std::lock_guard lock(mutex_);
+      Window& w = window(key, start);
+      if (w.read_at >= 0 && now - w.read_at < 1) return w.count < limit_;
+    }
+    int64_t n = store_->counted(name_ + "/" + key, start);
+    std::lock_guard lock(mutex_);
+    Window& w = window(key, start);
+    w.count = n;
+    w.read_at = now;
+    return n < limit_;
+  }
   std::lock_guard lock(mutex_);
   return window(key, now).count < limit_;
 }

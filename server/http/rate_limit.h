@@ -1,11 +1,14 @@
 // Counts events per key (an installation, an address) in fixed windows: past the limit within a
-// window the key is refused until the next window. In memory, per server process; thread-safe.
+// window the key is refused until the next window. In memory, per server process, unless told to
+// keep its counts in a store every server shares (limit_counts.h); thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "server/storage/limit_counts.h"
 
 namespace jr::server {
 
@@ -19,11 +22,16 @@ class RateLimiter {
   bool allow(const std::string& key, int64_t now);
   // Whether the key is still under its limit, without counting anything.
   bool under_limit(const std::string& key, int64_t now);
+  // From now on the counts live in the shared store, under "name/key", in aligned windows.
+  // under_limit() then reads a key's count from the store at most once a second (the count
+  // itself, in allow(), is always exact).
+  void keep_counts_in(LimitCounts& store, std::string name);
 
  private:
   struct Window {
     int64_t start = 0;
     int64_t count = 0;
+    int64_t read_at = -1;  // with a store: when the count was last read from it
   };
   Window& window(const std::string& key, int64_t now);
 
@@ -31,6 +39,8 @@ class RateLimiter {
   size_t max_keys_;
   std::mutex mutex_;
   std::unordered_map<std::string, Window> windows_;
+  LimitCounts* store_ = nullptr;
+  std::string name_;
 };
 
 }  // namespace jr::server

@@ -70,8 +70,8 @@ void ServerMetrics::request(const std::string& command, int status, double secon
 void ServerMetrics::database_error() {
   impl_->db_errors.Increment();
 }
-void ServerMetrics::database_reconnect() {
-  impl_->db_reconnects.Increment();
+void ServerMetrics::database_reconnect(double count) {
+  impl_->db_reconnects.Increment(count);
 }
 void ServerMetrics::report_counted() {
   impl_->reports.Increment();

@@ -35,7 +35,7 @@ class ServerMetrics {
 
   void request(const std::string& command, int status, double seconds);
   void database_error();
-  void database_reconnect();
+  void database_reconnect(double count = 1);
   void report_counted();
   // The text format of every metric, the gauges set from g.
   std::string scrape(const ServerGauges& g);

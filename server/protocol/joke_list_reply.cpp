@@ -2,6 +2,8 @@
 // stored value can add or remove a "|" and shift the app's field positions.
 #include "server/protocol/joke_list_reply.h"
 
+#include <algorithm>
+
 #include "server/base/text_fields.h"
 
 namespace jr::server {
@@ -138,6 +140,12 @@ ReplyBody list_reply_body(const std::string& name, int64_t session, const Shared
 std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
                               const ListTrailer& t) {
   return format_list_reply(name, session, format_shared_parts(jokes, t.counts, t.tellers), t);
+}
+
+std::vector<JokeRecord> with_joke_last(std::vector<JokeRecord> jokes, int64_t id) {
+  auto it = std::find_if(jokes.begin(), jokes.end(), [id](const JokeRecord& j) { return j.id == id; });
+  if (it != jokes.end()) std::rotate(it, it + 1, jokes.end());
+  return jokes;
 }
 
 std::string format_search_reply(const std::string& kind, const std::vector<JokeRecord>& jokes) {

@@ -65,6 +65,8 @@ ReplyBody list_reply_body(const std::string& name, int64_t session, const Shared
 // "access|<session>|T|<jokes>|<trailer>", also used for "trimite" with name "trimite".
 std::string format_list_reply(const std::string& name, int64_t session, const std::vector<JokeRecord>& jokes,
                               const ListTrailer& trailer);
+// The list with the joke of that id moved to its end (unchanged when it is not there).
+std::vector<JokeRecord> with_joke_last(std::vector<JokeRecord> jokes, int64_t id);
 // "search|<kind>|T|<jokes>": the search reply ends after the joke columns.
 std::string format_search_reply(const std::string& kind, const std::vector<JokeRecord>& jokes);
 // "EN,120,FR,45,...".

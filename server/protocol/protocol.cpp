@@ -9,6 +9,7 @@
 #include "server/base/text_fields.h"
 #include "server/http/connection_cap.h"
 #include "server/protocol/identity.h"
+#include "server/protocol/list_counts.h"
 #include "server/protocol/teller_ranking.h"
 #include "server/secrets.h"
 
@@ -50,7 +51,20 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       new_by_network_(settings_.identity.new_installations_per_network_per_hour, 3600),
       new_overall_(settings_.identity.new_installations_per_hour, 3600),
       reports_by_installation_(settings_.reports.per_installation_per_day, 86400),
-      reports_by_address_(settings_.reports.per_address_per_day, 86400) {}
+      reports_by_address_(settings_.reports.per_address_per_day, 86400),
+      uploads_(storage, media, *this) {
+  // The counts live in the database: every server on it counts alike, and a restart keeps them.
+  guesses_.keep_counts_in(storage_, "guesses");
+  guesses_by_network_.keep_counts_in(storage_, "guesses_by_network");
+  guesses_overall_.keep_counts_in(storage_, "guesses_overall");
+  has_guessed_.keep_counts_in(storage_, "has_guessed");
+  guessed_.keep_counts_in(storage_, "guessed");
+  new_installations_.keep_counts_in(storage_, "new_installations");
+  new_by_network_.keep_counts_in(storage_, "new_by_network");
+  new_overall_.keep_counts_in(storage_, "new_overall");
+  reports_by_installation_.keep_counts_in(storage_, "reports_by_installation");
+  reports_by_address_.keep_counts_in(storage_, "reports_by_address");
+}
 
 int64_t Protocol::now() const {
   return settings_.clock ? settings_.clock() : static_cast<int64_t>(std::time(nullptr));
@@ -90,10 +104,8 @@ bool Protocol::may_add_installation(const std::string& peer) {
   if (!new_installations_.under_limit(peer, t) || !new_by_network_.under_limit(network, t) ||
       !new_overall_.under_limit("all", t))
     return false;
-  new_installations_.allow(peer, t);
-  new_by_network_.allow(network, t);
-  new_overall_.allow("all", t);
-  return true;
+  // The checks may read counts a second old (kept in the shared store); the counting is exact.
+  return new_installations_.allow(peer, t) && new_by_network_.allow(network, t) && new_overall_.allow("all", t);
 }
 
 void Protocol::note_issued(int64_t session, const std::string& peer) {
@@ -140,10 +152,15 @@ void Protocol::purge_now_and_then(int64_t t) {
 
 SharedListTexts Protocol::shared_texts(const Edition& edition) {
   const std::string code(edition.code);
-  // The version lives in the database, so changes made by another process (moderation, a second
-  // server) move it too. Read it before the content: a change during the build leaves an entry
-  // that is already out of date, never one that looks fresh but is not.
-  uint64_t version = storage_.content_version(code);
+  uint64_t list_version = storage_.list_version(code);
+  return shared_texts(edition, storage_.content_version(code), list_version);
+}
+
+SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version, uint64_t list_version) {
+  const std::string code(edition.code);
+  // The versions live in the database, so changes made by another process (moderation, a second
+  // server) move them too. They are read before the content: a change during the build leaves
+  // an entry that is already out of date, never one that looks fresh but is not.
   auto cached = [&]() -> const SharedListTexts* {
     auto it = cache_.find(code);
     return it != cache_.end() && it->second.version == version ? &it->second.texts : nullptr;
@@ -153,29 +170,60 @@ SharedListTexts Protocol::shared_texts(const Edition& edition) {
     if (auto* t = cached()) return *t;
   }
   std::lock_guard build(build_mutex_);
+  Cached next;
   {
     std::lock_guard lock(cache_mutex_);
     if (auto* t = cached()) return *t;  // built meanwhile by another request
+    auto it = cache_.find(code);
+    if (it != cache_.end() && it->second.list_version == list_version) {
+      next.jokes = it->second.jokes;
+      next.counts = it->second.counts;
+    }
   }
-  SharedListTexts texts =
-      share_parts(format_shared_parts(storage_.published(code), storage_.counts_per_edition(),
-                                      rank_tellers(storage_.teller_stats(code), settings_.max_tellers)));
-  cache_rebuilds_.fetch_add(1, std::memory_order_relaxed);
+  if (next.jokes.empty()) {
+    next.jokes = storage_.published(code);
+    next.counts = storage_.counts_per_edition();
+    cache_rebuilds_.fetch_add(1, std::memory_order_relaxed);  // the list read again (not a counts patch)
+  } else {
+    apply_counts(next.jokes, storage_.published_counts(code));
+  }
+  next.version = version;
+  next.list_version = list_version;
+  next.texts = share_parts(
+      format_shared_parts(next.jokes, next.counts, rank_tellers(teller_stats_of(next.jokes), settings_.max_tellers)));
+  SharedListTexts texts = next.texts;
   std::lock_guard lock(cache_mutex_);
-  cache_[code] = Cached{version, texts};
+  cache_[code] = std::move(next);
   return texts;
 }
 
-ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
-  const std::string code(edition.code);
+ListTrailer Protocol::listener_trailer(std::vector<int64_t> heard, std::vector<int64_t> voted) const {
   ListTrailer t;
   t.message_kind = settings_.message_kind;
   t.message_text = settings_.message_text;
-  t.heard = storage_.heard_ids(installation, code);
-  t.voted = storage_.voted_ids(installation, code);
+  t.heard = std::move(heard);
+  t.voted = std::move(voted);
   t.stream_url = settings_.stream_url;
   t.ads = settings_.ads;
-  return list_reply_body(name, session, shared_texts(edition), t);
+  return t;
+}
+
+ListTrailer Protocol::listener_trailer(int64_t installation, const std::string& code) {
+  return listener_trailer(storage_.heard_ids(installation, code), storage_.voted_ids(installation, code));
+}
+
+ReplyBody Protocol::list_body(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
+  return list_reply_body(name, session, shared_texts(edition),
+                         listener_trailer(installation, std::string(edition.code)));
+}
+
+std::string Protocol::upload_reply(int64_t session, int64_t installation, const Edition& edition, int64_t joke) {
+  const std::string code(edition.code);
+  ListTrailer t = listener_trailer(installation, code);
+  SharedListParts parts =
+      format_shared_parts(with_joke_last(storage_.published(code), joke), storage_.counts_per_edition(),
+                          rank_tellers(storage_.teller_stats(code), settings_.max_tellers));
+  return format_list_reply("trimite", session, parts, t);
 }
 
 std::string Protocol::welcome(const RequestForm& form) {
@@ -189,12 +237,18 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   const std::string code(edition.code);
   // A number the server did not issue (or that expired) is never taken on: the request is
   // answered as a fresh installation's, with a new number and nobody's heard or voted lists.
-  if (auto known = known_installation(read_installation(form.main_session_id), form.peer)) {
-    auto session = storage_.current_session(known->id, now() - settings_.identity.session_expiry_s);
-    int64_t number = session ? session->id : storage_.new_session(known->id, code);
-    if (!session || session->verified_user.empty()) note_issued(number, form.peer);
-    seen(known->id, known->last_seen, session);
-    return list_body("access", number, known->id, edition);
+  // A returning installation's reads are one statement; with the list cached that is all.
+  auto claimed = read_installation(form.main_session_id);
+  if (claimed && may_look_up(form.peer)) {
+    AccessState st = storage_.access_state(*claimed, now() - settings_.identity.session_expiry_s, code);
+    if (st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now())) {
+      int64_t number = st.session ? st.session->id : storage_.new_session(*claimed, code);
+      if (!st.session || st.session->verified_user.empty()) note_issued(number, form.peer);
+      seen(*claimed, st.installation->last_seen, st.session);
+      return list_reply_body("access", number, shared_texts(edition, st.version, st.list_version),
+                             listener_trailer(std::move(st.heard), std::move(st.voted)));
+    }
+    count_guess(form.peer, "i" + std::to_string(*claimed));
   }
   if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);
@@ -202,10 +256,11 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   return list_body("access", fresh, fresh, edition);
 }
 
-ReplyBody Protocol::handle(const RequestForm& form) {
+ReplyBody Protocol::handle(const RequestForm& form, std::string_view body) {
   purge_now_and_then(now());
   auto f = split_fields(form.params);
   const std::string& name = f[0];
+  if (name == "trimite") return uploads_.handle(form.params, body, form.peer);
   const Edition* edition = find_edition(form.country);
   const std::string edition_code = edition ? std::string(edition->code) : "NA";
 

@@ -17,34 +17,25 @@
 #include "server/media/media_store.h"
 #include "server/protocol/identity_rules.h"
 #include "server/protocol/joke_list_reply.h"
+#include "server/protocol/sessions.h"
+#include "server/protocol/upload_handler.h"
 #include "server/storage/storage.h"
 
 namespace jr::server {
-
-struct ServerSettings {
-  std::string stream_url = "http://127.0.0.1:8080/radio/live.mp3";
-  std::string message_kind = "none";
-  std::string message_text;
-  AdvertSettings ads;
-  size_t max_tellers = 200;
-  IdentityRules identity;
-  ReportRules reports;
-  UploadQuotas uploads;
-  std::function<int64_t()> clock;  // Unix seconds; empty: the system clock (tests move it)
-};
 
 struct RequestForm {
   std::string params, fb_response, main_session_id, platform, version, country;
   std::string peer;  // the client's address, for the limits kept per address
 };
 
-class Protocol {
+class Protocol : public Sessions {
  public:
   Protocol(Storage& storage, MediaStore& media, ServerSettings settings);
 
-  // A normal request. Malformed commands get a reply whose field 0 is "error". The access reply
-  // comes in pieces that share the edition's formatted list.
-  ReplyBody handle(const RequestForm& form);
+  // A request of the channel, every command: malformed ones get a reply whose field 0 is
+  // "error"; the upload ("trimite") takes the request's body. The access reply comes in pieces
+  // that share the edition's formatted list.
+  ReplyBody handle(const RequestForm& form, std::string_view body = {});
   // The secure request: "secure_completed" when the token belongs to the user id and the
   // session is alive and not bound to another user; it then counts as verified for that user.
   // Else "secure_failed". Unknown session numbers count as guesses of the peer's address.
@@ -53,13 +44,9 @@ class Protocol {
 
   // Joke lists formatted since start (for the metrics).
   uint64_t cache_rebuilds() const { return cache_rebuilds_.load(std::memory_order_relaxed); }
-  // Unix seconds by the settings' clock.
-  int64_t now() const;
-  // The installation a request names, when the server issued it and it is alive. A number it
-  // does not know counts as a guess of the peer; past the guess limit nothing is looked up.
-  std::optional<Installation> known_installation(std::optional<int64_t> claimed, const std::string& peer);
-  // The session of that number when it is alive; unknown numbers count as guesses too.
-  std::optional<Session> live_session(int64_t id, const std::string& peer);
+  int64_t now() const override;
+  std::optional<Installation> known_installation(std::optional<int64_t> claimed, const std::string& peer) override;
+  std::optional<Session> live_session(int64_t id, const std::string& peer) override;
   // Writes last-seen times when they are a touch interval old; apart from that (and the hourly
   // removal of what expired) a read writes nothing.
   void seen(int64_t installation, int64_t installation_last_seen, const std::optional<Session>& session);
@@ -69,12 +56,15 @@ class Protocol {
   std::string list_reply(const std::string& name, int64_t session, int64_t installation, const Edition& edition) {
     return list_body(name, session, installation, edition).text();
   }
+  std::string upload_reply(int64_t session, int64_t installation, const Edition& edition, int64_t joke) override;
 
-  const ServerSettings& settings() const { return settings_; }
+  const ServerSettings& settings() const override { return settings_; }
   // Set once at start, before requests arrive, when the stream address depends on the port.
   void set_stream_url(std::string url) { settings_.stream_url = std::move(url); }
 
  private:
+  ListTrailer listener_trailer(int64_t installation, const std::string& edition_code);
+  ListTrailer listener_trailer(std::vector<int64_t> heard, std::vector<int64_t> voted) const;
   std::string search(const Edition& edition, const std::vector<std::string>& f);
   ReplyBody access(const RequestForm& form, const Edition& edition);
   std::string welcome(const RequestForm& form);
@@ -93,6 +83,8 @@ class Protocol {
   bool issued_elsewhere(int64_t session, const std::string& peer);
 
   SharedListTexts shared_texts(const Edition& edition);
+  // The same, for versions the caller has just read (content_version and list_version).
+  SharedListTexts shared_texts(const Edition& edition, uint64_t version, uint64_t list_version);
 
   Storage& storage_;
   MediaStore& media_;
@@ -100,9 +92,13 @@ class Protocol {
 
   // The formatted shared parts per edition, valid while the edition's content version stays (kept in
   // the database, so writes by other server processes and by moderation count too).
+  // When only the counters moved (the list version stayed), the kept records get the new counts
+  // (one statement) and are formatted again; the list is not read again.
   struct Cached {
-    uint64_t version = 0;
+    uint64_t version = 0, list_version = 0;
     SharedListTexts texts;
+    std::vector<JokeRecord> jokes;
+    std::vector<std::pair<std::string, int64_t>> counts;
   };
   std::mutex cache_mutex_;
   std::map<std::string, Cached> cache_;
@@ -119,6 +115,7 @@ class Protocol {
   std::unordered_map<int64_t, std::string> issued_to_;  // session -> network prefix, bounded
   RateLimiter reports_by_installation_, reports_by_address_;
   std::atomic<int64_t> next_purge_{0};
+  UploadHandler uploads_;  // last: it asks this object's sessions
 };
 
 // The installation number as the app sends it: a decimal number, or "NaN" before it has one.

@@ -16,12 +16,15 @@
 
 namespace jr::server {
 
-UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Protocol& protocol)
+UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Sessions& sessions)
     : storage_(storage),
       media_(media),
-      protocol_(protocol),
-      by_installation_(protocol.settings().uploads.per_installation_per_hour, 3600),
-      by_address_(protocol.settings().uploads.per_address_per_hour, 3600) {}
+      sessions_(sessions),
+      by_installation_(sessions.settings().uploads.per_installation_per_hour, 3600),
+      by_address_(sessions.settings().uploads.per_address_per_hour, 3600) {
+  by_installation_.keep_counts_in(storage_, "uploads_by_installation");  // shared by every server
+  by_address_.keep_counts_in(storage_, "uploads_by_address");
+}
 
 uint64_t UploadHandler::held_today(DayBytes& d, int64_t now) {
   if (now - d.start >= 86400) d = DayBytes{now, 0};
@@ -40,17 +43,17 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   // Who is uploading decides, before the body is touched, whether the upload is published at
   // once or held for moderation under the quotas.
   ClaimedIdentity who = parse_identity(u.identity);
-  auto session = protocol_.live_session(u.session, peer);
+  auto session = sessions_.live_session(u.session, peer);
   bool verified = who.kind == ClaimedIdentity::Kind::user && session && !session->verified_user.empty() &&
                   session->verified_user == who.user_id;
   auto known =
-      protocol_.known_installation(u.installation > 0 ? std::optional<int64_t>(u.installation) : std::nullopt, peer);
+      sessions_.known_installation(u.installation > 0 ? std::optional<int64_t>(u.installation) : std::nullopt, peer);
   int64_t installation = verified ? session->installation : known ? known->id : 0;
   bool newcomer = false;
   const std::string network = network_prefix(peer);
   if (!verified) {
-    const UploadQuotas& q = protocol_.settings().uploads;
-    int64_t t = protocol_.now();
+    const UploadQuotas& q = sessions_.settings().uploads;
+    int64_t t = sessions_.now();
     // The held pool is shared: newcomers and any one network get a part of it, not all.
     newcomer = is_newcomer(known, known && !storage_.heard_ids(known->id, std::string(edition.code)).empty(), q, t);
     HeldPool pool;
@@ -64,8 +67,9 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
     if (hold_verdict(newcomer, pool, q) != HoldVerdict::may_hold) return refuse(UploadRefusal::quota);
     if (!by_address_.under_limit(peer, t) || !by_installation_.under_limit(std::to_string(installation), t))
       return refuse(UploadRefusal::quota);
-    by_address_.allow(peer, t);
-    by_installation_.allow(std::to_string(installation), t);
+    // The checks may read counts a second old (kept in the shared store); the counting is exact.
+    if (!by_address_.allow(peer, t) || !by_installation_.allow(std::to_string(installation), t))
+      return refuse(UploadRefusal::quota);
   }
 
   InflateResult wav_file = inflate_capped(body, kInflateCap);
@@ -96,8 +100,9 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
     j.teller_name = "Anonym";
     j.teller_id = "anonym";
   }
-  // Stored as pending until its file is in place, so no list names a joke without audio.
-  j.status = JokeStatus::pending;
+  // Published at once or held, the row and its file are stored together: the file is placed
+  // inside the row's transaction, so a failure on either side leaves neither.
+  j.status = verified ? JokeStatus::published : JokeStatus::pending;
   j.rate = u.rate;
   j.background = u.background;
   j.locale = u.locale;
@@ -105,14 +110,13 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   j.length_s = seconds;
   j.loudness = u.activity;
   j.installation = installation;
-  int64_t id = storage_.add_joke(j);
-  if (!media_.put(edition.path, id, *mp3, verified)) {
-    storage_.delete_joke(id);
-    return refuse(UploadRefusal::server_error);
-  }
+  int64_t id = storage_.add_joke_placed(
+      j, [&](int64_t new_id) { return media_.put(edition.path, new_id, *mp3, verified); },
+      [&](int64_t new_id) { media_.remove(edition.path, new_id); });
+  if (id == 0) return refuse(UploadRefusal::server_error);
   if (!verified) {
     std::lock_guard lock(held_mutex_);
-    int64_t t = protocol_.now();
+    int64_t t = sessions_.now();
     if (network_bytes_.size() >= 100000) network_bytes_.clear();  // a bound, not a record
     held_today(network_bytes_[network], t);
     network_bytes_[network].bytes += mp3->size();
@@ -122,8 +126,7 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
     }
     return format_trimite_approval(u.session, approval_text(edition.language));
   }
-  storage_.set_status(id, JokeStatus::published);
-  return protocol_.list_reply("trimite", u.session, installation, edition);
+  return sessions_.upload_reply(u.session, installation, edition, id);
 }
 
 }  // namespace jr::server

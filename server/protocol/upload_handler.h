@@ -10,14 +10,14 @@
 
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"
-#include "server/protocol/protocol.h"
+#include "server/protocol/sessions.h"
 #include "server/storage/storage.h"
 
 namespace jr::server {
 
 class UploadHandler {
  public:
-  UploadHandler(Storage& storage, MediaStore& media, Protocol& protocol);
+  UploadHandler(Storage& storage, MediaStore& media, Sessions& sessions);
   // peer: the client's address. Uploads that would be held for moderation count against the
   // quotas of their installation and address, and all held files against a total.
   std::string handle(std::string_view command, std::string_view body, const std::string& peer = "");
@@ -25,7 +25,7 @@ class UploadHandler {
  private:
   Storage& storage_;
   MediaStore& media_;
-  Protocol& protocol_;
+  Sessions& sessions_;
   RateLimiter by_installation_, by_address_;
   // Bytes held in the last day by newcomers together and by each network (see HoldVerdict).
   struct DayBytes {

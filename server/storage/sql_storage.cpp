@@ -78,6 +78,12 @@ void bump(SqlConnection& c, const std::string& edition) {
       .run();
 }
 
+// Listens and votes move only an edition's counts row: its list stays as it is, and servers
+// refresh the counts in their cached list without building it again.
+std::string counts_row(const std::string& edition) {
+  return edition + "#counts";
+}
+
 int64_t next_rank(SqlConnection& c, const std::string& edition) {
   Query q(c, "SELECT COALESCE(MAX(rank), 0) + 1 FROM jokes WHERE edition = ?");
   q.bind(edition);
@@ -102,21 +108,83 @@ std::vector<int64_t> read_ids(Query& q) {
 }  // namespace
 
 SqlStorage::Lease::~Lease() {
-  if (!c_) return;
-  std::lock_guard lock(s_.pool_mutex_);
-  s_.idle_.push_back(std::move(c_));
+  if (c_) s_.returned(std::move(c_));
+}
+
+void SqlStorage::returned(std::unique_ptr<SqlConnection> c) {
+  std::unique_ptr<SqlConnection> dropped = std::move(c);
+  std::vector<std::unique_ptr<SqlConnection>> suspects;
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (dropped->usable()) {
+      idle_.push_back(std::move(dropped));
+      return;
+    }
+    // The link broke: the idle ones were opened before it and are checked again on their lease.
+    suspects.swap(idle_);
+    for (auto& s : suspects)
+      if (s->usable()) idle_.push_back(std::move(s));
+  }
 }
 
 SqlStorage::Lease SqlStorage::lease() {
+  std::vector<std::unique_ptr<SqlConnection>> broken;  // closed outside the lock
   {
     std::lock_guard lock(pool_mutex_);
-    if (!idle_.empty()) {
+    while (!idle_.empty()) {
       auto c = std::move(idle_.back());
       idle_.pop_back();
-      return Lease(*this, std::move(c));
+      if (c->usable()) return Lease(*this, std::move(c));
+      broken.push_back(std::move(c));
     }
+    if (!backoff_.may_try(OpenBackoff::Clock::now()))
+      throw std::runtime_error("storage: the database is not answering; trying again shortly");
   }
-  return Lease(*this, open_());
+  try {
+    auto c = open_();
+    std::lock_guard lock(pool_mutex_);
+    if (backoff_.failures() > 0 || !broken.empty()) reconnects_.fetch_add(1, std::memory_order_relaxed);
+    backoff_.succeeded();
+    return Lease(*this, std::move(c));
+  } catch (...) {
+    std::lock_guard lock(pool_mutex_);
+    backoff_.failed(OpenBackoff::Clock::now());
+    throw;
+  }
+}
+
+bool SqlStorage::count_if_under(const std::string& key, int64_t window_start, int64_t limit) {
+  if (limit <= 0) return false;
+  auto l = lease();
+  // One statement: the row is made, or moved up while under the limit; no row back: refused.
+  Query q(*l,
+          "INSERT INTO limit_counts(key, window_start, count) VALUES(?, ?, 1) "
+          "ON CONFLICT(key, window_start) DO UPDATE SET count = limit_counts.count + 1 "
+          "WHERE limit_counts.count < ? RETURNING count");
+  q.bind(key, window_start, limit);
+  bool counted = q.row();
+  q.run();
+  return counted;
+}
+
+int64_t SqlStorage::counted(const std::string& key, int64_t window_start) {
+  auto l = lease();
+  Query q(*l, "SELECT count FROM limit_counts WHERE key = ? AND window_start = ?");
+  q.bind(key, window_start);
+  if (!q.row()) return 0;
+  int64_t n = q.i64(0);
+  q.run();
+  return n;
+}
+
+bool SqlStorage::healthy() {
+  try {
+    auto l = lease();
+    Query q(*l, "SELECT 1");
+    return single_int(q) == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate) : open_(std::move(open)) {
@@ -234,6 +302,8 @@ PurgeCounts SqlStorage::purge(const Retention& r) {
     q.bind(r.installations_before).run();
     n.installations = q.changes();
   }
+  // Limit windows last a day at most; two days back nothing counts any more.
+  Query(*l, "DELETE FROM limit_counts WHERE window_start < ?").bind(r.sessions_before - 2 * 86400).run();
   {
     Query q(*l, "DELETE FROM events WHERE created < ?");
     q.bind(r.events_before).run();
@@ -343,6 +413,23 @@ std::vector<int64_t> SqlStorage::add_jokes(const std::vector<NewJoke>& jokes) {
   }
   t.commit();
   return ids;
+}
+
+int64_t SqlStorage::add_joke_placed(const NewJoke& j, const std::function<bool(int64_t)>& place,
+                                    const std::function<void(int64_t)>& unplace) {
+  auto l = lease();
+  Transaction t(*l);
+  bump(*l, j.edition);
+  if (j.status == JokeStatus::published) bump(*l, kCountsRow);
+  int64_t id = insert_joke(*l, j, now());
+  if (!place(id)) return 0;  // rolled back
+  try {
+    t.commit();
+  } catch (...) {
+    unplace(id);
+    throw;
+  }
+  return id;
 }
 
 std::optional<JokeRecord> SqlStorage::joke(int64_t id) {
@@ -516,7 +603,7 @@ bool SqlStorage::record_play(int64_t joke, int64_t installation) {
   Transaction t(*l);
   auto edition = edition_of(*l, joke, true);
   if (!edition) return false;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query up(*l, "UPDATE jokes SET listens = listens + 1 WHERE id = ? AND status = 'published'");
   up.bind(joke).run();
   if (up.changes() != 1) return false;
@@ -534,7 +621,7 @@ VoteResult SqlStorage::cast_vote(int64_t joke, const std::string& user_id, int64
   Transaction t(*l);
   auto edition = edition_of(*l, joke, true);
   if (!edition) return VoteResult::no_such_joke;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query ins(*l,
             "INSERT INTO votes(joke, user_id, installation, plus, created) VALUES(?, ?, ?, ?, ?) "
             "ON CONFLICT DO NOTHING");
@@ -554,7 +641,7 @@ ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide
   ReportResult r;
   auto edition = edition_of(*l, joke, true);
   if (!edition) return r;
-  bump(*l, *edition);
+  bump(*l, counts_row(*edition));
   Query ins(*l, "INSERT INTO reports(joke, installation) VALUES(?, ?) ON CONFLICT DO NOTHING");
   ins.bind(joke, installation).run();
   if (ins.changes() != 1) return r;
@@ -565,7 +652,10 @@ ReportResult SqlStorage::report(int64_t joke, int64_t installation, int64_t hide
   hide.bind(joke, hide_threshold).run();
   r.counted = true;
   r.now_hidden = hide.changes() == 1;
-  if (r.now_hidden) bump(*l, kCountsRow);
+  if (r.now_hidden) {  // the list itself changes
+    bump(*l, *edition);
+    bump(*l, kCountsRow);
+  }
   t.commit();
   return r;
 }
@@ -580,9 +670,76 @@ void SqlStorage::record_event(const std::string& kind, int64_t installation, con
 
 uint64_t SqlStorage::content_version(const std::string& edition) {
   auto l = lease();
+  Query q(*l,
+          "SELECT COALESCE(SUM(version), 0) FROM edition_versions WHERE edition = ? OR edition = '*' OR edition = ?");
+  q.bind(edition, counts_row(edition));
+  return static_cast<uint64_t>(single_int(q));
+}
+
+uint64_t SqlStorage::list_version(const std::string& edition) {
+  auto l = lease();
   Query q(*l, "SELECT COALESCE(SUM(version), 0) FROM edition_versions WHERE edition = ? OR edition = '*'");
   q.bind(edition);
   return static_cast<uint64_t>(single_int(q));
+}
+
+std::vector<JokeCounts> SqlStorage::published_counts(const std::string& edition) {
+  auto l = lease();
+  Query q(*l,
+          "SELECT id, listens, votes_minus, votes_plus FROM jokes WHERE edition = ? AND status = 'published' "
+          "ORDER BY id");
+  q.bind(edition);
+  std::vector<JokeCounts> out;
+  while (q.row()) out.push_back(JokeCounts{q.i64(0), q.i64(1), q.i64(2), q.i64(3)});
+  return out;
+}
+
+AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, const std::string& edition) {
+  auto l = lease();
+  // One row per part, tagged in the first column: 0 the installation, 1 its session, 2 the
+  // version, 3 a heard joke, 4 a voted joke.
+  Query q(*l,
+          "SELECT 0 AS part, id AS a, created AS b, last_seen AS c, '' AS d, '' AS e FROM installations WHERE id = ? "
+          "UNION ALL SELECT * FROM (SELECT 1 AS part, id AS a, installation AS b, last_seen AS c, edition AS d, "
+          "COALESCE(verified_user, '') AS e FROM sessions WHERE installation = ? AND last_seen >= ? "
+          "ORDER BY last_seen DESC, id LIMIT 1) s "
+          "UNION ALL SELECT 2, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions "
+          "WHERE edition = ? OR edition = '*' "
+          "UNION ALL SELECT 5, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions WHERE edition = ? "
+          "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p JOIN jokes j ON j.id = p.joke "
+          "WHERE p.installation = ? AND j.edition = ? AND j.status = 'published' "
+          "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v JOIN jokes j ON j.id = v.joke "
+          "WHERE v.installation = ? AND j.edition = ? AND j.status = 'published' "
+          "ORDER BY 1, 2");
+  q.bind(installation, installation, alive_since, edition, counts_row(edition), installation, edition, installation,
+         edition);
+  AccessState st;
+  while (q.row()) {
+    switch (q.i64(0)) {
+      case 0:
+        st.installation = Installation{q.i64(1), q.i64(2), q.i64(3)};
+        break;
+      case 1:
+        st.session = Session{q.i64(1), q.i64(2), q.text(4), q.text(5), q.i64(3)};
+        break;
+      case 2:
+        st.list_version = static_cast<uint64_t>(q.i64(1));
+        st.version += st.list_version;
+        break;
+      case 5:
+        st.version += static_cast<uint64_t>(q.i64(1));
+        break;
+      case 3:
+        st.heard.push_back(q.i64(1));
+        break;
+      case 4:
+        st.voted.push_back(q.i64(1));
+        break;
+      default:
+        break;
+    }
+  }
+  return st;
 }
 
 uint64_t SqlStorage::content_version() {

@@ -1,8 +1,11 @@
 // The queries of the Storage interface, written once for every SQL database the server can use.
 // A backend hands in how to open a connection and how to migrate its schema; connections are
-// kept in a small pool so request threads work in parallel.
+// kept in a small pool so request threads work in parallel. A connection found broken is dropped
+// and opened again (see sql_pool.h), so the server heals by itself when its database returns.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "server/storage/sql_connection.h"
+#include "server/storage/sql_pool.h"
 #include "server/storage/storage.h"
 
 namespace jr::server {
@@ -67,6 +71,14 @@ class SqlStorage : public Storage {
 
   uint64_t content_version() override;
   uint64_t content_version(const std::string& edition) override;
+  uint64_t list_version(const std::string& edition) override;
+  std::vector<JokeCounts> published_counts(const std::string& edition) override;
+  bool healthy() override;
+  AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) override;
+  bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) override;
+  int64_t counted(const std::string& key, int64_t window_start) override;
+  int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,
+                          const std::function<void(int64_t)>& unplace) override;
 
   // The desk's tables (sql_desk_storage.cpp).
   void set_moderator(const std::string& name, const std::string& password_hash) override;
@@ -100,12 +112,20 @@ class SqlStorage : public Storage {
     SqlStorage& s_;
     std::unique_ptr<SqlConnection> c_;
   };
+  // An idle connection, or a new one. While the database does not answer, opening is tried at
+  // most once per backoff step (doubling from 50 ms to 1 s); in between the lease throws at once.
   Lease lease();
 
+ public:
+  uint64_t reconnects() const override { return reconnects_.load(std::memory_order_relaxed); }
+
  private:
+  void returned(std::unique_ptr<SqlConnection> c);
   Opener open_;
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SqlConnection>> idle_;
+  OpenBackoff backoff_;
+  std::atomic<uint64_t> reconnects_{0};
 };
 
 }  // namespace jr::server

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "server/storage/limit_counts.h"
 
 namespace jr::server {
 
@@ -63,6 +66,21 @@ struct Installation {
   int64_t last_seen = 0;
 };
 
+// What the access of a returning installation reads, all in one statement: the installation, its
+// current session, the edition's content version, and the jokes it heard and voted there.
+struct AccessState {
+  std::optional<Installation> installation;
+  std::optional<Session> session;  // the most recently seen one seen at or after alive_since
+  uint64_t version = 0;            // as content_version(edition)
+  uint64_t list_version = 0;       // as list_version(edition)
+  std::vector<int64_t> heard, voted;
+};
+
+// The counters of a published joke that listens and votes move.
+struct JokeCounts {
+  int64_t id = 0, listens = 0, votes_minus = 0, votes_plus = 0;
+};
+
 // Rows last seen (events: made) before these Unix times are removed; 0 keeps them all.
 struct Retention {
   int64_t sessions_before = 0, installations_before = 0, events_before = 0;
@@ -97,9 +115,10 @@ struct ReportResult {
   bool now_hidden = false;  // this report crossed the threshold
 };
 
-class Storage {
+// The limit counts (limit_counts.h) live in the same database, so every server shares them.
+class Storage : public LimitCounts {
  public:
-  virtual ~Storage() = default;
+  ~Storage() override = default;
 
   // Installations and sessions. Numbers are drawn by the server at random; a number it did not
   // issue is never taken on. Nothing here is written by a read: the callers decide when a
@@ -137,6 +156,12 @@ class Storage {
   virtual int64_t add_joke(const NewJoke& joke) = 0;  // published jokes get the next rank
   // Many jokes in one transaction (seeding), in order: as add_joke for each.
   virtual std::vector<int64_t> add_jokes(const std::vector<NewJoke>& jokes) = 0;
+  // One joke whose file is placed inside the same transaction: place(id) runs before the commit
+  // and, when it returns false, nothing is stored (0 is returned). When the commit itself fails,
+  // unplace(id) takes the file away again before the error goes on. So no row is ever left
+  // without its file, nor a file without its row.
+  virtual int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,
+                                  const std::function<void(int64_t)>& unplace) = 0;
   virtual std::optional<JokeRecord> joke(int64_t id) = 0;
   virtual void delete_joke(int64_t id) = 0;
   virtual std::vector<JokeRecord> published(const std::string& edition) = 0;
@@ -172,6 +197,18 @@ class Storage {
   virtual uint64_t content_version(const std::string& edition) = 0;
   // Moves when any edition's version moves.
   virtual uint64_t content_version() = 0;
+  // The part of an edition's version that listens, votes and reports without hiding do not
+  // move: while it stays, the list is the same but for the counters of published_counts().
+  virtual uint64_t list_version(const std::string& edition) = 0;
+  virtual std::vector<JokeCounts> published_counts(const std::string& edition) = 0;
+
+  // The reads of a returning installation's access in one statement (see AccessState).
+  virtual AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) = 0;
+
+  // True when the database answers a statement now (the health endpoint's question).
+  virtual bool healthy() = 0;
+  // Connections opened again after the database broke or refused them (for the metrics).
+  virtual uint64_t reconnects() const { return 0; }
 
   // The desk (see DeskSession). A store without it throws std::runtime_error.
   // Adds the moderator or replaces the hash (ending that moderator's sessions).

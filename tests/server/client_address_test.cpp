@@ -26,5 +26,21 @@ TEST(ClientAddress, OnlyATrustedFrontNamesTheClient) {
   EXPECT_EQ(client_address("127.0.0.1", "203.0.113.7", {}), "127.0.0.1");
 }
 
+TEST(ClientAddress, TheFrontsKeyMustMatchWhole) {
+  struct Case {
+    std::string presented, key;
+    bool ok;
+  } cases[] = {
+      {"", "", true},  // no key set: the address alone decides
+      {"anything", "", true},
+      {"s3cret-key-0123456789", "s3cret-key-0123456789", true},
+      {"", "s3cret-key-0123456789", false},
+      {"s3cret-key-012345678", "s3cret-key-0123456789", false},
+      {"s3cret-key-01234567890", "s3cret-key-0123456789", false},
+      {"S3cret-key-0123456789", "s3cret-key-0123456789", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(front_key_matches(c.presented, c.key), c.ok) << c.presented;
+}
+
 }  // namespace
 }  // namespace jr::server

@@ -3,8 +3,11 @@
 // runs through nginx (plain and TLS), a joke published through one joke-server is listed by the
 // other, where its listens and votes show at once, the radio plays from Icecast through nginx,
 // the replica follows, and killing a joke-server in the middle of a load of votes and uploads
-// loses none that was acknowledged. Run by tools/test.d/30-cluster.sh; skipped when an engine is
-// missing, unless JR_REQUIRE_SERVICES is set.
+// loses none that was acknowledged. Then the faults, on the same cluster: the radio falls back to
+// the station loop and back without cutting a listener; every service killed in turn under load
+// is started again by the supervisor and clients carry on with no hand; last, the primary is
+// killed and the replica promoted, and no acknowledged write is lost. Run by
+// tools/test.d/30-cluster.sh; skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -58,9 +62,31 @@ struct Cluster {
   std::string dir;
   std::map<std::string, std::string> env;
   std::vector<int> server_ports;
-  std::vector<pid_t> server_pids;
   std::string failure;
 };
+
+// Asks until the answer is true or the limit passes (a generous bound, not a measurement).
+template <typename F>
+bool eventually(F ask, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (ask()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// The output of a command run by the shell (the command is made here, from test constants).
+std::string shell_output(const std::string& command) {
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
 
 Cluster* g_cluster = nullptr;
 
@@ -74,10 +100,12 @@ class ClusterTest : public ::testing::Test {
     }
     char tmpl[] = "/tmp/jr-cluster-test-XXXXXX";
     g_cluster->dir = mkdtemp(tmpl);
-    std::string cmd =
-        std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' --detach --servers 2 --per-edition 6" +
-        " --test-users 'Nina Nginx,Paul Publisher,Rita Replica,Load User 0,Load User 1,Load User 2,Load User 3'" +
-        " --build '" + JR_BUILD_DIR + "' --dir '" + g_cluster->dir + "' >'" + g_cluster->dir + "/start.log' 2>&1";
+    std::string cmd = std::string("'") + JR_SOURCE_DIR + "/deploy/local-cluster' --detach --servers 2 --per-edition 6" +
+                      " --test-users 'Nina Nginx,Paul Publisher,Rita Replica,Load User 0,Load User 1,Load User 2,Load "
+                      "User 3,Fault User 0,"
+                      "Fault User 1,Fault User 2'" +
+                      " --build '" + JR_BUILD_DIR + "' --dir '" + g_cluster->dir + "' >'" + g_cluster->dir +
+                      "/start.log' 2>&1";
     if (std::system(cmd.c_str()) != 0) {
       std::ifstream log(g_cluster->dir + "/start.log");
       g_cluster->failure = "deploy/local-cluster failed: " + std::string(std::istreambuf_iterator<char>(log), {});
@@ -86,8 +114,6 @@ class ClusterTest : public ::testing::Test {
     g_cluster->env = read_env_file(g_cluster->dir + "/cluster.env");
     for (const auto& p : split_fields(g_cluster->env["JR_SERVER_PORTS"], ' '))
       if (!p.empty()) g_cluster->server_ports.push_back(std::stoi(p));
-    for (const auto& p : split_fields(g_cluster->env["JR_SERVER_PIDS"], ' '))
-      if (!p.empty()) g_cluster->server_pids.push_back(static_cast<pid_t>(std::stol(p)));
   }
   static void TearDownTestSuite() {
     if (!g_cluster->dir.empty()) {
@@ -157,6 +183,64 @@ class ClusterTest : public ::testing::Test {
   static std::string upload_body() {
     static const std::string body = zlib_compress(wav_of(tone_take(2.5)));
     return body;
+  }
+  // A program the supervisor runs: its process id (0 when it runs none) and whether it is up.
+  static std::string supervisor(const std::string& args) {
+    return shell_output("supervisorctl -c '" + env("JR_SUPERVISOR_CONF") + "' " + args + " 2>&1");
+  }
+  static pid_t pid_of(const std::string& program) {
+    std::string out = supervisor("pid " + program);
+    return static_cast<pid_t>(std::atol(out.c_str()));
+  }
+  static bool running(const std::string& program) {
+    return supervisor("status " + program).find("RUNNING") != std::string::npos;
+  }
+  // Listeners per Icecast mount, from its status page.
+  static std::map<std::string, int> icecast_listeners() {
+    std::map<std::string, int> out;
+    auto res = client(env("JR_ICECAST_URL"))->Get("/status-json.xsl");
+    if (!res || res->status != 200) return out;
+    auto j = nlohmann::json::parse(res->body, nullptr, false);
+    if (j.is_discarded() || !j.contains("icestats") || !j["icestats"].contains("source")) return out;
+    auto sources = j["icestats"]["source"];
+    if (!sources.is_array()) sources = nlohmann::json::array({sources});
+    for (const auto& src : sources) {
+      std::string url = src.value("listenurl", "");
+      out[url.substr(url.rfind('/'))] = src.value("listeners", 0);
+    }
+    return out;
+  }
+  // The list once the front answers with one (a server may still be waiting out its reconnect
+  // backoff when a fault has just healed).
+  static ListReply list_when_served() {
+    ListReply r;
+    eventually(
+        [&] {
+          r = parse_list_reply(command(*front(), "access|ORG|en_US", kNoLogin, checker()));
+          return r.ok;
+        },
+        std::chrono::seconds(30));
+    return r;
+  }
+  // One returning installation for the checks, so they do not spend the address's allowance of
+  // new installations (counted for every server together).
+  static std::string checker() {
+    static std::string installation = parse_list_reply(command(*front(), "access|ORG|en_US")).session;
+    return installation;
+  }
+  static bool front_serves() {
+    ListReply r = parse_list_reply(command(*front(), "access|ORG|en_US", kNoLogin, checker()));
+    return r.ok && !r.jokes.empty();
+  }
+  static bool radio_plays() {
+    auto c = front();
+    c->set_read_timeout(3, 0);
+    size_t got = 0;
+    c->Get("/radio/live.mp3", [&](const char*, size_t n) {
+      got += n;
+      return got < 8000;
+    });
+    return got >= 8000;
   }
   static httplib::Result upload(httplib::Client& c, const TestUser& u, const std::string& title) {
     return c.Post(
@@ -291,7 +375,7 @@ TEST_F(ClusterTest, KillingAServerMidLoadLosesNoAcknowledgedVoteOrUpload) {
     });
   }
   while (done < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(kill(g_cluster->server_pids.at(0), SIGKILL), 0);
+  ASSERT_EQ(kill(pid_of("joke-server-1"), SIGKILL), 0);
   for (auto& th : threads) th.join();
 
   // Most of the load was acknowledged (nginx moved on to the living server)...
@@ -307,6 +391,184 @@ TEST_F(ClusterTest, KillingAServerMidLoadLosesNoAcknowledgedVoteOrUpload) {
   }
   for (const auto& [id, n] : acked_votes) EXPECT_GE(plus[id], n) << "joke " << id;
   for (const auto& t : acked_uploads) EXPECT_TRUE(titles.count(t)) << t;
+}
+
+// A load of listens and uploads through the front from its own threads, counting what was
+// acknowledged, until it is stopped; then everything acknowledged must be in the list.
+class Load {
+ public:
+  Load(std::vector<TestUser> users, std::vector<std::string> jokes, std::function<std::string()> url)
+      : users_(std::move(users)), jokes_(std::move(jokes)), url_(std::move(url)) {
+    for (size_t t = 0; t < users_.size(); ++t) threads_.emplace_back([this, t] { run(t); });
+  }
+  ~Load() { stop(); }
+  void stop() {
+    stop_ = true;
+    for (auto& th : threads_)
+      if (th.joinable()) th.join();
+  }
+  int acknowledged() const { return acked_.load(); }
+  // Every acknowledged listen and upload, checked against a list reply.
+  void expect_all_in(const ListReply& after) const {
+    std::map<std::string, int64_t> listens;
+    std::set<std::string> titles;
+    for (const auto& j : after.jokes) {
+      listens[j[0].substr(j[0].find('.') + 1)] = std::stoll(j[6]);
+      titles.insert(j[1]);
+    }
+    std::lock_guard lock(m_);
+    for (const auto& [id, n] : listens_) EXPECT_GE(listens[id], n) << "listens of joke " << id;
+    for (const auto& t : uploads_) EXPECT_TRUE(titles.count(t)) << "acknowledged upload " << t << " is lost";
+    EXPECT_EQ(wrong_last_, std::vector<std::string>{}) << "upload replies that did not end with their own joke";
+  }
+
+ private:
+  void run(size_t t) {
+    auto c = std::make_unique<httplib::Client>(url_());
+    c->set_connection_timeout(2, 0);
+    c->set_read_timeout(20, 0);
+    const TestUser& u = users_[t];
+    for (int k = 0; !stop_; ++k) {
+      const std::string& joke = jokes_[static_cast<size_t>(k) % jokes_.size()];
+      if (post_command(*c, "click_play|" + joke + "|", u) == "ok") {
+        std::lock_guard lock(m_);
+        ++listens_[joke];
+        ++acked_;
+      }
+      if (k % 6 != 0) continue;
+      std::string title = "Fault " + std::to_string(t) + "-" + std::to_string(k);
+      auto res = c->Post(
+          ("/en/req.php?params=" + url_encode(trimite_command(u.session, title, "EN", 3, u.installation, u.normal())))
+              .c_str(),
+          body(), "application/octet-stream");
+      ListReply r = res && res->status == 200 ? parse_list_reply(res->body) : ListReply{};
+      if (!r.ok || r.jokes.empty()) continue;
+      std::lock_guard lock(m_);
+      uploads_.insert(title);
+      ++acked_;
+      if (r.jokes.back()[1] != title) wrong_last_.push_back(title);
+    }
+  }
+  static std::string post_command(httplib::Client& c, const std::string& params, const TestUser& u) {
+    httplib::Params form = {{"params", params},      {"fb_response", u.normal()}, {"main_session_id", u.installation},
+                            {"platform", "ANDROID"}, {"version", "A_34"},         {"country", "EN"}};
+    auto res = c.Post("/en/req.php", form);
+    return res && res->status == 200 ? res->body : "";
+  }
+  static const std::string& body() {
+    static const std::string b = zlib_compress(wav_of(tone_take(2.5)));
+    return b;
+  }
+  std::vector<TestUser> users_;
+  std::vector<std::string> jokes_;
+  std::function<std::string()> url_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> acked_{0};
+  mutable std::mutex m_;
+  std::map<std::string, int> listens_;
+  std::set<std::string> uploads_;
+  std::vector<std::string> wrong_last_;
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(ClusterTest, TheRadioFallsBackToTheStationLoopAndBackWithoutCuttingAListener) {
+  std::atomic<size_t> got{0};
+  std::atomic<bool> done{false}, cut{false};
+  std::thread listener([&] {
+    auto c = front();
+    c->set_read_timeout(10, 0);
+    c->Get("/radio/live.mp3", [&](const char*, size_t n) {
+      got += n;
+      return !done.load();
+    });
+    cut = !done.load();  // the stream ended before the test let it go
+  });
+  ASSERT_TRUE(eventually([&] { return got > 16000; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(eventually([&] { return icecast_listeners()["/live.mp3"] >= 1; }, std::chrono::seconds(20)));
+  supervisor("stop radio-source");
+  // The listener moves to the loop and keeps hearing it.
+  EXPECT_TRUE(eventually([&] { return icecast_listeners()["/loop.mp3"] >= 1; }, std::chrono::seconds(20)));
+  size_t at_loop = got;
+  EXPECT_TRUE(eventually([&] { return got > at_loop + 16000; }, std::chrono::seconds(20)));
+  supervisor("start radio-source");
+  // ...and back to the live mount when its source returns.
+  EXPECT_TRUE(eventually([&] { return icecast_listeners()["/live.mp3"] >= 1; }, std::chrono::seconds(20)));
+  size_t back = got;
+  EXPECT_TRUE(eventually([&] { return got > back + 16000; }, std::chrono::seconds(20)));
+  done = true;
+  listener.join();
+  EXPECT_FALSE(cut) << "the listener was cut";
+}
+
+TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedWriteIsLost) {
+  ListReply list = parse_list_reply(command(*front(), "access|ORG|en_US"));
+  ASSERT_TRUE(list.ok);
+  std::vector<std::string> jokes;
+  for (const auto& j : list.jokes) jokes.push_back(j[0].substr(j[0].find('.') + 1));
+  std::vector<TestUser> users;
+  for (int i = 0; i < 3; ++i) users.push_back(verified_user("Fault User " + std::to_string(i)));
+  Load load(users, jokes, [] { return env("JR_HTTP_URL"); });
+
+  struct Fault {
+    const char* program;
+    bool radio;  // its repair shows on the radio, not in the app's replies
+  } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true},
+                {"icecast", true},        {"pg-primary", false}, {"pg-replica", false}};
+  for (const auto& f : faults) {
+    const std::string program = f.program;
+    pid_t before = pid_of(program);
+    ASSERT_GT(before, 0) << program;
+    // nginx: the master itself (the supervisor's program is the wrapper that keeps its group).
+    pid_t victim = before;
+    if (program == "nginx") {
+      std::ifstream pid_file(g_cluster->dir + "/nginx/nginx.pid");
+      pid_file >> victim;
+    }
+    ASSERT_EQ(kill(victim, SIGKILL), 0) << program;
+    EXPECT_TRUE(eventually([&] { return pid_of(program) != before && running(program); }, std::chrono::seconds(30)))
+        << program << " was not started again";
+    EXPECT_TRUE(eventually(f.radio ? radio_plays : front_serves, std::chrono::seconds(30)))
+        << "clients did not recover after " << program;
+    int acked = load.acknowledged();
+    EXPECT_TRUE(eventually([&] { return load.acknowledged() > acked + 3; }, std::chrono::seconds(30)))
+        << "the load did not carry on after " << program;
+  }
+  load.stop();
+  EXPECT_GT(load.acknowledged(), 50);
+  ListReply after = list_when_served();
+  ASSERT_TRUE(after.ok);
+  load.expect_all_in(after);
+}
+
+// Last: the old primary stays down.
+TEST_F(ClusterTest, ThePrimaryKilledUnderLoadTheReplicaPromotedNoAcknowledgedWriteIsLost) {
+  ListReply list = parse_list_reply(command(*front(), "access|ORG|en_US"));
+  ASSERT_TRUE(list.ok);
+  std::vector<std::string> jokes;
+  for (const auto& j : list.jokes) jokes.push_back(j[0].substr(j[0].find('.') + 1));
+  std::vector<TestUser> users;
+  for (int i = 0; i < 3; ++i) users.push_back(verified_user("Fault User " + std::to_string(i)));
+  Load load(users, jokes, [] { return env("JR_HTTP_URL"); });
+  ASSERT_TRUE(eventually([&] { return load.acknowledged() > 20; }, std::chrono::seconds(30)));
+
+  ASSERT_EQ(kill(pid_of("pg-primary"), SIGKILL), 0);
+  std::string promote =
+      shell_output("'" + std::string(JR_SOURCE_DIR) + "/deploy/local-cluster' promote '" + g_cluster->dir + "' 2>&1");
+  EXPECT_NE(promote.find("the replica is the primary now"), std::string::npos) << promote;
+  EXPECT_FALSE(running("pg-primary"));
+  int acked = load.acknowledged();
+  EXPECT_TRUE(eventually([&] { return load.acknowledged() > acked + 10; }, std::chrono::seconds(30)))
+      << "the servers did not write to the promoted replica";
+  load.stop();
+
+  setenv("PGPASSFILE", env("JR_PGPASSFILE").c_str(), 1);
+  PgConnection promoted(env("JR_REPLICA_URI"));
+  Query q(promoted, "SELECT pg_is_in_recovery()");
+  ASSERT_TRUE(q.row());
+  EXPECT_EQ(q.text(0), "f");
+  ListReply after = list_when_served();
+  ASSERT_TRUE(after.ok);
+  load.expect_all_in(after);
 }
 
 }  // namespace

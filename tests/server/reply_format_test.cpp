@@ -102,6 +102,35 @@ TEST(ReplyFormat, StoredTextsCannotShiftFields) {
   EXPECT_EQ(f[5], "x y");
 }
 
+TEST(ReplyFormat, TheUploadersJokeMovesToTheEndAndTheRestKeepTheirOrder) {
+  auto ids = [](const std::vector<JokeRecord>& jokes) {
+    std::vector<int64_t> out;
+    for (const auto& j : jokes) out.push_back(j.id);
+    return out;
+  };
+  auto list = [](const std::vector<int64_t>& wanted) {
+    std::vector<JokeRecord> out;
+    for (int64_t id : wanted) {
+      JokeRecord j;
+      j.id = id;
+      out.push_back(j);
+    }
+    return out;
+  };
+  struct Case {
+    std::vector<int64_t> in;
+    int64_t mine;
+    std::vector<int64_t> out;
+  } cases[] = {
+      {{1, 2, 3}, 3, {1, 2, 3}},        // already last
+      {{1, 2, 3, 4}, 2, {1, 3, 4, 2}},  // others published after it
+      {{5}, 5, {5}},
+      {{1, 2}, 9, {1, 2}},  // not in the list (moderated away meanwhile)
+      {{}, 1, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ids(with_joke_last(list(c.in), c.mine)), c.out) << c.mine;
+}
+
 TEST(ReplyFormat, ShortReplies) {
   EXPECT_EQ(format_welcome({{"RO", 3}, {"EN", 0}}, 123), "welcome|RO,3,EN,0|123");
   EXPECT_EQ(format_check_vote(true, true), "check_vote|PLUS|voted");

@@ -12,8 +12,10 @@
 #include <set>
 #include <thread>
 
+#include "server/http/rate_limit.h"
 #include "server/storage/open_storage.h"
 #include "server/storage/pg/pg_storage.h"
+#include "server/storage/sql_pool.h"
 #include "server/storage/sqlite/sqlite_storage.h"
 #include "support/pg_test_server.h"
 
@@ -317,6 +319,136 @@ TEST_P(Store, ASecondStoreOnTheDatabaseSeesListensAndVotesAtOnce) {
   EXPECT_EQ(db_->joke(k)->rank, 2);
 }
 
+TEST_P(Store, AJokeAndItsFileAreStoredTogetherOrNotAtAll) {
+  auto second = open();
+  struct Case {
+    const char* what;
+    JokeStatus status;
+    bool placed;
+  } cases[] = {
+      {"published, file placed", JokeStatus::published, true},
+      {"published, no room for the file", JokeStatus::published, false},
+      {"held, file placed", JokeStatus::pending, true},
+      {"held, no room for the file", JokeStatus::pending, false},
+  };
+  for (const auto& c : cases) {
+    size_t published_before = db_->published("EN").size(), held_before = db_->by_status(JokeStatus::pending).size();
+    bool seen_while_placing = true;
+    int unplaced = 0;
+    int64_t id = db_->add_joke_placed(
+        joke_for("EN", c.what, "Ana", c.status),
+        [&](int64_t) {
+          // While the file is being placed, no other reader can see the joke yet.
+          seen_while_placing = second->published("EN").size() != published_before ||
+                               second->by_status(JokeStatus::pending).size() != held_before;
+          return c.placed;
+        },
+        [&](int64_t) { ++unplaced; });
+    EXPECT_FALSE(seen_while_placing) << c.what;
+    EXPECT_EQ(unplaced, 0) << c.what;
+    EXPECT_EQ(id != 0, c.placed) << c.what;
+    bool published = c.placed && c.status == JokeStatus::published, held = c.placed && c.status == JokeStatus::pending;
+    EXPECT_EQ(second->published("EN").size(), published_before + (published ? 1 : 0)) << c.what;
+    EXPECT_EQ(second->by_status(JokeStatus::pending).size(), held_before + (held ? 1 : 0)) << c.what;
+    if (published) {
+      EXPECT_EQ(second->published("EN").back().id, id) << c.what;
+    }
+  }
+}
+
+TEST_P(Store, LimitersOfTwoServersCountInTheStoreAsOne) {
+  auto second = open();
+  struct Case {
+    int64_t limit, window_s;
+    int asks;
+  } cases[] = {{5, 3600, 12}, {1, 60, 3}, {30, 86400, 40}, {0, 3600, 2}};
+  int64_t t = 1'700'000'000;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(c.limit);
+    RateLimiter a(c.limit, c.window_s), b(c.limit, c.window_s);
+    a.keep_counts_in(*db_, name);
+    b.keep_counts_in(*second, name);
+    int granted = 0;
+    for (int i = 0; i < c.asks; ++i) granted += (i % 2 ? b : a).allow("10.0.0.1", t) ? 1 : 0;
+    EXPECT_EQ(granted, std::min<int64_t>(c.limit, c.asks)) << name;
+    EXPECT_FALSE(b.under_limit("10.0.0.1", t + 1)) << name;
+    EXPECT_EQ(a.under_limit("10.0.0.2", t), c.limit > 0) << name;  // another key, its own count
+    // A limiter made after a restart sees the same count; the next window starts from zero.
+    RateLimiter again(c.limit, c.window_s);
+    again.keep_counts_in(*second, name);
+    EXPECT_FALSE(again.allow("10.0.0.1", t)) << name;
+    EXPECT_EQ(again.allow("10.0.0.1", t + c.window_s), c.limit > 0) << name;
+    t += 2 * 86400;
+  }
+}
+
+TEST_P(Store, AnAccessReadsInOneStatementWhatItsSeparateReadsGive) {
+  int64_t a = add("EN", "Heard and voted"), b = add("EN", "Heard"), elsewhere = add("RO", "Alta");
+  int64_t inst = db_->new_installation();
+  int64_t old_session = db_->new_session(inst, "EN");
+  db_->touch(inst, old_session, 1000);
+  int64_t live = db_->new_session(inst, "EN");
+  db_->touch(inst, live, 5000);
+  db_->record_play(a, inst);
+  db_->record_play(b, inst);
+  db_->record_play(elsewhere, inst);
+  db_->cast_vote(a, "100", inst, true);
+  db_->cast_vote(a, "101", inst, false);  // two users on one installation: the joke once
+  struct Case {
+    const char* what;
+    int64_t installation, alive_since;
+    std::string edition;
+  } cases[] = {
+      {"live session", inst, 4000, "EN"},
+      {"every session old", inst, 6000, "EN"},
+      {"another edition", inst, 0, "RO"},
+      {"unknown installation", 424242, 0, "EN"},
+  };
+  for (const auto& c : cases) {
+    AccessState st = db_->access_state(c.installation, c.alive_since, c.edition);
+    auto i = db_->installation(c.installation);
+    auto s = db_->current_session(c.installation, c.alive_since);
+    ASSERT_EQ(st.installation.has_value(), i.has_value()) << c.what;
+    if (i) {
+      EXPECT_EQ(st.installation->created, i->created) << c.what;
+      EXPECT_EQ(st.installation->last_seen, i->last_seen) << c.what;
+    }
+    ASSERT_EQ(st.session.has_value(), s.has_value()) << c.what;
+    if (s) {
+      EXPECT_EQ(st.session->id, s->id) << c.what;
+      EXPECT_EQ(st.session->installation, s->installation) << c.what;
+      EXPECT_EQ(st.session->edition, s->edition) << c.what;
+      EXPECT_EQ(st.session->last_seen, s->last_seen) << c.what;
+    }
+    EXPECT_EQ(st.version, db_->content_version(c.edition)) << c.what;
+    EXPECT_EQ(st.heard, db_->heard_ids(c.installation, c.edition)) << c.what;
+    EXPECT_EQ(st.voted, db_->voted_ids(c.installation, c.edition)) << c.what;
+  }
+  EXPECT_EQ(db_->access_state(inst, 4000, "EN").session->id, live);
+  EXPECT_EQ(db_->access_state(inst, 4000, "EN").heard, (std::vector<int64_t>{a, b}));
+}
+
+TEST(OpenBackoff, WaitsDoubleFromFiftyMillisecondsToOneSecondAndEndOnSuccess) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int failures;
+    milliseconds wait;
+  } cases[] = {{0, milliseconds{0}},   {1, milliseconds{50}},   {2, milliseconds{100}},  {3, milliseconds{200}},
+               {5, milliseconds{800}}, {6, milliseconds{1000}}, {40, milliseconds{1000}}};
+  for (const auto& c : cases) EXPECT_EQ(OpenBackoff::delay_after(c.failures), c.wait) << c.failures;
+
+  OpenBackoff b;
+  const auto t0 = OpenBackoff::Clock::now();
+  EXPECT_TRUE(b.may_try(t0));
+  b.failed(t0);
+  b.failed(t0);  // two in a row: 100 ms
+  EXPECT_FALSE(b.may_try(t0 + milliseconds{99}));
+  EXPECT_TRUE(b.may_try(t0 + milliseconds{100}));
+  b.succeeded();
+  EXPECT_TRUE(b.may_try(t0));
+  EXPECT_EQ(b.failures(), 0);
+}
+
 class ServerStorage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -360,8 +492,9 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE desk_sessions; DROP TABLE moderators; DROP TABLE audit; DROP TABLE daily_listens;"
-      "DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users; DROP INDEX events_created;"
+      "DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; DROP TABLE audit;"
+      "DROP TABLE daily_listens; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
+      "DROP INDEX events_created;"
       "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
       "ALTER TABLE installations DROP COLUMN last_seen; ALTER TABLE jokes DROP COLUMN reviewed; PRAGMA user_version=1;"
       "INSERT INTO users VALUES('100001000000007', 'Old Timer', 'Old', 'Timer', '', 'male', 0);";

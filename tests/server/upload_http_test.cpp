@@ -2,6 +2,9 @@
 // last, anonymous and unverified uploads held for moderation, and every refusal.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "server/base/editions.h"
 #include "server/base/text_fields.h"
 #include "support/server_fixture.h"
@@ -48,6 +51,39 @@ TEST_F(ServerUpload, VerifiedTellerIsPublishedAndShownLast) {
   EXPECT_EQ(mp3->get_header_value("Content-Type"), "audio/mpeg");
   ASSERT_GT(mp3->body.size(), 1000u);
   EXPECT_EQ(static_cast<unsigned char>(mp3->body[0]), 0xFF);  // an MPEG frame header
+}
+
+TEST_F(ServerUpload, EachTellerSeesTheirOwnJokeLastWhileOthersPublishAtOnce) {
+  std::vector<TestUser> users;
+  for (int i = 0; i < 6; ++i) users.push_back(verified_user("Teller " + std::to_string(i)));
+  const std::string body = zlib_compress(wav_of(tone_take(1.5)));
+  std::mutex m;
+  std::vector<std::string> wrong;
+  int answered = 0;
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < users.size(); ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client c(server_->base_url());
+      c.set_read_timeout(60, 0);
+      for (int k = 0; k < 3; ++k) {
+        const TestUser& u = users[t];
+        std::string title = "Mine " + std::to_string(t) + "-" + std::to_string(k);
+        auto res = c.Post(
+            ("/en/req.php?params=" + url_encode(trimite_command(u.session, title, "EN", 2, u.installation, u.normal())))
+                .c_str(),
+            body, "application/octet-stream");
+        ListReply r = res ? parse_list_reply(res->body) : ListReply{};
+        std::lock_guard lock(m);
+        if (!r.ok || r.jokes.empty()) continue;
+        ++answered;
+        if (r.jokes.back()[1] != title) wrong.push_back(title + " got " + r.jokes.back()[1]);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(answered, 18);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  EXPECT_EQ(server_->storage().published("EN").size(), 18u);
 }
 
 TEST_F(ServerUpload, AnonymousAndUnverifiedTellersWaitForModeration) {

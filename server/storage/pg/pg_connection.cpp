@@ -3,6 +3,7 @@
 #include "server/storage/pg/pg_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -122,7 +123,15 @@ void PgConnection::rollback() noexcept {
 }
 
 bool PgConnection::usable() const {
-  return PQstatus(conn_) == CONNECTION_OK;
+  if (PQstatus(conn_) != CONNECTION_OK) return false;
+  // A database that stopped or restarted has closed an idle link already: whatever waits on the
+  // socket (its farewell, or the end of the stream) is read, and libpq then marks it bad.
+  pollfd p{PQsocket(conn_), POLLIN, 0};
+  if (p.fd >= 0 && poll(&p, 1, 0) > 0) {
+    PQconsumeInput(conn_);
+    while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
+  }
+  return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
 }
 
 SqlStatement& PgConnection::statement(const char* sql) {

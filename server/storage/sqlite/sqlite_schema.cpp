@@ -72,6 +72,11 @@ CREATE TABLE audit(id INTEGER PRIMARY KEY, moderator TEXT NOT NULL, action TEXT 
   detail TEXT NOT NULL, created INTEGER NOT NULL);
 CREATE TABLE daily_listens(day INTEGER PRIMARY KEY, listens INTEGER NOT NULL);
 )sql",
+      // 6: per-key limit counts that outlive a restart, in aligned windows.
+      R"sql(
+CREATE TABLE limit_counts(key TEXT NOT NULL, window_start INTEGER NOT NULL, count INTEGER NOT NULL,
+  PRIMARY KEY(key, window_start));
+)sql",
   };
   return m;
 }

@@ -114,7 +114,12 @@ class Server {
              log))
       return fail(why, "initdb failed; see " + log);
     port_ = free_port();
-    pid_ = spawn({bin + "/postgres", "-D", dir_ + "/data", "-p", std::to_string(port_), "-k", dir_, "-c",
+    return start_again(why);
+  }
+  bool start_again(std::string* why) {
+    if (pid_ > 0) return true;
+    const std::string log = dir_ + "/log";
+    pid_ = spawn({bin_dir() + "/postgres", "-D", dir_ + "/data", "-p", std::to_string(port_), "-k", dir_, "-c",
                   "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
                   "full_page_writes=off", "-c", "max_connections=200"},
                  log);
@@ -124,6 +129,13 @@ class Server {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return fail(why, "postgres did not start; see " + log);
+  }
+  bool stop() {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGINT);  // fast shutdown
+    bool ok = waitpid(pid_, nullptr, 0) == pid_;
+    pid_ = -1;
+    return ok;
   }
   ~Server() {
     if (pid_ > 0) {
@@ -185,6 +197,16 @@ std::string fresh_postgres_database(std::string* why) {
   PQclear(r);
   PQfinish(c);
   return ok ? g_server->uri(schema) : "";
+}
+
+bool stop_shared_postgres() {
+  std::lock_guard lock(g_mutex);
+  return g_server && g_server->stop();
+}
+
+bool start_shared_postgres() {
+  std::lock_guard lock(g_mutex);
+  return g_server && g_server->start_again(nullptr);
 }
 
 }  // namespace jr::server::test

@@ -17,4 +17,9 @@ bool services_required();
 // reason in *why when no server could be started.
 std::string fresh_postgres_database(std::string* why);
 
+// Takes the shared server away (a fast shutdown: every client's link is cut) and brings it back
+// on the same port and data, as an operator's restart does. True when it did what was asked.
+bool stop_shared_postgres();
+bool start_shared_postgres();
+
 }  // namespace jr::server::test
