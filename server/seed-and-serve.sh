@@ -19,6 +19,13 @@ if [ ! -s "$data/jokes.sqlite" ]; then
   JOKE_TEST_USER_SECRET="$(cat "$secret_file")" "$bin" seed --db "$data/jokes.sqlite" --media "$data/media" \
     --per-edition "${PER_EDITION:-4}" --test-users "Local Joker"
 fi
+# A local moderator for the desk (/desk/), its password made here once and kept only in
+# run/server/moderator-password.
+moderator_file="$data/moderator-password"
+if [ ! -s "$moderator_file" ]; then
+  (umask 077 && head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$moderator_file")
+  "$bin" moderators --db "$data/jokes.sqlite" add desk --password-file "$moderator_file" >/dev/null
+fi
 tls=()
 if [ -s "$root/run/tls/server.pem" ] && [ -s "$root/run/tls/server.key" ]; then
   tls=(--tls-port 8443 --cert "$root/run/tls/server.pem" --key "$root/run/tls/server.key")
