@@ -172,13 +172,16 @@ std::string escape_like(std::string_view text) {
   return out;
 }
 
-std::string format_date(int64_t unix_seconds) {
+std::string format_utc(int64_t unix_seconds, const char* format) {
   std::time_t t = static_cast<std::time_t>(unix_seconds);
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
+  char buf[64];
+  return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+}
+
+std::string format_date(int64_t unix_seconds) {
+  return format_utc(unix_seconds, "%Y-%m-%d");
 }
 
 }  // namespace jr::server

@@ -42,5 +42,7 @@ std::string escape_like(std::string_view text);
 
 // "YYYY-MM-DD" in UTC for a Unix time.
 std::string format_date(int64_t unix_seconds);
+// A Unix time in UTC by a strftime format (at most 63 characters out).
+std::string format_utc(int64_t unix_seconds, const char* format);
 
 }  // namespace jr::server

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "server/base/text_fields.h"
 #include "server/desk/desk_page.h"
 
 namespace jr::server {
@@ -96,12 +97,7 @@ std::vector<DayCounts> last_days(const std::vector<DayCounts>& counts, int64_t t
 }
 
 std::string day_label(int64_t day) {
-  std::time_t t = static_cast<std::time_t>(day * 86400);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[16];
-  std::strftime(out, sizeof out, "%m-%d", &tm);
-  return out;
+  return format_utc(day * 86400, "%m-%d");
 }
 
 }  // namespace jr::server

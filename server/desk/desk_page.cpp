@@ -5,6 +5,8 @@
 #include <ctime>
 #include <map>
 
+#include "server/base/text_fields.h"
+
 namespace jr::server {
 
 namespace {
@@ -30,12 +32,7 @@ const char* kHead =
 constexpr size_t kShownPerEdition = 40;
 
 std::string when(int64_t t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
-  return out;
+  return format_utc(t, "%Y-%m-%d %H:%M");
 }
 
 std::string hidden_field(const char* name, const std::string& value) {
