@@ -114,6 +114,7 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
           e.x = 95;
           e.y = 190 + row;
           e.hand_pointer = true;
+          e.label_control = e.name;  // keyboard and screen readers name the row by its teller
           e.visible = e.y <= 450;
           break;
         default: {

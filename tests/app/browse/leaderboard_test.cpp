@@ -1,5 +1,8 @@
 // The tellers' leaderboard: rows from the access reply, the scroll step, swipes, the arrow and
 // the drag handle.
+#include <algorithm>
+
+#include "platform/input/keyboard_focus.h"
 #include "support/browse_fixture.h"
 
 namespace jr::testing {
@@ -83,6 +86,26 @@ TEST_F(LeaderboardTest, ArrowScrollsDownAndRowsListTheTellersJokes) {
   EXPECT_GT(ctl("button_users_drag_click").y, 180);
   tap("container_main_author_" + std::to_string(rows_shown().front()));
   EXPECT_EQ(commands_sent().back().rfind("search||anonym", 0), 0u);
+}
+
+TEST_F(LeaderboardTest, TheKeyboardRingReachesTheFooterTheArrowAndTheRowsShownByTheirTellers) {
+  home_with_tellers(20);
+  const auto order = platform::focus_order(sim().stage(), pointer());
+  auto ringed = [&order](const std::string& n) {
+    return std::find(order.begin(), order.end(), n) != order.end();
+  };
+  EXPECT_TRUE(ringed("main_author_arrow"));
+  EXPECT_EQ(platform::accessible_name_of(sim().stage(), ctl("main_author_arrow")), "More jokers");
+  for (int j : rows_shown()) {
+    const std::string row = "container_main_author_" + std::to_string(j);
+    EXPECT_TRUE(ringed(row)) << row;
+    EXPECT_EQ(platform::accessible_name_of(sim().stage(), ctl(row)), text(row));
+  }
+  EXPECT_FALSE(ringed("container_main_author_20")) << "a row out of view is not in the ring";
+  EXPECT_TRUE(ringed("footer_off_main")) << "the home footer opens the record panel";
+  EXPECT_EQ(platform::accessible_name_of(sim().stage(), ctl("footer_off_main")),
+            text("text_stii_banc"))
+      << "named by the prompt it shows";
 }
 
 TEST_F(LeaderboardTest, DraggingToTheBottomShowsTheLastSix) {
