@@ -8,6 +8,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 jobs="${JR_JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# emscripten's compiler goes without the native builds' compiler cache.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 # The joke server comes from the native build (tools/test has built it; build it when run alone).
