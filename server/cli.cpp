@@ -14,6 +14,7 @@
 
 #include "server/base/editions.h"
 #include "server/base/text_fields.h"
+#include "server/desk/desk_access.h"
 #include "server/desk/password_hash.h"
 #include "server/desk/password_input.h"
 #include "server/graph/graph_standin.h"
@@ -34,6 +35,7 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
     "                    [--max-connections-per-address N]\n"
+    "                    [--front-socket PATH] [--front-secure-socket PATH]\n"
     "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
@@ -142,6 +144,16 @@ int serve(const Args& a) {
       return 2;
     }
   }
+  // A front on this host over TCP shares its address with every local process: only its key
+  // tells it apart (a front on this host is better reached through --front-socket).
+  for (const auto& f : o.trusted_proxies)
+    if (is_loopback(f) && o.front_key.empty()) {
+      std::cerr << "joke-server: --trusted-proxy " << f
+                << " names this host: give --front-key-file too, or let the front use --front-socket\n";
+      return 2;
+    }
+  o.front_socket = opt(a, "--front-socket", "");
+  o.front_secure_socket = opt(a, "--front-secure-socket", "");
   o.web_app_dir = opt(a, "--web-app", "");
   // The metrics token is read from a file, never given on the command line.
   if (std::string token_file = opt(a, "--metrics-token-file", ""); !token_file.empty()) {

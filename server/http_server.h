@@ -27,6 +27,9 @@ struct ServeOptions {
   std::vector<std::string> trusted_proxies;
   // The secret those fronts send in X-Front-Key; when set, a request without it is not believed.
   std::string front_key;
+  // Unix sockets for a front on this host (see CoreOptions): a request on them names its client
+  // in X-Forwarded-For with no key; the folder they are in decides who may connect.
+  std::string front_socket, front_secure_socket;
   ServerSettings settings;
   int threads = 8;                                  // workers for the requests that touch the database
   int io_threads = 2;                               // threads of the event loop that carries every connection

@@ -1,13 +1,14 @@
 // The cluster of deploy/ end to end: deploy/local-cluster starts PostgreSQL with its replica,
 // Icecast with its source, two joke-servers and nginx on loopback ports; then the app's protocol
-// runs through nginx (plain and TLS), a joke published through one joke-server is listed by the
-// other, where its listens and votes show at once, the radio plays from Icecast through nginx,
-// the replica follows, and killing a joke-server in the middle of a load of votes and uploads
-// loses none that was acknowledged. Then the faults, on the same cluster: the radio falls back to
-// the station loop and back without cutting a listener; every service killed in turn under load
-// is started again by the supervisor and clients carry on with no hand; last, the primary is
-// killed and the replica promoted, and no acknowledged write is lost. Run by
-// tools/test.d/30-cluster.sh; skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
+// runs through nginx (plain and TLS), only nginx names the client, a joke published through one
+// joke-server is listed by the other, where its listens and votes show at once, the radio plays
+// from Icecast through nginx, the replica follows, and killing a joke-server in the middle of a
+// load of votes and uploads loses none that was acknowledged. Then the faults, on the same
+// cluster: the radio falls back to the station loop and back without cutting a listener; every
+// service killed in turn under load is started again by the supervisor and clients carry on with
+// no hand; last, the primary is killed and the replica promoted, and no acknowledged write is
+// lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
+// JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -279,6 +280,27 @@ TEST_F(ClusterTest, TheProtocolPassesThroughNginx) {
   TestUser u = verified_user("Nina Nginx");
   EXPECT_EQ(command(*c, "check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation),
             "check_vote|PLUS|voted");
+}
+
+// The joke-servers take nginx's word on the client (its address, and that it came over HTTPS)
+// only from their sockets, in a folder no other user may open: a process on this host that
+// sends the same headers to a joke-server's port is not believed.
+TEST_F(ClusterTest, OnlyTheFrontNamesTheClient) {
+  httplib::Client tls(env("JR_HTTPS_URL"));
+  tls.set_ca_cert_path(env("JR_CA").c_str());
+  tls.enable_server_certificate_verification(true);
+  auto desk = tls.Get("/desk/");
+  ASSERT_TRUE(desk);
+  EXPECT_EQ(desk->status, 200) << "nginx's HTTPS is the desk's channel";
+  const httplib::Headers forged = {
+      {"X-Forwarded-For", "203.0.113.7"}, {"X-Real-IP", "203.0.113.7"}, {"X-Forwarded-Proto", "https"}};
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n) {
+    auto direct = server(n)->Get("/desk/", forged);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->status, 403) << "joke-server " << n + 1 << " believed a forged front";
+  }
+  EXPECT_EQ(fs::status(g_cluster->dir + "/front").permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 }
 
 TEST_F(ClusterTest, AJokePublishedThroughOneServerIsListedByTheOther) {
