@@ -35,7 +35,7 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
     "                    [--max-connections-per-address N]\n"
-    "                    [--front-socket PATH] [--front-secure-socket PATH]\n"
+    "                    [--front-socket PATH] [--front-secure-socket PATH] [--db-pooler]\n"
     "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
@@ -46,7 +46,8 @@ const char* kUsage =
     "  joke-server backup [--db jokes.sqlite] [--media media/] --out DIR   (while serving)\n"
     "  joke-server restore --from DIR [--db new.sqlite] [--media new-media/]  (into a new database and folder)\n"
     "                       (without --password-file the password is asked on the terminal)\n"
-    "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
+    "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db); --db-pooler: the URI\n"
+    "  is a PgBouncer in transaction mode (no statement is kept on a connection)\n";
 
 struct Args {
   std::map<std::string, std::string> options;
@@ -56,7 +57,7 @@ struct Args {
 
 // Options that take no value.
 bool is_flag(const std::string& name) {
-  return name == "--tone" || name == "--quiet";
+  return name == "--tone" || name == "--quiet" || name == "--db-pooler";
 }
 
 Args parse_args(int argc, char** argv, int first) {
@@ -168,6 +169,7 @@ int serve(const Args& a) {
   o.settings.ads = {campaign, ref, set};
   o.settings.reports.hide_threshold = threshold;
   o.log_requests = !a.options.count("--quiet");
+  o.db_through_pooler = a.options.count("--db-pooler") > 0;
   if (o.cert_file.empty() != o.key_file.empty()) {
     std::cerr << "joke-server: --cert and --key go together\n";
     return 2;

@@ -73,7 +73,7 @@ struct JokeServer::Impl {
 
   explicit Impl(ServeOptions o)
       : options(std::move(o)),
-        owned_storage(open_storage(options.db_path)),
+        owned_storage(open_storage(options.db_path, options.db_through_pooler)),
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),

@@ -20,6 +20,7 @@ struct ServeOptions {
   int tls_port = 8443;  // HTTPS only when cert_file and key_file are given; 0: any free port
   std::string cert_file, key_file;
   std::string db_path = "jokes.sqlite";
+  bool db_through_pooler = false;  // PostgreSQL behind PgBouncer in transaction mode
   std::string media_dir = "media";
   std::string radio_url;    // the stream address sent in the access reply; empty: this server's /radio/live.mp3
   std::string web_app_dir;  // the web app's folder served at /app/; empty: no /app/

@@ -415,6 +415,47 @@ TEST_F(ClusterTest, KillingAServerMidLoadLosesNoAcknowledgedVoteOrUpload) {
   for (const auto& t : acked_uploads) EXPECT_TRUE(titles.count(t)) << t;
 }
 
+// The servers reach PostgreSQL through PgBouncer in transaction mode: under a load that has them
+// hold more connections than its pool, the database sees no more than the pool's connections.
+TEST_F(ClusterTest, ManyPooledConnectionsOfTheServersUseFewDatabaseConnections) {
+  const std::string psql = "PGPASSFILE='" + env("JR_PGPASSFILE") + "' psql -qAt -h 127.0.0.1 -U jr ";
+  auto number = [](const std::string& s) { return std::atoi(s.c_str()); };
+  auto database_connections = [&] {
+    return number(shell_output(psql + "-p " + env("JR_PG_PORT") +
+                               " -d postgres -c \"SELECT count(*) FROM pg_stat_activity WHERE usename = 'jokes'\""));
+  };
+  auto server_clients = [&] {  // the servers' connections to PgBouncer
+    std::string out = shell_output(psql + "-p " + env("JR_PGBOUNCER_PORT") + " -d pgbouncer -c 'SHOW CLIENTS'");
+    int n = 0;
+    for (size_t at = 0; (at = out.find("C|jokes|jokes|", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  const int pool = std::stoi(env("JR_PGBOUNCER_POOL"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> served{0};
+  std::vector<std::thread> load;
+  for (int t = 0; t < 32; ++t)
+    load.emplace_back([&] {
+      auto c = front();
+      while (!stop)
+        if (parse_list_reply(command(*c, "access|ORG|en_US", kNoLogin, checker())).ok) ++served;
+    });
+  int most = 0;
+  bool more_clients = eventually(
+      [&] {
+        most = std::max(most, database_connections());
+        return server_clients() > pool;
+      },
+      std::chrono::seconds(20));
+  most = std::max(most, database_connections());
+  stop = true;
+  for (auto& th : load) th.join();
+  EXPECT_TRUE(more_clients) << "the servers never held more than " << pool << " connections";
+  EXPECT_GT(served.load(), 0);
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, pool) << "PgBouncer let through more database connections than its pool";
+}
+
 // A load of listens and uploads through the front from its own threads, counting what was
 // acknowledged, until it is stopped; then everything acknowledged must be in the list.
 class Load {
@@ -534,8 +575,8 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
   struct Fault {
     const char* program;
     bool radio;  // its repair shows on the radio, not in the app's replies
-  } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true},
-                {"icecast", true},        {"pg-primary", false}, {"pg-replica", false}};
+  } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true}, {"icecast", true},
+                {"pg-primary", false},    {"pg-replica", false}, {"pgbouncer", false}};
   for (const auto& f : faults) {
     const std::string program = f.program;
     pid_t before = pid_of(program);

@@ -42,7 +42,8 @@ std::vector<std::string> titles(const std::vector<JokeRecord>& jokes) {
   return t;
 }
 
-enum class Backend { sqlite, postgresql };
+// postgresql_pooled: statements as they go through PgBouncer in transaction mode (unnamed).
+enum class Backend { sqlite, postgresql, postgresql_pooled };
 
 // db_ is a store on a fresh database; open() opens another store on the same database, as a
 // second server process would.
@@ -65,7 +66,7 @@ class Store : public ::testing::TestWithParam<Backend> {
     db_.reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  std::unique_ptr<Storage> open() { return open_storage(place_); }
+  std::unique_ptr<Storage> open() { return open_storage(place_, GetParam() == Backend::postgresql_pooled); }
   int64_t add(const std::string& edition, const std::string& title, const std::string& teller = "Ana",
               JokeStatus status = JokeStatus::published) {
     return db_->add_joke(joke_for(edition, title, teller, status));
@@ -74,8 +75,13 @@ class Store : public ::testing::TestWithParam<Backend> {
   std::unique_ptr<Storage> db_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Both, Store, ::testing::Values(Backend::sqlite, Backend::postgresql),
-                         [](const auto& p) { return p.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Both, Store,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql, Backend::postgresql_pooled),
+                         [](const auto& p) {
+                           return p.param == Backend::sqlite       ? "SQLite"
+                                  : p.param == Backend::postgresql ? "PostgreSQL"
+                                                                   : "PostgreSQLPooled";
+                         });
 
 TEST_P(Store, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");

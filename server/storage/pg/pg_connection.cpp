@@ -44,9 +44,10 @@ PGresult* checked(PGresult* r, PGconn* conn, const char* what) {
 
 class PgStatement final : public SqlStatement {
  public:
-  PgStatement(PGconn* conn, const char* sql, int number) : conn_(conn), name_("jr" + std::to_string(number)) {
-    std::string text = number_placeholders(sql);
-    PQclear(checked(PQprepare(conn_, name_.c_str(), text.c_str(), 0, nullptr), conn_, "prepare"));
+  // An empty name: the statement is sent with each call (see PgStatements::unnamed).
+  PgStatement(PGconn* conn, const char* sql, std::string name)
+      : conn_(conn), name_(std::move(name)), text_(number_placeholders(sql)) {
+    if (!name_.empty()) PQclear(checked(PQprepare(conn_, name_.c_str(), text_.c_str(), 0, nullptr), conn_, "prepare"));
   }
   ~PgStatement() override { PQclear(result_); }
   PgStatement(const PgStatement&) = delete;
@@ -59,9 +60,11 @@ class PgStatement final : public SqlStatement {
     if (!result_) {
       std::vector<const char*> values;
       for (const auto& p : params_) values.push_back(p ? p->c_str() : nullptr);
-      result_ = checked(
-          PQexecPrepared(conn_, name_.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
-          conn_, "query");
+      const int n = static_cast<int>(values.size());
+      result_ =
+          checked(name_.empty() ? PQexecParams(conn_, text_.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0)
+                                : PQexecPrepared(conn_, name_.c_str(), n, values.data(), nullptr, nullptr, 0),
+                  conn_, "query");
       row_ = -1;
     }
     return ++row_ < PQntuples(result_);
@@ -95,17 +98,21 @@ class PgStatement final : public SqlStatement {
   }
   PGconn* conn_;
   std::string name_;
+  std::string text_;
   std::vector<std::optional<std::string>> params_;
   PGresult* result_ = nullptr;
   int row_ = -1;
 };
 
-PgConnection::PgConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+PgConnection::PgConnection(const std::string& conninfo, PgStatements statements)
+    : conn_(PQconnectdb(conninfo.c_str())), statements_(statements) {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
     std::string msg = conn_ ? trimmed(PQerrorMessage(conn_)) : "out of memory";
     PQfinish(conn_);
     throw std::runtime_error("cannot connect to postgresql: " + msg);
   }
+  // A session setting: through a pooler it holds on whichever server connection ran it (it only
+  // quiets notices).
   exec("SET client_min_messages = warning");
 }
 
@@ -137,7 +144,11 @@ bool PgConnection::usable() const {
 SqlStatement& PgConnection::statement(const char* sql) {
   auto it = cache_.find(sql);
   if (it == cache_.end())
-    it = cache_.emplace(sql, std::make_unique<PgStatement>(conn_, sql, static_cast<int>(cache_.size()))).first;
+    it = cache_
+             .emplace(sql,
+                      std::make_unique<PgStatement>(
+                          conn_, sql, statements_ == PgStatements::unnamed ? "" : "jr" + std::to_string(cache_.size())))
+             .first;
   it->second->reset();
   return *it->second;
 }

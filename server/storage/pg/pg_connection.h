@@ -1,6 +1,8 @@
 // One PostgreSQL connection (libpq) behind the SqlConnection interface. Statements are prepared
 // on the server once per connection, with the '?' parameters renumbered as $1, $2, ...; values
-// travel as text, apart from the SQL.
+// travel as text, apart from the SQL. Through a pooler in transaction mode (PgBouncer), where
+// the next transaction may run on another server connection, they go unnamed instead: parsed
+// with each call, in the same round trip.
 #pragma once
 
 #include <map>
@@ -15,6 +17,8 @@ namespace jr::server {
 
 class PgStatement;
 
+enum class PgStatements { prepared, unnamed };
+
 // '?' placeholders as PostgreSQL numbers them. The SQL must hold no '?' but placeholders.
 std::string number_placeholders(const char* sql);
 
@@ -23,7 +27,7 @@ class PgConnection final : public SqlConnection {
   // Connects with a libpq connection string or URI (postgresql://...). Throws std::runtime_error
   // with the server's reason; the connection string itself, which may hold a password, is not
   // repeated in the message.
-  explicit PgConnection(const std::string& conninfo);
+  explicit PgConnection(const std::string& conninfo, PgStatements statements = PgStatements::prepared);
   ~PgConnection() override;
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
@@ -37,6 +41,7 @@ class PgConnection final : public SqlConnection {
 
  private:
   pg_conn* conn_ = nullptr;
+  PgStatements statements_;
   std::map<const char*, std::unique_ptr<PgStatement>> cache_;  // one entry per call site
 };
 
