@@ -12,7 +12,7 @@ bool is_postgres_uri(const std::string& db) {
 
 std::unique_ptr<Storage> open_storage(const std::string& db, bool through_pooler) {
   if (is_postgres_uri(db))
-    return std::make_unique<PgStorage>(db, through_pooler ? PgStatements::unnamed : PgStatements::prepared);
+    return std::make_unique<PgStorage>(db, through_pooler ? PgStatements::pooled : PgStatements::prepared);
   return std::make_unique<SqliteStorage>(db);
 }
 

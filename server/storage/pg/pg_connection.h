@@ -1,8 +1,8 @@
 // One PostgreSQL connection (libpq) behind the SqlConnection interface. Statements are prepared
 // on the server once per connection, with the '?' parameters renumbered as $1, $2, ...; values
 // travel as text, apart from the SQL. Through a pooler in transaction mode (PgBouncer), where
-// the next transaction may run on another server connection, they go unnamed instead: parsed
-// with each call, in the same round trip.
+// the next transaction may run on another database connection, a statement is prepared on
+// whichever one lacks it, under a name every process gives that text (see PgStatements).
 #pragma once
 
 #include <map>
@@ -17,7 +17,10 @@ namespace jr::server {
 
 class PgStatement;
 
-enum class PgStatements { prepared, unnamed };
+// prepared: once per connection, up front. pooled: named by their text's hash and prepared on
+// the database connection that lacks one when it runs (outside a transaction); unnamed, parsed
+// with each call, inside a transaction.
+enum class PgStatements { prepared, pooled };
 
 // '?' placeholders as PostgreSQL numbers them. The SQL must hold no '?' but placeholders.
 std::string number_placeholders(const char* sql);

@@ -13,7 +13,7 @@ class PgStorage final : public SqlStorage {
  public:
   // conninfo: a libpq URI (postgresql://user@host:port/db) or key=value string. Throws
   // std::runtime_error when the database cannot be reached or migrated. Through a pooler in
-  // transaction mode, statements go unnamed (see PgStatements).
+  // transaction mode, statements are shared by name (see PgStatements).
   explicit PgStorage(const std::string& conninfo, PgStatements statements = PgStatements::prepared);
 
   static int schema_version();  // the version a migrated database has
