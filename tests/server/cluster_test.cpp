@@ -23,6 +23,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "server/base/text_fields.h"
@@ -424,10 +425,18 @@ TEST_F(ClusterTest, ManyPooledConnectionsOfTheServersUseFewDatabaseConnections) 
     return number(shell_output(psql + "-p " + env("JR_PG_PORT") +
                                " -d postgres -c \"SELECT count(*) FROM pg_stat_activity WHERE usename = 'jokes'\""));
   };
-  auto server_clients = [&] {  // the servers' connections to PgBouncer
-    std::string out = shell_output(psql + "-p " + env("JR_PGBOUNCER_PORT") + " -d pgbouncer -c 'SHOW CLIENTS'");
+  auto server_clients = [&] {  // the servers' connections to PgBouncer: established, to its port
+    std::ifstream tcp("/proc/net/tcp");
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", static_cast<unsigned>(std::stoi(env("JR_PGBOUNCER_PORT"))));
+    std::string line;
     int n = 0;
-    for (size_t at = 0; (at = out.find("C|jokes|jokes|", at)) != std::string::npos; ++at) ++n;
+    while (std::getline(tcp, line)) {
+      std::istringstream f(line);
+      std::string slot, local, remote, state;
+      f >> slot >> local >> remote >> state;
+      if (local.size() > 5 && local.substr(local.size() - 5) == port && state == "01") ++n;
+    }
     return n;
   };
   const int pool = std::stoi(env("JR_PGBOUNCER_POOL"));
@@ -576,7 +585,7 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
     const char* program;
     bool radio;  // its repair shows on the radio, not in the app's replies
   } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true}, {"icecast", true},
-                {"pg-primary", false},    {"pg-replica", false}, {"pgbouncer", false}};
+                {"pg-primary", false},    {"pg-replica", false}, {"pgbouncer-1", false}};
   for (const auto& f : faults) {
     const std::string program = f.program;
     pid_t before = pid_of(program);
