@@ -244,6 +244,10 @@ class ClusterTest : public ::testing::Test {
     });
     return got >= 8000;
   }
+  static bool prometheus_ready() {
+    auto res = client(env("JR_PROMETHEUS_URL"))->Get("/-/ready");
+    return res && res->status == 200;
+  }
   static httplib::Result upload(httplib::Client& c, const TestUser& u, const std::string& title) {
     return c.Post(
         ("/en/req.php?params=" + url_encode(trimite_command(u.session, title, "EN", 3, u.installation, u.normal())))
@@ -583,9 +587,13 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
 
   struct Fault {
     const char* program;
-    bool radio;  // its repair shows on the radio, not in the app's replies
-  } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true}, {"icecast", true},
-                {"pg-primary", false},    {"pg-replica", false}, {"pgbouncer-1", false}};
+    bool (*healed)();  // the front serves again, or the radio plays, or Prometheus is ready
+  };
+  std::vector<Fault> faults = {{"joke-server-2", front_serves}, {"nginx", front_serves},
+                               {"radio-source", radio_plays},   {"icecast", radio_plays},
+                               {"pg-primary", front_serves},    {"pg-replica", front_serves},
+                               {"pgbouncer-1", front_serves}};
+  if (!env("JR_PROMETHEUS_URL").empty()) faults.push_back({"prometheus", prometheus_ready});
   for (const auto& f : faults) {
     const std::string program = f.program;
     pid_t before = pid_of(program);
@@ -599,8 +607,7 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
     ASSERT_EQ(kill(victim, SIGKILL), 0) << program;
     EXPECT_TRUE(eventually([&] { return pid_of(program) != before && running(program); }, std::chrono::seconds(30)))
         << program << " was not started again";
-    EXPECT_TRUE(eventually(f.radio ? radio_plays : front_serves, std::chrono::seconds(30)))
-        << "clients did not recover after " << program;
+    EXPECT_TRUE(eventually(f.healed, std::chrono::seconds(30))) << "clients did not recover after " << program;
     int acked = load.acknowledged();
     EXPECT_TRUE(eventually([&] { return load.acknowledged() > acked + 3; }, std::chrono::seconds(30)))
         << "the load did not carry on after " << program;
