@@ -64,7 +64,7 @@ measure() {  # conns lua url
 start_nginx() {
   nginx_port=""
   for _ in $(seq 50); do
-    p=$((20000 + RANDOM % 30000))
+    p=$((20000 + RANDOM % 12000))  # below the ephemeral range that the held connections use
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then nginx_port=$p; break; fi
   done
   [ -n "$nginx_port" ] || { echo "audience.sh: no free port for nginx" >&2; exit 1; }
