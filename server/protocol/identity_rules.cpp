@@ -5,6 +5,14 @@
 
 namespace jr::server {
 
+bool is_short_number(int64_t number) {
+  return number < (int64_t{1} << 31);
+}
+
+bool gives_installation(int64_t number, bool guessing_wide, bool seen_on_peers_network) {
+  return !guessing_wide || !is_short_number(number) || seen_on_peers_network;
+}
+
 bool still_alive(int64_t last_seen, int64_t expiry_s, int64_t now) {
   return now - last_seen < expiry_s;
 }
