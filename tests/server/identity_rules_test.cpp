@@ -39,12 +39,9 @@ TEST(IdentityRules, WhileGuessingIsWideAShortNumberIsGivenOnlyOnANetworkItWasSee
     bool wide, seen, given;
   } cases[] = {
       {first_access, false, false, true},  // narrow guessing: from anywhere
-      {first_access, true, true, true},
-      {first_access, true, false, false},
-      {100'000'000, true, false, false},
+      {first_access, true, true, true},   {first_access, true, false, false}, {100'000'000, true, false, false},
       {2'147'483'648, true, false, true},  // past the app's int: a welcome number's range
-      {welcome, true, false, true},
-      {welcome, false, false, true},
+      {welcome, true, false, true},       {welcome, false, false, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(gives_installation(c.number, c.wide, c.seen), c.given) << c.number << " " << c.wide << c.seen;

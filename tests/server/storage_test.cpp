@@ -492,7 +492,8 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE installation_networks; DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; DROP TABLE audit;"
+      "DROP TABLE installation_networks; DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; "
+      "DROP TABLE audit;"
       "DROP TABLE daily_listens; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
       "DROP INDEX events_created;"
       "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
