@@ -35,6 +35,7 @@ HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas
     return std::max<uint64_t>(1, q.max_pending_bytes / std::max<uint64_t>(1, divisor));
   };
   if (pool.held >= q.max_pending_bytes) return HoldVerdict::pool_full;
+  if (pool.edition_held >= share(q.edition_share_divisor)) return HoldVerdict::edition_full;
   if (pool.network_today >= share(q.network_share_divisor)) return HoldVerdict::network_full;
   if (newcomer && pool.newcomers_today >= share(q.newcomer_share_divisor)) return HoldVerdict::newcomers_full;
   return HoldVerdict::may_hold;

@@ -38,18 +38,20 @@ struct UploadQuotas {
   int64_t per_address_per_hour = 10;
   uint64_t max_pending_bytes = 256ull * 1024 * 1024;  // held for moderation, all together
   // Newcomers (installations under a day old, or that have heard no joke of the edition) share
-  // a quarter of the pool a day between them; each network (/24, /64) may add a 32nd a day.
+  // a quarter of the pool a day between them; each network (/24, /64) may add a 32nd a day; one
+  // edition's held files fill at most half of the pool.
   int64_t newcomer_age_s = 86400;
   uint64_t newcomer_share_divisor = 4;
   uint64_t network_share_divisor = 32;
+  uint64_t edition_share_divisor = 2;
 };
 
-// What the held pool holds now: everything held, and what newcomers and the uploader's network
-// added in the last day.
+// What the held pool holds now: everything held, what newcomers and the uploader's network
+// added today (UTC), and what is held of the upload's edition.
 struct HeldPool {
-  uint64_t held = 0, newcomers_today = 0, network_today = 0;
+  uint64_t held = 0, newcomers_today = 0, network_today = 0, edition_held = 0;
 };
-enum class HoldVerdict { may_hold, pool_full, newcomers_full, network_full };
+enum class HoldVerdict { may_hold, pool_full, edition_full, newcomers_full, network_full };
 bool is_newcomer(const std::optional<Installation>& installation, bool heard_a_joke, const UploadQuotas& q,
                  int64_t now);
 HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas& q);

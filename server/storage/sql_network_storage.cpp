@@ -1,5 +1,6 @@
-// The installation networks of SqlStorage (see installation_networks.h): one small table keyed by
-// installation and network. Literal statements with bound values only, as in sql_storage.cpp.
+// The installation networks of SqlStorage (see installation_networks.h), one small table keyed by
+// installation and network, and amounts added to the limit counts (limit_counts.h). Literal
+// statements with bound values only, as in sql_storage.cpp.
 #include "server/storage/sql_storage.h"
 
 namespace jr::server {
@@ -36,6 +37,17 @@ int64_t SqlStorage::forget_networks_before(int64_t seen_before) {
   Query q(*l, "DELETE FROM installation_networks WHERE seen < ?");
   q.bind(seen_before).run();
   return q.changes();
+}
+
+int64_t SqlStorage::add_to_count(const std::string& key, int64_t window_start, int64_t amount) {
+  auto l = lease();
+  Query q(*l,
+          "INSERT INTO limit_counts(key, window_start, count) VALUES(?, ?, ?) "
+          "ON CONFLICT(key, window_start) DO UPDATE SET count = limit_counts.count + excluded.count RETURNING count");
+  q.bind(key, window_start, amount);
+  int64_t total = q.row() ? q.i64(0) : 0;
+  q.run();
+  return total;
 }
 
 }  // namespace jr::server

@@ -67,7 +67,7 @@ TEST(IdentityRules, OnlyADayOldInstallationThatHeardTheJokeMayReport) {
 
 TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
   UploadQuotas q;
-  q.max_pending_bytes = 1000;  // newcomers 250 a day, a network 31 a day
+  q.max_pending_bytes = 1000;  // newcomers 250 a day, a network 31 a day, an edition 500 held
   struct Case {
     bool newcomer;
     HeldPool pool;
@@ -80,6 +80,9 @@ TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
       {false, {900, 0, 31}, HoldVerdict::network_full},
       {true, {1000, 0, 0}, HoldVerdict::pool_full},
       {false, {1000, 0, 0}, HoldVerdict::pool_full},
+      {false, {900, 0, 0, 499}, HoldVerdict::may_hold},
+      {false, {900, 0, 0, 500}, HoldVerdict::edition_full},  // the other editions keep their half
+      {true, {900, 0, 0, 500}, HoldVerdict::edition_full},
   };
   for (const auto& c : cases)
     EXPECT_EQ(hold_verdict(c.newcomer, c.pool, q), c.verdict)
