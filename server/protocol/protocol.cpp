@@ -137,9 +137,12 @@ void Protocol::note_network(int64_t installation, const std::string& peer) {
     auto it = networks_noted_.find(key);
     if (it != networks_noted_.end() && it->second == day) return;
   }
-  // Bookkeeping, as seen(): a read still answers when it cannot be written.
+  // Written at most once a day, as last-seen times are; bookkeeping, as in seen(): a read still
+  // answers when it cannot be written.
   try {
-    storage_.note_network(installation, network_prefix(peer), t);
+    auto seen_at = storage_.network_seen_at(installation, network_prefix(peer));
+    if (!seen_at || needs_touch(*seen_at, settings_.identity, t))
+      storage_.note_network(installation, network_prefix(peer), t);
   } catch (const std::exception&) {
     return;
   }

@@ -215,5 +215,23 @@ TEST_F(Guessing, ASessionIsBoundOnlyFromANetworkItsInstallationWasSeenOnWhicheve
   EXPECT_EQ(storage_->session(std::stoll(number))->verified_user, cid.substr(0, cid.find('|')));
 }
 
+TEST_F(Guessing, AnInstallationsNetworkIsWrittenAtMostOnceADayWhicheverServerSeesIt) {
+  int64_t t = 1'800'000'000;
+  ServerSettings s;
+  s.clock = [&t] { return t; };
+  start(s);
+  std::string number = access("NaN", "192.0.2.10")[1];
+  auto seen_at = [&] { return storage_->network_seen_at(std::stoll(number), "192.0.2.0/24"); };
+  const int64_t first = t;
+  EXPECT_EQ(seen_at(), std::optional<int64_t>(first));
+  t += 3600;
+  protocol_ = std::make_unique<Protocol>(*storage_, *media_, s);  // another server, or a restart
+  ASSERT_TRUE(given(number, "192.0.2.11"));
+  EXPECT_EQ(seen_at(), std::optional<int64_t>(first));
+  t += 86400;
+  ASSERT_TRUE(given(number, "192.0.2.11"));
+  EXPECT_EQ(seen_at(), std::optional<int64_t>(t));
+}
+
 }  // namespace
 }  // namespace jr::server
