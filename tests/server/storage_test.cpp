@@ -593,5 +593,18 @@ TEST_P(Store, AnInstallationsNetworksAreSharedKeptToTheSixteenNewestAndForgotten
   EXPECT_EQ(db_->network_seen_at(b, "192.0.2.0/24"), std::optional<int64_t>(5000));
 }
 
+TEST_P(Store, AmountsAddedByTwoServersAtOnceMakeOneCountPerWindow) {
+  auto other = open();
+  std::vector<std::thread> adders;
+  for (Storage* store : {db_.get(), other.get()})
+    adders.emplace_back([store] {
+      for (int i = 0; i < 20; ++i) store->add_to_count("held_network/192.0.2.0/24", 86400, 1000 + i);
+    });
+  for (auto& t : adders) t.join();
+  EXPECT_EQ(db_->counted("held_network/192.0.2.0/24", 86400), 2 * (20 * 1000 + 190));
+  EXPECT_EQ(other->add_to_count("held_network/192.0.2.0/24", 2 * 86400, 7), 7);  // the next day starts anew
+  EXPECT_EQ(db_->counted("held_network/198.51.100.0/24", 86400), 0);
+}
+
 }  // namespace
 }  // namespace jr::server
