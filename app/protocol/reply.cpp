@@ -1,6 +1,7 @@
 // Reply splitting and the typed field reading shared by every reply handler.
 #include "app/protocol/reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +37,7 @@ void ReplyFields::split() {
     starts_ = {0, 1};
     return;
   }
+  starts_.reserve(static_cast<size_t>(std::count(t.begin(), t.end(), '|')) + 2);  // no regrowth
   starts_.push_back(0);
   for (size_t p = t.find('|'); p != std::string::npos; p = t.find('|', p + 1))
     starts_.push_back(static_cast<uint32_t>(p + 1));

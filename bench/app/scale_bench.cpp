@@ -228,6 +228,12 @@ int main(int argc, char** argv) {
       "drag 4, RSS 55/120/50 MB)\n");
   std::fflush(stdout);
   bool ok = true;
+  // JR_SCALE_IN_PROCESS=1: the cases run in this process, one after the other (for a memory
+  // profiler that follows no fork; the peak RSS figures then add up).
+  if (const char* e = std::getenv("JR_SCALE_IN_PROCESS"); e && std::string(e) == "1") {
+    for (const Case* k : chosen) ok = run_case(*k) && ok;
+    return ok ? 0 : 1;
+  }
   for (const Case* k : chosen) {
     const pid_t pid = fork();
     if (pid < 0) return 1;

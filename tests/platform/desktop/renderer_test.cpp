@@ -151,6 +151,39 @@ TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTextOrStyleChanges) {
   EXPECT_EQ(renderer->text_builds(), first + 2);
 }
 
+// Text textures of controls not drawn for a while go once the cache is over its budget, the
+// oldest first; a text of the frame stays whatever the budget, and one drawn again is made again.
+TEST_F(RendererTest, TextTexturesOverTheBudgetGoOldestFirst) {
+  renderer->draw(*stage);
+  const size_t fixed = renderer->text_cache_bytes();
+  Control row;
+  row.kind = ControlKind::Text;
+  row.width = 200;
+  row.height = 21;
+  row.name = "row";
+  row.text = "1. A teller";
+  stage->add(row);
+  renderer->draw(*stage);
+  const size_t one = renderer->text_cache_bytes() - fixed;
+  ASSERT_GT(one, 0u);
+  renderer->set_text_budget(fixed + 4 * one);  // the layout's texts and about four rows
+  for (int j = 2; j <= 40; ++j) {
+    Control& r = stage->get("row");
+    r.text = std::to_string(j) + ". A teller";  // the pool's row now shows another teller
+    stage->rename("row", "row_" + std::to_string(j));
+    renderer->draw(*stage);
+    stage->rename("row_" + std::to_string(j), "row");
+    EXPECT_LE(renderer->text_cache_bytes(), fixed + 5 * one) << j;
+  }
+  EXPECT_LT(renderer->text_cache_entries(), 10u + stage->size());
+  renderer->set_text_budget(0);
+  const int builds = renderer->text_builds();
+  renderer->draw(*stage);
+  EXPECT_GT(renderer->text_cache_bytes(), 0u) << "the frame's own texts stay";
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), builds + 1) << "the row's new text, made once";
+}
+
 TEST_F(RendererTest, WiderWindowLetterboxesTheStage) {
   SDL_SetWindowSize(window->window, 1000, 960);
   renderer->draw(*stage);
