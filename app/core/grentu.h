@@ -84,7 +84,8 @@ class grentu : public platform::InputHandler,
   void show_list_copy(const JokeColumns& copy);        // a filter's copy becomes the list
 
   // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
-  void on_reply(const std::string& text);  // the dispatcher of call_php's replies
+  // The dispatcher of call_php's replies; the reply's bytes become its fields' (one copy).
+  void on_reply(std::string text);
   // The upload's own completion handler: what the reply did.
   UploadOutcome on_upload_reply(const std::string& text);
   void handle_access(const ReplyReader& rd);

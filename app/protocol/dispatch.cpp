@@ -16,9 +16,9 @@ void guarded(F&& f) {
 }
 }  // namespace
 
-void grentu::on_reply(const std::string& text) {
+void grentu::on_reply(std::string text) {
   params_received = {};  // the last reply's fields go before the new ones are made
-  params_received = ReplyFields(text);
+  params_received = ReplyFields(std::move(text));
   const std::string kind(params_received[0]);
   const ReplyReader reply(params_received);
   guarded([&] {
