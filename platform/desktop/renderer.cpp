@@ -99,6 +99,8 @@ void Renderer::free_tex(Tex& t) {
 }
 
 void Renderer::forget_text(std::map<std::string, TextEntry>::iterator it) {
+  if (auto k = text_names_.find(it->second.key); k != text_names_.end() && k->second == it->first)
+    text_names_.erase(k);
   text_bytes_ -= bytes_of(it->second.t);
   free_tex(it->second.t);
   texts_.erase(it);
@@ -126,6 +128,7 @@ void Renderer::drop_caches() {
   pictures_.clear();
   data_pictures_.clear();
   texts_.clear();
+  text_names_.clear();
   text_bytes_ = 0;
   missing_.clear();
 }
@@ -350,11 +353,20 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     return;
   }
   std::string key = text_key(c);
-  if (slot == texts_.end() || slot->second.key != key) {
-    if (slot != texts_.end()) {
-      text_bytes_ -= bytes_of(slot->second.t);
-      free_tex(slot->second.t);
+  if ((slot == texts_.end() || slot->second.key != key) && drawing_ != nullptr) {
+    // The same text made under a name no control has now: this control takes it over.
+    auto k = text_names_.find(key);
+    auto old = k == text_names_.end() ? texts_.end() : texts_.find(k->second);
+    if (old != texts_.end() && old->first != c.name && !drawing_->has(old->first)) {
+      TextEntry e = std::move(old->second);
+      texts_.erase(old);
+      if (slot != texts_.end()) forget_text(slot);
+      k->second = c.name;
+      slot = texts_.insert_or_assign(c.name, std::move(e)).first;
     }
+  }
+  if (slot == texts_.end() || slot->second.key != key) {
+    if (slot != texts_.end()) forget_text(slot);
     TextEntry e;
     e.key = key;
     e.fit = fit(c, center_vertically);
@@ -365,6 +377,7 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     }
     ++text_builds_;
     text_bytes_ += bytes_of(e.t);
+    text_names_[key] = c.name;
     slot = texts_.insert_or_assign(c.name, std::move(e)).first;
   }
   slot->second.drawn = frame_;
@@ -529,12 +542,14 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   SDL_RenderFillRect(sdl_, &area);
   SDL_RenderSetClipRect(sdl_, &area);  // nothing spills into the letterbox bars
   area_ = area;
+  drawing_ = &stage;
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
     if (!c.visible || c.alpha <= 0) continue;  // hidden rows cost one test, not a call
     draw_control(c, !focused.empty() && c.name == focused);
   }
   draw_focus_ring(stage);
+  drawing_ = nullptr;
   SDL_RenderSetClipRect(sdl_, nullptr);
   keep_texts_within_budget();
 }

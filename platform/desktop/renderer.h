@@ -111,6 +111,10 @@ class Renderer {
   std::map<std::string, bool> missing_;             // pictures that failed (warned once)
   std::map<std::string, DataEntry> data_pictures_;  // by the bytes' address and pixel size
   std::map<std::string, TextEntry> texts_;          // by control name
+  // The name each text key was last made under: a control that takes over a name no control
+  // has any more (a row control that passed to another row) finds its text made already.
+  std::unordered_map<std::string, std::string> text_names_;
+  const Stage* drawing_ = nullptr;  // the stage of the frame being drawn
   int text_builds_ = 0;
   size_t text_bytes_ = 0, text_budget_ = size_t{8} << 20;
   static size_t bytes_of(const Tex& t) { return t.tex ? size_t(t.w) * size_t(t.h) * 4 : 0; }
