@@ -15,12 +15,13 @@ void TextColumn::assign(std::initializer_list<std::string_view> texts) {
   for (auto t : texts) push_back(t);
 }
 
-void TextColumn::share(Bytes bytes) {
+void TextColumn::share(const Bytes& bytes) {
+  if (shared_ == bytes) return;  // (once per joke of a fill: no count taken)
   // Texts already named in other bytes keep theirs: they move into the own bytes.
-  if (shared_ && shared_ != bytes)
+  if (shared_)
     for (auto& s : cells_)
       if (!(s.length & kOwn)) s = own_span(view(s));
-  shared_ = std::move(bytes);
+  shared_ = bytes;
 }
 
 bool TextColumn::push_span(size_t offset, size_t length) {

@@ -35,7 +35,7 @@ class TextColumn {
   std::string_view at_or_empty(size_t p) const { return p < size() ? (*this)[p] : ""; }
 
   // Spans named by push_span are of these bytes from here on (a column names one reply's).
-  void share(Bytes bytes);
+  void share(const Bytes& bytes);
   // Appends the span [offset, offset + length) of the shared bytes; false (nothing appended)
   // when the span is not inside them.
   bool push_span(size_t offset, size_t length);
