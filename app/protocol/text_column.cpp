@@ -15,11 +15,19 @@ void TextColumn::assign(std::initializer_list<std::string_view> texts) {
   for (auto t : texts) push_back(t);
 }
 
+std::vector<TextColumn::Span>& TextColumn::cells() {
+  if (!cells_)
+    cells_ = std::make_shared<std::vector<Span>>();
+  else if (cells_.use_count() > 1)
+    cells_ = std::make_shared<std::vector<Span>>(*cells_);
+  return *cells_;
+}
+
 void TextColumn::share(const Bytes& bytes) {
   if (shared_ == bytes) return;  // (once per joke of a fill: no count taken)
   // Texts already named in other bytes keep theirs: they move into the own bytes.
-  if (shared_)
-    for (auto& s : cells_)
+  if (shared_ && !empty())
+    for (auto& s : cells())
       if (!(s.length & kOwn)) s = own_span(view(s));
   shared_ = bytes;
 }
@@ -28,7 +36,7 @@ bool TextColumn::push_span(size_t offset, size_t length) {
   if (!shared_ || shared_->size() > kMaxBytes || offset > shared_->size() ||
       length > shared_->size() - offset)
     return false;
-  cells_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+  cells().push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
   return true;
 }
 
@@ -46,40 +54,53 @@ TextColumn::Span TextColumn::own_span(std::string_view text) {
 }
 
 void TextColumn::push_back(std::string_view text) {
-  cells_.push_back(own_span(text));
+  const Span s = own_span(text);
+  cells().push_back(s);
 }
 
 void TextColumn::set(size_t p, std::string_view text) {
+  if (p >= size()) throw std::out_of_range("text column: no entry " + std::to_string(p));
   if ((*this)[p] == text) return;
-  cells_.at(p) = own_span(text);
+  const Span s = own_span(text);
+  cells().at(p) = s;
 }
 
 void TextColumn::clear() {
-  cells_.clear();
+  cells_.reset();
   own_.clear();
   shared_.reset();
 }
 
 void TextColumn::resize(size_t n) {
-  if (n <= cells_.size()) {
-    cells_.resize(n);
-    return;
-  }
-  while (cells_.size() < n) cells_.push_back({0, kOwn});  // empty
+  cells().resize(n, Span{0, kOwn});  // new entries empty
 }
 
 void TextColumn::keep_unmarked(const std::vector<char>& drop) {
-  if (cells_.empty()) return;
-  size_t w = 1;
-  for (size_t r = 1; r < cells_.size(); ++r) {
-    if (r < drop.size() && drop[r]) continue;
-    cells_[w++] = cells_[r];
+  if (empty()) return;
+  const std::vector<Span>& from = *cells_;
+  auto keep = [&drop](size_t r) { return r >= drop.size() || !drop[r]; };
+  if (cells_.use_count() > 1) {
+    // Shared with a copy (a filter's snapshot): the kept spans go into a list of their own.
+    auto kept = std::make_shared<std::vector<Span>>();
+    size_t n = 1;
+    for (size_t r = 1; r < from.size(); ++r) n += keep(r) ? 1 : 0;
+    kept->reserve(n);
+    kept->push_back(from[0]);
+    for (size_t r = 1; r < from.size(); ++r)
+      if (keep(r)) kept->push_back(from[r]);
+    cells_ = std::move(kept);
+    return;
   }
-  cells_.resize(w);
+  std::vector<Span>& l = *cells_;
+  size_t w = 1;
+  for (size_t r = 1; r < l.size(); ++r)
+    if (keep(r)) l[w++] = l[r];
+  l.resize(w);
 }
 
 void TextColumn::erase(const_iterator at) {
-  cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(at.position()));
+  auto& l = cells();
+  l.erase(l.begin() + static_cast<std::ptrdiff_t>(at.position()));
 }
 
 bool operator==(const TextColumn& a, const TextColumn& b) {

@@ -1,5 +1,6 @@
 // A list of texts held as spans of shared bytes: the texts of a reply are views into its one
-// copy, texts set afterwards go into the column's own bytes. Copies share the reply's bytes.
+// copy, texts set afterwards go into the column's own bytes. Copies share the reply's bytes and
+// the list of spans too, until one of them changes (a filter's snapshot costs nothing).
 #pragma once
 
 #include <cstddef>
@@ -28,9 +29,9 @@ class TextColumn {
     return *this;
   }
 
-  size_t size() const { return cells_.size(); }
-  bool empty() const { return cells_.empty(); }
-  std::string_view operator[](size_t p) const { return view(cells_[p]); }
+  size_t size() const { return cells_ ? cells_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](size_t p) const { return view((*cells_)[p]); }
   // The text at p, or "" past the end.
   std::string_view at_or_empty(size_t p) const { return p < size() ? (*this)[p] : ""; }
 
@@ -45,7 +46,7 @@ class TextColumn {
   // Replaces the text at p (0 <= p < size()) with a text of the column's own.
   void set(size_t p, std::string_view text);
   void clear();
-  void reserve(size_t n) { cells_.reserve(n); }
+  void reserve(size_t n) { cells().reserve(n); }
   // Cuts the column to n texts, or makes it n long with empty texts.
   void resize(size_t n);
   // Keeps the entries p with p >= drop.size() or !drop[p], in their order (entry 0 always).
@@ -117,11 +118,13 @@ class TextColumn {
     return std::string_view(*shared_).substr(s.offset, s.length);
   }
   Span own_span(std::string_view text);
+  // The spans to change: this column's alone (a copy sharing them gets its own first).
+  std::vector<Span>& cells();
   void assign(std::initializer_list<std::string_view> texts);
 
   Bytes shared_;
   std::string own_;
-  std::vector<Span> cells_;
+  std::shared_ptr<std::vector<Span>> cells_;
 };
 
 // Prints a column as its texts (test failures).

@@ -135,6 +135,16 @@ TEST(JokeColumns, TheReplysJokesAreViewsIntoItsBytes) {
   copy.banc_ascultari_list.set(1, "12");
   EXPECT_EQ(copy.banc_ascultari_list[1], "12");
   EXPECT_EQ(j.banc_ascultari_list[1], "j1c6") << "a change of the copy stays in the copy";
+  // A filter on the list leaves its snapshot whole, and the other way round.
+  JokeColumns snapshot = j;
+  j.banc_title_list.keep_unmarked({0, 1, 0, 1});
+  EXPECT_EQ(j.banc_title_list, (std::vector<std::string>{"", "j2c1"}));
+  EXPECT_EQ(snapshot.banc_title_list, (std::vector<std::string>{"", "j1c1", "j2c1", "j3c1"}));
+  snapshot.banc_id_list.keep_unmarked({0, 0, 1});
+  EXPECT_EQ(snapshot.banc_id_list, (std::vector<std::string>{"", "403", "405.5"}));
+  EXPECT_EQ(j.banc_id_list, (std::vector<std::string>{"", "403", "", "405.5"}));
+  EXPECT_EQ(copy.banc_id_list, j.banc_id_list);
+  EXPECT_THROW(j.banc_id_list.set(4, "x"), std::out_of_range);
 }
 
 TEST(TextColumn, OwnTextsSpansAndCompaction) {
