@@ -7,7 +7,7 @@
 # MP3 serving beside nginx. Loopback only, bounded.
 #   bench/server/audience.sh [build dir]
 #   (JOKES="1000 10000 100000" CONNS="8 64 256 1024" LISTENERS=2000 IDLE=10000 SLOW=100
-#    DURATION=5s CORES=0,1 to change the run)
+#    DURATION=5s CORES=0,1 SERVER_ARGS="--threads 2 --io-threads 1" to change the run)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/default}"
@@ -108,7 +108,7 @@ for n in $jokes; do
     --per-edition "$n" --tellers 100 --tone
   # The whole audience comes from 127.0.0.1 here, standing in for many phones: no cap per address.
   taskset -c "$cores" "$bin" serve --port 0 --tls-port 0 --port-file "$work/port" --db "$work/db/jokes.sqlite" \
-    --media "$work/db/media" --max-connections-per-address 16000 --quiet 2>"$work/server.log" &
+    --media "$work/db/media" --max-connections-per-address 16000 ${SERVER_ARGS:-} --quiet 2>"$work/server.log" &
   server=$!
   pids+=("$server")
   for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
