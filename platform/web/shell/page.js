@@ -22,13 +22,12 @@
     pt: "Está sem rede: as piadas voltam quando a rede voltar.",
     es: "Estás sin conexión: los chistes vuelven cuando vuelva la red."
   };
+  // Only when the app itself could not be loaded: once it runs, its own message line says it is
+  // offline, in the edition's language (one message, not two).
   function offline() {
     var lang = (navigator.language || "en").slice(0, 2).toLowerCase();
     show(offlineText[lang] || offlineText.en, 0);
   }
-  window.addEventListener("offline", offline);
-  window.addEventListener("online", function () { notice.style.display = "none"; });
-  if (navigator.onLine === false) offline();
 
   var micText = {
     refused: {
