@@ -15,7 +15,8 @@ namespace jr::platform::web {
 namespace {
 
 // Sizes the canvas to its CSS box x devicePixelRatio; returns the pixel width, then height via
-// jr_canvas_height(). Fills it black (the bars) and the stage area with bg, clipped to it.
+// jr_canvas_height(). Fills it black (the bars) and the stage area with bg, clipped to it; at the
+// end the bars above and below take the stage's edge colours.
 EM_JS(int, jr_canvas_begin, (), {
   var c = Module.jrCanvas;
   if (!c) {
@@ -77,9 +78,25 @@ EM_JS(void, jr_canvas_frame, (double x, double y, double w, double h, int bg), {
   ctx.beginPath();
   ctx.rect(x, y, w, h);
   ctx.clip();  // nothing spills into the bars
+  Module.jrCanvas.area = {x : x, y : y, w : w, h : h};
 });
 
-EM_JS(void, jr_canvas_end, (), { Module.jrCanvas.ctx.restore(); });
+// The bars above and below the stage (a phone taller than the stage) take the colour of its
+// top-left and bottom-left pixels, so the header and the footer reach the screen's edges instead
+// of black bands. One pixel stretched on the canvas itself: no read back from the GPU.
+EM_JS(void, jr_canvas_end, (), {
+  var c = Module.jrCanvas;
+  var ctx = c.ctx;
+  ctx.restore();
+  var b = c.area;
+  if (!b || b.w < 1 || b.h < 2) return;
+  var smooth = ctx.imageSmoothingEnabled;
+  ctx.imageSmoothingEnabled = false;
+  if (b.y > 0) ctx.drawImage(c.el, b.x, b.y, 1, 1, b.x, 0, b.w, b.y);
+  var below = c.el.height - (b.y + b.h);
+  if (below > 0) ctx.drawImage(c.el, b.x, b.y + b.h - 1, 1, 1, b.x, b.y + b.h, b.w, below);
+  ctx.imageSmoothingEnabled = smooth;
+});
 
 // A picture by key: an asset path (fetched relative to the page) or "#id" for bytes handed
 // over with jr_canvas_picture_bytes. Returns 0 while it is not decoded yet.

@@ -10,7 +10,9 @@
 #include <exception>
 
 #include "platform/web/frame_loop.h"
+#include "platform/web/draw_key.h"
 #include "platform/web/idle_rules.h"
+#include "platform/web/late_loops.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
@@ -139,6 +141,7 @@ bool WebApp::start() {
   devices.takes = takes_.get();
   devices.media_blobs = media_blobs_.get();
   devices.overlays = {ads_.get(), facebook_.get()};
+  place_loop_stand_ins(assets);
   if (!host_.open(devices, assets, make_controller_, &error)) return fail_start(error);
   pointer_ = &host_.pointer();
   input_ = std::make_unique<WebInput>(
@@ -216,7 +219,10 @@ void WebApp::draw() {
   if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
   mirror_->update(now_ms(), drawn_generation_);
   double ms = emscripten_get_now() - t0;
-  if (frames_drawn_++ == 0) jr_page_first_frame(ms);
+  if (frames_drawn_++ == 0) {
+    jr_page_first_frame(ms);
+    fetch_loops_later("/assets");
+  }
   jr_page_frame_time(ms);
 }
 
@@ -235,13 +241,23 @@ void WebApp::turn() {
   }
   // A frame only when what the stage shows changed, the caret moved to another input, or the
   // page has news for the canvas (a picture decoded, the fonts arrived, a new size).
+  // A change that stays within the canvas's pixel grid (a seek knob creeping along while a joke
+  // plays) draws no frame: the page and the compositor do nothing for it.
   const uint64_t generation = stage_->drawn_generation();
   const bool page_news = WebRenderer::needs_redraw();
-  if (frames_drawn_ == 0 || generation != drawn_generation_ || page_news ||
-      pointer_->focused() != drawn_focus_) {
+  bool redraw = frames_drawn_ == 0 || page_news || pointer_->focused() != drawn_focus_;
+  if (!redraw && generation != drawn_generation_) {
+    redraw = draw_key(*stage_, renderer_.viewport().scale) != drawn_key_;
+    if (!redraw) {
+      drawn_generation_ = generation;
+      if (mirror_) mirror_->update(now_ms(), drawn_generation_);
+    }
+  }
+  if (redraw) {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();
     draw();
+    drawn_key_ = draw_key(*stage_, renderer_.viewport().scale);
   } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
     mirror_->update(now_ms(), drawn_generation_);
   }
