@@ -16,24 +16,26 @@ std::string g_assets_dir;
 
 EM_JS(void, jr_page_fetch_loops, (int count), {
   // After the frame is on the screen, and behind anything the app asks for meanwhile.
-  setTimeout(function() {
-    for (var n = 1; n <= count; n++)
-      (function(n) {
-        fetch("loops/backgr" + n + ".mp3", {priority : "low"})
-            .then(function(r) {
-              if (!r.ok) throw new Error("HTTP " + r.status);
-              return r.arrayBuffer();
-            })
-            .then(function(b) {
-              var a = new Uint8Array(b);
-              var p = _malloc(a.length);
-              HEAPU8.set(a, p);
-              _jr_web_loop_arrived(n, p, a.length);
-              _free(p);
-            })
-            .catch(function(e) { console.warn("jokeradio: loop " + n + ": " + e); });
-      })(n);
-  }, 0);
+  setTimeout(
+      function() {
+        for (var n = 1; n <= count; n++)
+          (function(n) {
+            fetch("loops/backgr" + n + ".mp3", {priority : "low"})
+                .then(function(r) {
+                  if (!r.ok) throw new Error("HTTP " + r.status);
+                  return r.arrayBuffer();
+                })
+                .then(function(b) {
+                  var a = new Uint8Array(b);
+                  var p = _malloc(a.length);
+                  HEAPU8.set(a, p);
+                  _jr_web_loop_arrived(n, p, a.length);
+                  _free(p);
+                })
+                .catch(function(e) { console.warn("jokeradio: loop " + n + ": " + e); });
+          })(n);
+      },
+      0);
 });
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/web/frame_loop.h"
 #include "platform/web/draw_key.h"
+#include "platform/web/frame_loop.h"
 #include "platform/web/idle_rules.h"
 #include "platform/web/late_loops.h"
 #include "platform/web/page_config.h"
