@@ -141,6 +141,7 @@ bool WebApp::start() {
   devices.takes = takes_.get();
   devices.media_blobs = media_blobs_.get();
   devices.overlays = {ads_.get(), facebook_.get()};
+  set_timer_turn([this] { turn(); });
   place_loop_stand_ins(assets);
   if (!host_.open(devices, assets, make_controller_, &error)) return fail_start(error);
   pointer_ = &host_.pointer();
@@ -265,10 +266,14 @@ void WebApp::turn() {
   // At rest (nothing moves or is driven): no frames until the next deadline or event; while
   // sound plays, a turn every kSoundTurnMs.
   const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
-  double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
-  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0)
-    due = std::min(due, now_ms() + kSoundTurnMs);
-  rest_frame_loop(busy, now_ms(), due);
+  TurnDueInput due;
+  due.now_ms = now_ms();
+  due.timer_due_ms = scheduler_.next_timer_due_ms();
+  due.frame_due_ms = scheduler_.next_due_ms();
+  due.mirror_due_ms = mirror_ ? mirror_->due_ms() : kForever;
+  due.sound = mixer_.active_channels() > 0 || streams_->open_streams() > 0;
+  due.tweens = host_.tweens().moving();
+  rest_frame_loop(busy, now_ms(), next_turn_due(due));
 }
 
 }  // namespace jr::platform::web

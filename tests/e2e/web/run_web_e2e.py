@@ -384,6 +384,13 @@ def run_offline(base, out, work, voice):
             lines.append("the service worker never took the page")
         # The worker caches the whole shell while it installs; give it a moment to finish.
         time.sleep(1.0)
+        # The background loops are no part of the start: fetched once the first frame is up.
+        late = d.execute_script(
+            "var f = window.jrFirstFrameMs || 0; return performance.getEntriesByType('resource')"
+            ".filter(function (e) { return /loops\\/backgr[1-4]\\.mp3$/.test(e.name); })"
+            ".map(function (e) { return [e.name.replace(/.*\\//, ''), e.startTime >= f, e.responseEnd > 0]; })")
+        if sorted(x[0] for x in late) != [f"backgr{n}.mp3" for n in range(1, 5)] or not all(x[1] and x[2] for x in late):
+            lines.append(f"the loops were not fetched after the first frame: {late!r}")
         d.execute_cdp_cmd("Network.enable", {})
         d.execute_cdp_cmd("Network.emulateNetworkConditions",
                           {"offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
