@@ -71,7 +71,7 @@ class JrOut extends AudioWorkletProcessor {
       this.dry = false;
     }
     this.unreported += taken;
-    if (this.unreported >= 2048 || (taken === 0 && this.unreported > 0)) {
+    if (this.unreported >= 1024 || (taken === 0 && this.unreported > 0)) {
       const whole = Math.floor(this.unreported);
       this.unreported -= whole;
       this.heard += whole;
