@@ -104,11 +104,13 @@ EM_JS(void, jr_canvas_end, (), {
       c.barTop = px(b.y);
       c.barBottom = px(b.y + b.h - 1);
     } else if (!c.barsLater) {
-      c.barsLater = setTimeout(function() {
-        c.barsLater = 0;
-        c.barsRead = 0;
-        paint();
-      }, 300);
+      c.barsLater = setTimeout(
+          function() {
+            c.barsLater = 0;
+            c.barsRead = 0;
+            paint();
+          },
+          300);
     }
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
