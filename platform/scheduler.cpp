@@ -162,6 +162,11 @@ void Scheduler::advance_to(double t_ms) {
 double Scheduler::next_due_ms() const {
   double due = frames_.size() > idle_frames_.size() ? next_frame_due()
                                                     : std::numeric_limits<double>::infinity();
+  return std::min(due, next_timer_due_ms());
+}
+
+double Scheduler::next_timer_due_ms() const {
+  double due = std::numeric_limits<double>::infinity();
   for (const auto& [id, t] : timers_) {
     if (t->running) due = std::min(due, t->next_due);
   }

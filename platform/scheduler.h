@@ -63,6 +63,8 @@ class Scheduler {
   // Time of the next due event, for a frame loop's sleep: the next running timer's tick, or the
   // next frame when an active frame callback wants it; infinity when nothing is due.
   double next_due_ms() const;
+  // The next running timer's tick alone (frames left out); infinity when none runs.
+  double next_timer_due_ms() const;
 
  private:
   struct Timer {

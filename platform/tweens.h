@@ -34,6 +34,7 @@ class Tweens {
   void stop(TweenId id);  // stays where it is, no finish callback
   bool running(TweenId id) const;
   bool any_running(const std::string& control) const;
+  bool moving() const { return !tweens_.empty(); }  // any tween running
 
  private:
   struct Tween {

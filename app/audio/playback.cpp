@@ -132,8 +132,11 @@ void grentu::start_joke_download() {
       if (loaded == 1) keep_heard_joke(id, *mp3);  // only what played as an MP3 is kept
     });
   });
-  h.on_failure = lifetime.guard(
-      [this](const std::string&) { set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke); });
+  // Without the network a joke not kept here needs it: that is the message, not a load error.
+  h.on_failure = lifetime.guard([this](const std::string&) {
+    if (offline) return say_offline(editions::Msg::OfflineJokeNeedsTheNetwork);
+    set_msg("info", editions::Msg::OopsErrorWhileLoadingTheJoke);
+  });
   sound_download = P.http.send(std::move(req), std::move(h));
   flag_sound_loading = 1;
 }

@@ -15,6 +15,13 @@ constexpr const char* kKeptList = "offline_list";
 
 }  // namespace
 
+void grentu::say_offline(editions::Msg m) {
+  set_msg("info", m);
+  // Where it can be read: the top of the joke view; on the home screen the line's top place is
+  // on the dark header, so it stands in the middle, like the radio's failure.
+  info_line(banc_temp_id == 0 ? InfoLine::Middle : InfoLine::Top);
+}
+
 std::string grentu::media_key(double id) const {
   return country + "_" + number_text(id);
 }
@@ -53,7 +60,7 @@ bool grentu::open_offline() {
   on_reply(kept);
   replaying_kept_list = false;
   offline = true;
-  set_msg("info", editions::Msg::YouAreOffline);
+  say_offline(editions::Msg::YouAreOffline);
   if (timer_offline == 0)
     timer_offline =
         P.scheduler.create_timer(kRetryMs, 0, lifetime.guard([this] { try_online_again(); }));
@@ -61,10 +68,18 @@ bool grentu::open_offline() {
   return true;
 }
 
+bool grentu::open_kept_list() {
+  if (!offline || total_bancuri < 1) return false;
+  if (banc_temp_id == 0 && flag_footer == 0) browse_step(+1);
+  // The joke view keeps saying why this is the list (unless the joke has its own message).
+  if (c("info").text.empty()) say_offline(editions::Msg::YouAreOffline);
+  return true;
+}
+
 void grentu::note_offline_joke() {
   if (!offline || banc_temp_id < 1) return;
   if (!P.media || !P.media->has(media_key(banc_id)))
-    set_msg("info", editions::Msg::OfflineJokeNeedsTheNetwork);
+    say_offline(editions::Msg::OfflineJokeNeedsTheNetwork);
 }
 
 void grentu::try_online_again() {

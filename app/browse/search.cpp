@@ -18,6 +18,8 @@ void grentu::search(int char_code) {
 }
 
 void grentu::onAuthorClick(const std::string& who) {
+  // Without the network every joke there is is the kept list: open it instead of asking.
+  if (who == "ALL" && open_kept_list()) return;
   send_command(cmd::search_teller(who));
   hideRadio();
   auto& cover = c("grey_cover");

@@ -145,6 +145,8 @@ class grentu : public platform::InputHandler,
   bool play_kept_joke();  // the shown joke from the device; false when it is not kept there
   void keep_joke_list(const ReplyReader& reply);  // after an access reply from the server
   bool open_offline();  // the access failed: opens the kept list, false when there is none
+  void say_offline(editions::Msg m);  // the message line, where it reads on this screen
+  bool open_kept_list();  // offline, "all jokes": the kept list's first joke; false when online
   void note_offline_joke();
   void try_online_again();
 

@@ -97,7 +97,7 @@ void grentu::on_request_failed() {
     allow_vertical_moves();
     if (banc_temp_id == 0) showRadio();
   }
-  if (offline) set_msg("info", editions::Msg::YouAreOffline);
+  if (offline) say_offline(editions::Msg::YouAreOffline);
 }
 
 }  // namespace jr::app

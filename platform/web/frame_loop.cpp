@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/web/idle_rules.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 bool g_resting = false;
 bool g_page_hook = false;
+std::function<void()> g_timer_turn;
 
 EM_JS(void, jr_loop_page_hook, (), {
   Module.jrWake = function() {
@@ -31,7 +33,7 @@ EM_JS(void, jr_loop_timer, (double ms), {
     Module.jrLoopTimer = setTimeout(
         function() {
           Module.jrLoopTimer = 0;
-          _jr_web_wake();
+          _jr_web_timer_turn();
         },
         ms);
 });
@@ -42,17 +44,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jr_web_wake() {
   wake_frame_loop();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void jr_web_timer_turn() {
+  if (!g_resting) return;
+  if (g_timer_turn)
+    g_timer_turn();  // rests again, or wakes the loop
+  else
+    wake_frame_loop();
+}
+
+void set_timer_turn(std::function<void()> turn) {
+  g_timer_turn = std::move(turn);
+}
+
 void rest_frame_loop(bool busy, double now_ms, double next_due_ms) {
   if (!g_page_hook) {
     g_page_hook = true;
     jr_loop_page_hook();
   }
   double wait = frame_sleep_ms(busy, now_ms, next_due_ms);
-  if (wait <= 0) return;
-  g_resting = true;
-  jr_loop_mark(1);
-  emscripten_pause_main_loop();
-  if (std::isfinite(wait)) jr_loop_timer(wait);
+  if (wait <= 0) return wake_frame_loop();  // after a timer's turn: frames again
+  if (!g_resting) {
+    g_resting = true;
+    jr_loop_mark(1);
+    emscripten_pause_main_loop();
+  }
+  jr_loop_timer(std::isfinite(wait) ? wait : 0);
 }
 
 void wake_frame_loop() {

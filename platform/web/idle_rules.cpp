@@ -1,6 +1,8 @@
 // The page's rest rules (see idle_rules.h).
 #include "platform/web/idle_rules.h"
 
+#include <algorithm>
+
 namespace jr::platform::web {
 
 double frame_sleep_ms(bool busy, double now_ms, double next_due_ms) {
@@ -9,6 +11,13 @@ double frame_sleep_ms(bool busy, double now_ms, double next_due_ms) {
   if (!(next_due_ms < kForever)) return kForever;
   double wait = next_due_ms - now_ms;
   return wait <= kFrameMs ? 0 : wait;
+}
+
+double next_turn_due(const TurnDueInput& in) {
+  double due = std::min(in.timer_due_ms, in.mirror_due_ms);
+  if (!in.sound) return std::min(due, in.frame_due_ms);
+  due = std::min(due, in.now_ms + kSoundTurnMs);
+  return in.tweens ? std::min(due, in.frame_due_ms) : due;
 }
 
 AudioRest next_audio_rest(const AudioRestInput& in) {

@@ -19,6 +19,20 @@ double frame_sleep_ms(bool busy, double now_ms, double next_due_ms);
 // the worklet's own reports feed it in between.
 inline constexpr double kSoundTurnMs = 40;
 
+// When the next turn falls due: the scheduler's next timer tick and frame, the mirror's catch-up,
+// and while sound plays a turn every kSoundTurnMs. While sound plays and no tween moves, the
+// frames asked for are the player's progress: they ride on those turns (the scheduler runs the
+// frames that fell due in between), so the page asks for no animation frame 60 times a second.
+struct TurnDueInput {
+  double now_ms = 0;
+  double timer_due_ms = kForever;  // the next running timer's tick
+  double frame_due_ms = kForever;  // the next frame, when an active frame callback wants one
+  double mirror_due_ms = kForever;
+  bool sound = false;   // a channel or a stream plays
+  bool tweens = false;  // a tween moves a control
+};
+double next_turn_due(const TurnDueInput& in);
+
 // The sound context's rest. Feeding: blocks go to the worklet. Draining: nothing has played for
 // a while, no new blocks; once the worklet has played every block sent, the context is
 // suspended (Parked). A channel that starts again resumes feeding at once.

@@ -15,8 +15,7 @@ function(jr_web_page entry)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -sEXIT_RUNTIME=0
     "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
-    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/config.json@/assets/config.json"
-    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/loops@/assets/loops")
+    "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/config.json@/assets/config.json")
   set_property(TARGET jokeradio APPEND PROPERTY LINK_DEPENDS
     ${JR_SOURCE_DIR}/assets/layout.json ${JR_SOURCE_DIR}/assets/config.json)
 
@@ -24,6 +23,8 @@ function(jr_web_page entry)
   # and the scripts the page can run (?script=NAME).
   file(GLOB shell CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/platform/web/shell/*)
   file(GLOB pictures CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/assets/pictures/*)
+  # The loops are fetched after the first frame (platform/web/late_loops.h), not preloaded.
+  file(GLOB loops CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/assets/loops/*.mp3)
   file(GLOB scripts CONFIGURE_DEPENDS ${JR_SOURCE_DIR}/tests/e2e/web/*.script
        ${JR_SOURCE_DIR}/platform/web/scripts/*.script)
   set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
@@ -49,14 +50,15 @@ function(jr_web_page entry)
       COMMAND ${RSVG_CONVERT} -w 512 -h 512 ${icon} -o ${out}/icon-512.png)
   endif()
   add_custom_command(OUTPUT ${out}/.shell-stamp
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/pictures ${out}/fonts ${out}/scripts
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/pictures ${out}/fonts ${out}/scripts ${out}/loops
     COMMAND ${CMAKE_COMMAND} -E copy ${shell} ${out}/
     COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${out}/pictures/
+    COMMAND ${CMAKE_COMMAND} -E copy ${loops} ${out}/loops/
     ${font_cmd}
     COMMAND ${CMAKE_COMMAND} -E copy ${scripts} ${out}/scripts/
     ${icon_cmds}
     COMMAND ${CMAKE_COMMAND} -E touch ${out}/.shell-stamp
-    DEPENDS ${shell} ${pictures} ${scripts} ${JR_SOURCE_DIR}/assets/layout.json
+    DEPENDS ${shell} ${pictures} ${loops} ${scripts} ${JR_SOURCE_DIR}/assets/layout.json
             ${JR_SOURCE_DIR}/platform/web/subset_fonts.py
     COMMENT "web app shell, pictures, fonts and scripts into ${out}")
   add_custom_target(jokeradio_shell ALL DEPENDS ${out}/.shell-stamp)

@@ -15,7 +15,8 @@ namespace jr::platform::web {
 namespace {
 
 // Sizes the canvas to its CSS box x devicePixelRatio; returns the pixel width, then height via
-// jr_canvas_height(). Fills it black (the bars) and the stage area with bg, clipped to it.
+// jr_canvas_height(). Fills it black (the bars) and the stage area with bg, clipped to it; at the
+// end the bars above and below take the stage's edge colours.
 EM_JS(int, jr_canvas_begin, (), {
   var c = Module.jrCanvas;
   if (!c) {
@@ -77,9 +78,51 @@ EM_JS(void, jr_canvas_frame, (double x, double y, double w, double h, int bg), {
   ctx.beginPath();
   ctx.rect(x, y, w, h);
   ctx.clip();  // nothing spills into the bars
+  Module.jrCanvas.area = {x : x, y : y, w : w, h : h};
 });
 
-EM_JS(void, jr_canvas_end, (), { Module.jrCanvas.ctx.restore(); });
+// The bars above and below the stage (a phone taller than the stage) take the colour of its
+// top-left and bottom-left pixels, so the header and the footer reach the screen's edges instead
+// of black bands. The two pixels are read at most every 250 ms, and once more 300 ms after the
+// last frame (copying the canvas onto itself instead costs a whole-canvas copy per frame).
+EM_JS(void, jr_canvas_end, (), {
+  var c = Module.jrCanvas;
+  var ctx = c.ctx;
+  ctx.restore();
+  var b = c.area;
+  if (!b || b.w < 1 || b.h < 2) return;
+  var paint = function() {
+    var below = c.el.height - (b.y + b.h);
+    if (b.y <= 0 && below <= 0) return;
+    var px = function(y) {
+      var d = ctx.getImageData(b.x, y, 1, 1).data;
+      return "rgb(" + d[0] + "," + d[1] + "," + d[2] + ")";
+    };
+    var now = performance.now();
+    if (!c.barsRead || now - c.barsRead >= 250) {
+      c.barsRead = now;
+      c.barTop = px(b.y);
+      c.barBottom = px(b.y + b.h - 1);
+    } else if (!c.barsLater) {
+      c.barsLater = setTimeout(
+          function() {
+            c.barsLater = 0;
+            c.barsRead = 0;
+            paint();
+          },
+          300);
+    }
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = c.barTop;
+    if (b.y > 0) ctx.fillRect(b.x, 0, b.w, b.y);
+    ctx.fillStyle = c.barBottom;
+    if (below > 0) ctx.fillRect(b.x, b.y + b.h, b.w, below);
+    ctx.restore();
+  };
+  paint();
+});
 
 // A picture by key: an asset path (fetched relative to the page) or "#id" for bytes handed
 // over with jr_canvas_picture_bytes. Returns 0 while it is not decoded yet.

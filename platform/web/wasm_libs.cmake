@@ -34,8 +34,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_jr_json_dir}")
 
 # The app catches exceptions (a broken layout, a bad reply field): keep C++ exceptions working.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # MinSizeRel compiles for size but links at full speed: emcc's link-time -Os (binaryen's shrink
 # level) halves the speed of the sound loops, for a few KB.

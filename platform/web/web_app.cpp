@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/web/draw_key.h"
 #include "platform/web/frame_loop.h"
 #include "platform/web/idle_rules.h"
+#include "platform/web/late_loops.h"
 #include "platform/web/page_config.h"
 
 namespace jr::platform::web {
@@ -139,6 +141,8 @@ bool WebApp::start() {
   devices.takes = takes_.get();
   devices.media_blobs = media_blobs_.get();
   devices.overlays = {ads_.get(), facebook_.get()};
+  set_timer_turn([this] { turn(); });
+  place_loop_stand_ins(assets);
   if (!host_.open(devices, assets, make_controller_, &error)) return fail_start(error);
   pointer_ = &host_.pointer();
   input_ = std::make_unique<WebInput>(
@@ -216,7 +220,10 @@ void WebApp::draw() {
   if (!mirror_) mirror_ = std::make_unique<A11yMirror>(*stage_, *pointer_);
   mirror_->update(now_ms(), drawn_generation_);
   double ms = emscripten_get_now() - t0;
-  if (frames_drawn_++ == 0) jr_page_first_frame(ms);
+  if (frames_drawn_++ == 0) {
+    jr_page_first_frame(ms);
+    fetch_loops_later("/assets");
+  }
   jr_page_frame_time(ms);
 }
 
@@ -235,13 +242,23 @@ void WebApp::turn() {
   }
   // A frame only when what the stage shows changed, the caret moved to another input, or the
   // page has news for the canvas (a picture decoded, the fonts arrived, a new size).
+  // A change that stays within the canvas's pixel grid (a seek knob creeping along while a joke
+  // plays) draws no frame: the page and the compositor do nothing for it.
   const uint64_t generation = stage_->drawn_generation();
   const bool page_news = WebRenderer::needs_redraw();
-  if (frames_drawn_ == 0 || generation != drawn_generation_ || page_news ||
-      pointer_->focused() != drawn_focus_) {
+  bool redraw = frames_drawn_ == 0 || page_news || pointer_->focused() != drawn_focus_;
+  if (!redraw && generation != drawn_generation_) {
+    redraw = draw_key(*stage_, renderer_.viewport().scale) != drawn_key_;
+    if (!redraw) {
+      drawn_generation_ = generation;
+      if (mirror_) mirror_->update(now_ms(), drawn_generation_);
+    }
+  }
+  if (redraw) {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();
     draw();
+    drawn_key_ = draw_key(*stage_, renderer_.viewport().scale);
   } else if (mirror_ && mirror_->due_ms() <= now_ms()) {
     mirror_->update(now_ms(), drawn_generation_);
   }
@@ -249,10 +266,14 @@ void WebApp::turn() {
   // At rest (nothing moves or is driven): no frames until the next deadline or event; while
   // sound plays, a turn every kSoundTurnMs.
   const bool busy = (script_ && !script_ended_) || pointer_->pointer_is_down();
-  double due = std::min(scheduler_.next_due_ms(), mirror_ ? mirror_->due_ms() : kForever);
-  if (mixer_.active_channels() > 0 || streams_->open_streams() > 0)
-    due = std::min(due, now_ms() + kSoundTurnMs);
-  rest_frame_loop(busy, now_ms(), due);
+  TurnDueInput due;
+  due.now_ms = now_ms();
+  due.timer_due_ms = scheduler_.next_timer_due_ms();
+  due.frame_due_ms = scheduler_.next_due_ms();
+  due.mirror_due_ms = mirror_ ? mirror_->due_ms() : kForever;
+  due.sound = mixer_.active_channels() > 0 || streams_->open_streams() > 0;
+  due.tweens = host_.tweens().moving();
+  rest_frame_loop(busy, now_ms(), next_turn_due(due));
 }
 
 }  // namespace jr::platform::web

@@ -99,6 +99,7 @@ class WebApp : private ScriptHost {
   bool script_ended_ = false;
   int frames_drawn_ = 0;
   uint64_t drawn_generation_ = 0;  // Stage::drawn_generation() at the last frame drawn
+  uint64_t drawn_key_ = 0;         // draw_key() of the last frame drawn
   std::string drawn_focus_;        // the input with the caret at the last frame drawn
 };
 

@@ -24,7 +24,7 @@ struct Type {
 constexpr const char* kRevalidate = "no-cache";
 constexpr const char* kDay = "public, max-age=86400";
 
-constexpr std::array<Type, 13> kTypes = {{
+constexpr std::array<Type, 14> kTypes = {{
     {".html", "text/html; charset=utf-8", kRevalidate, true},
     {".js", "text/javascript; charset=utf-8", kRevalidate, true},
     {".wasm", "application/wasm", kRevalidate, true},
@@ -38,6 +38,7 @@ constexpr std::array<Type, 13> kTypes = {{
     {".ttf", "font/ttf", kDay, true},
     {".otf", "font/otf", kDay, true},
     {".css", "text/css; charset=utf-8", kRevalidate, true},
+    {".mp3", "audio/mpeg", kRevalidate, false},  // the background loops, fetched after the start
 }};
 
 bool ends_with(std::string_view s, std::string_view suffix) {

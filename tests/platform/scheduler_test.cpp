@@ -164,8 +164,13 @@ TEST(Scheduler, IdleFrameCallbacksRunButDoNotMakeFramesDue) {
   s.set_frame_active(f, false);
   EXPECT_EQ(s.next_due_ms(), std::numeric_limits<double>::infinity());
   TimerId t = s.create_timer(250, 1, [] {});
+  EXPECT_EQ(s.next_timer_due_ms(), std::numeric_limits<double>::infinity());
   s.start(t);
   EXPECT_EQ(s.next_due_ms(), 250);
+  s.set_frame_active(f, true);
+  EXPECT_EQ(s.next_due_ms(), 100);
+  EXPECT_EQ(s.next_timer_due_ms(), 250) << "the timer alone, the frame left out";
+  s.set_frame_active(f, false);
   s.advance_to(300);
   EXPECT_EQ(calls, 3) << "idle callbacks still run at every frame";
   s.set_frame_active(f, true);

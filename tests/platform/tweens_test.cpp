@@ -125,10 +125,13 @@ TEST_F(TweensTest, FinishMayStartTheNextTweenAndARemovedControlEndsItsTween) {
 // one runs.
 TEST_F(TweensTest, FramesAreWantedOnlyWhileATweenRuns) {
   EXPECT_EQ(scheduler.next_due_ms(), std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(tweens.moving());
   TweenId id = tweens.start("panel", Property::Y, 480, 100, 0.25, Ease::StrongOut);
   EXPECT_EQ(scheduler.next_due_ms(), 100);
+  EXPECT_TRUE(tweens.moving());
   scheduler.advance_to(300);  // ended at the third frame
   EXPECT_FALSE(tweens.running(id));
+  EXPECT_FALSE(tweens.moving());
   EXPECT_EQ(scheduler.next_due_ms(), std::numeric_limits<double>::infinity());
   id = tweens.start("knob", Property::X, 0, 10, 5, Ease::None);
   tweens.stop(id);

@@ -31,6 +31,7 @@ TEST(WebAppFile, PathsNameFilesWithTheirTypesAndCacheRules) {
       {"/fonts/DejaVuSans.ttf", "fonts/DejaVuSans.ttf", "font/ttf", "public, max-age=86400"},
       {"/pictures/header.svg", "pictures/header.svg", "image/svg+xml", "public, max-age=86400"},
       {"/icon-192.png", "icon-192.png", "image/png", "public, max-age=86400"},
+      {"/loops/backgr1.mp3", "loops/backgr1.mp3", "audio/mpeg", "no-cache"},
       {"/scripts/browse.script", "scripts/browse.script", "text/plain; charset=utf-8", "no-cache"},
       {"", nullptr, "", ""},
       {"index.html", nullptr, "", ""},

@@ -26,7 +26,30 @@ class JrOut extends AudioWorkletProcessor {
     const left = out[0], right = out[1] || out[0];
     const n = left.length;
     let taken = 0;
-    for (let i = 0; i < n; ++i) {
+    let i = 0;
+    // At the context's own rate (the usual case) whole runs of a block are copied as they are.
+    if (this.step === 1) {
+      let level = this.level;
+      while (i < n && this.queue.length) {
+        const b = this.queue[0];
+        const frames = b.length / 2;
+        if (this.pos >= frames) { this.pos -= frames; this.queue.shift(); continue; }
+        const run = Math.min(n - i, frames - this.pos);
+        for (let k = 0, f = 2 * this.pos; k < run; ++k, f += 2) {
+          const l = b[f], r = b[f + 1];
+          left[i + k] = l;
+          right[i + k] = r;
+          const loud = Math.max(l < 0 ? -l : l, r < 0 ? -r : r);
+          if (loud > level) level = loud;
+        }
+        i += run;
+        this.pos += run;
+        taken += run;
+        this.dry = false;
+      }
+      this.level = level;
+    }
+    for (; i < n; ++i) {
       while (this.queue.length && this.pos >= this.queue[0].length / 2) {
         this.pos -= this.queue[0].length / 2;
         this.queue.shift();

@@ -22,13 +22,12 @@
     pt: "Está sem rede: as piadas voltam quando a rede voltar.",
     es: "Estás sin conexión: los chistes vuelven cuando vuelva la red."
   };
+  // Only when the app itself could not be loaded: once it runs, its own message line says it is
+  // offline, in the edition's language (one message, not two).
   function offline() {
     var lang = (navigator.language || "en").slice(0, 2).toLowerCase();
     show(offlineText[lang] || offlineText.en, 0);
   }
-  window.addEventListener("offline", offline);
-  window.addEventListener("online", function () { notice.style.display = "none"; });
-  if (navigator.onLine === false) offline();
 
   var micText = {
     refused: {
@@ -69,6 +68,7 @@
     jrOnFirstFrame: function () {
       var l = document.getElementById("loading");
       if (l) l.remove();
+      registerWorker();
     },
     onAbort: function (what) {
       script.log.push("script line 0: the app stopped: " + what);
@@ -77,11 +77,18 @@
     }
   };
 
-  if ("serviceWorker" in navigator && window.isSecureContext && !params.get("nosw")) {
+  // Registered once the app is on the screen: installing fetches the whole shell, which on a
+  // first start would share the link with what the first frame waits for.
+  var workerAsked = false;
+  function registerWorker() {
+    if (workerAsked || !("serviceWorker" in navigator) || !window.isSecureContext || params.get("nosw")) return;
+    workerAsked = true;
     navigator.serviceWorker.register("sw.js").catch(function (e) {
       console.warn("jokeradio: no service worker: " + e);
     });
   }
+  // A start that fails still gets the worker, so the next one can open without the network.
+  window.addEventListener("load", function () { setTimeout(registerWorker, 3000); });
 
   // The code starts once what IndexedDB keeps (durable.js) has been read.
   function load() {

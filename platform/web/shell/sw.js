@@ -3,11 +3,12 @@
 // jokes, the radio) always go to the network. Each opening of the page refreshes the whole shell
 // in the background as one set (revalidated by ETag), so the code and its wasm never come from
 // two versions; the new set serves the next start. A new CACHE name drops the old caches.
-const CACHE = "jokeradio-shell-v2";
+const CACHE = "jokeradio-shell-v3";
 const SHELL = [
   "./", "index.html", "durable.js", "page.js", "audio_worklet.js", "manifest.webmanifest", "icon.svg",
   "jokeradio.js", "jokeradio.wasm", "jokeradio.data",
-  "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/ComicNeue-Bold.otf"
+  "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/ComicNeue-Bold.otf",
+  "loops/backgr1.mp3", "loops/backgr2.mp3", "loops/backgr3.mp3", "loops/backgr4.mp3"
 ];
 
 // Fetches every shell file; stores them only when all arrived.

@@ -86,6 +86,37 @@ TEST_F(OfflineTest, TheNetworkBackTheListCatchesUpAndHiddenJokesAreDropped) {
   EXPECT_EQ(commands_sent().size(), sent) << "online: no more asking";
 }
 
+TEST_F(OfflineTest, AllJokesOpensTheKeptListAndAnUnheardJokeSaysItNeedsTheNetwork) {
+  open_first_joke();
+  hear_shown_joke();  // 101 kept; 102 and 103 never played
+
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  EXPECT_EQ(ctl("info").y, 400) << "on the home screen, below the dark header";
+  const size_t sent = commands_sent().size();
+  tap("button_listen_one");
+  EXPECT_EQ(commands_sent().size(), sent) << "no search sent without the network";
+  EXPECT_FALSE(visible("grey_cover")) << "no cover waiting for a reply that cannot come";
+  EXPECT_EQ(app().banc_temp_id, 1) << "the kept list, at its first joke";
+  EXPECT_EQ(app().banc_id, 101);
+  EXPECT_EQ(text("info"), msg(editions::Msg::YouAreOffline));
+  EXPECT_EQ(ctl("info").y, 81) << "at the top of the joke view";
+
+  tap_right_arrow();  // 102, never heard here
+  ASSERT_EQ(app().banc_id, 102);
+  tap_play();
+  sim().http().fail(mp3_request().id, "offline");  // its download
+  EXPECT_EQ(text("info"), msg(editions::Msg::OfflineJokeNeedsTheNetwork))
+      << "not the generic load error";
+}
+
+TEST_F(OfflineTest, OnlineAFailedJokeDownloadIsTheLoadError) {
+  open_first_joke();
+  tap_play();
+  sim().http().fail(mp3_request().id, "connection refused");
+  EXPECT_EQ(text("info"), msg(editions::Msg::OopsErrorWhileLoadingTheJoke));
+}
+
 TEST_F(OfflineTest, WithNoListKeptAFailedStartIsTheUsualConnectionMessage) {
   make_app("KZ");
   invoke();

@@ -353,9 +353,25 @@ def run_one(base, name, app, out, work, voice, timeout_s, mic_level=None, typed=
         d.quit()
 
 
+# The app's own offline texts in the KZ edition (Romanian).
+OFFLINE_TEXTS = {"offline": "Eşti offline.", "needs network": "are nevoie de net"}
+
+
+def wait_for_message(d, text, tries=50):
+    """The app's message line as the screen readers' mirror announces it, once it holds text."""
+    said = ""
+    for _ in range(tries):
+        said = d.execute_script("var l = document.getElementById('a11y-live'); return l ? l.textContent : ''") or ""
+        if text in said:
+            break
+        time.sleep(0.1)
+    return said
+
+
 def run_offline(base, out, work, voice):
     """The app shell from the service worker: loaded once online, the page opens again with the
-    network gone, draws the app and says it is offline."""
+    network gone, draws the app and says it is offline once, in the edition's language; "all
+    jokes" opens the kept list and play on a joke never heard here says it needs the network."""
     d = phone(work, voice)
     lines = []
     try:
@@ -368,6 +384,13 @@ def run_offline(base, out, work, voice):
             lines.append("the service worker never took the page")
         # The worker caches the whole shell while it installs; give it a moment to finish.
         time.sleep(1.0)
+        # The background loops are no part of the start: fetched once the first frame is up.
+        late = d.execute_script(
+            "var f = window.jrFirstFrameMs || 0; return performance.getEntriesByType('resource')"
+            ".filter(function (e) { return /loops\\/backgr[1-4]\\.mp3$/.test(e.name); })"
+            ".map(function (e) { return [e.name.replace(/.*\\//, ''), e.startTime >= f, e.responseEnd > 0]; })")
+        if sorted(x[0] for x in late) != [f"backgr{n}.mp3" for n in range(1, 5)] or not all(x[1] and x[2] for x in late):
+            lines.append(f"the loops were not fetched after the first frame: {late!r}")
         d.execute_cdp_cmd("Network.enable", {})
         d.execute_cdp_cmd("Network.emulateNetworkConditions",
                           {"offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
@@ -380,14 +403,36 @@ def run_offline(base, out, work, voice):
             time.sleep(0.1)
         if not drawn:
             lines.append("offline, the app was not drawn from the service worker's cache")
-        time.sleep(1.0)
-        notice = d.execute_script(
-            "var n = document.getElementById('notice'); return n && n.style.display != 'none' ? n.textContent : ''")
-        if "offline" not in (notice or ""):
-            lines.append(f"offline, the page does not say so (notice: {notice!r})")
         folder = os.path.join(out, "offline")
         os.makedirs(folder, exist_ok=True)
+        # One message, the app's, in the edition's language (KZ: Romanian); the page's own notice
+        # (for an app that could not load at all) stays hidden.
+        said = wait_for_message(d, OFFLINE_TEXTS["offline"])
+        notice = d.execute_script(
+            "var n = document.getElementById('notice'); return n && n.style.display != 'none' ? n.textContent : ''")
         d.save_screenshot(os.path.join(folder, "page.png"))
+        if OFFLINE_TEXTS["offline"] not in said:
+            lines.append(f"offline, the app does not say so in its language (message line: {said!r})")
+        if notice:
+            lines.append(f"offline, a second message shows beside the app's: {notice!r}")
+        # "All jokes" opens the kept list: the joke view with its play button.
+        d.execute_script("document.querySelector('#a11y-controls button[data-name=button_listen_one]').click()")
+        opened = False
+        for _ in range(50):
+            if d.execute_script("return !!document.querySelector('#a11y-controls button[data-name=button_play]')"):
+                opened = True
+                break
+            time.sleep(0.1)
+        if not opened:
+            lines.append("offline, \"all jokes\" did not open the kept list")
+        # Nothing was heard here: play says the joke needs the network, not a load error.
+        d.execute_script("var b = document.querySelector('#a11y-controls button[data-name=button_play]');"
+                         "if (b) b.click();")
+        time.sleep(1.5)
+        said = wait_for_message(d, OFFLINE_TEXTS["needs network"])
+        d.save_screenshot(os.path.join(folder, "play-unheard.png"))
+        if OFFLINE_TEXTS["needs network"] not in said:
+            lines.append(f"offline, play on an unheard joke does not say it needs the network (message line: {said!r})")
     finally:
         d.quit()
     return len(lines), lines

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace jr::platform::web {
 namespace {
 
@@ -24,6 +26,35 @@ TEST(FrameSleep, BusyOrNearDeadlinesKeepFramesOtherwiseSleepUntilDue) {
   for (const auto& c : cases)
     EXPECT_EQ(frame_sleep_ms(c.busy, c.now, c.due), c.sleep)
         << c.busy << " " << c.now << " " << c.due;
+}
+
+TEST(TurnDue, WhileSoundPlaysWithoutTweensTheProgressFramesRideOnSoundTurns) {
+  struct Case {
+    const char* what;
+    double timer, frame, mirror;
+    bool sound, tweens;
+    double due;
+  } cases[] = {
+      {"still, nothing due", kForever, kForever, kForever, false, false, kForever},
+      {"a timer", 3000, kForever, kForever, false, false, 3000},
+      {"the mirror first", 3000, kForever, 1200, false, false, 1200},
+      {"a tween without sound: every frame", kForever, 1016, kForever, false, true, 1016},
+      {"sound, progress frames: a sound turn", kForever, 1016, kForever, true, false, 1040},
+      {"sound, a timer before the sound turn", 1030, 1016, kForever, true, false, 1030},
+      {"sound and a tween: every frame", kForever, 1016, kForever, true, true, 1016},
+      {"sound, no frame asked", kForever, kForever, kForever, true, false, 1040},
+  };
+  for (const auto& c : cases) {
+    TurnDueInput in;
+    in.now_ms = 1000;
+    in.timer_due_ms = c.timer;
+    // The scheduler's own next due: frame or timer, whichever is first.
+    in.frame_due_ms = std::min(c.frame, c.timer);
+    in.mirror_due_ms = c.mirror;
+    in.sound = c.sound;
+    in.tweens = c.tweens;
+    EXPECT_EQ(next_turn_due(in), c.due) << c.what;
+  }
 }
 
 TEST(AudioRest, SilenceDrainsThenParksAndASoundFeedsAgain) {
