@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -41,8 +43,24 @@ std::string outcome(StartedApp& s) {
   }
   for (const auto& url : sim.streams().opened()) o << "stream " << url << "\n";
   for (const auto& call : sim.ads().calls()) o << "ads " << call << "\n";
-  for (const auto& call : sim.facebook().calls()) o << "facebook " << call << "\n";
-  o << "mic " << sim.mic().capturing() << " focus " << sim.pointer().focused() << "\n";
+  auto& fb = sim.facebook();
+  for (const auto& call : fb.calls()) o << "facebook " << call << "\n";
+  o << "facebook waits " << fb.waiting_logins() << fb.waiting_graphs() << fb.waiting_shares()
+    << " token " << fb.has_token() << "\n";
+  auto& mic = sim.mic();
+  o << "mic " << mic.capturing() << " asked " << mic.permission_requests() << " started "
+    << mic.starts() << " waiting " << mic.waiting_requests() << " level " << mic.activity_level()
+    << "\n";
+  auto& device = sim.device();
+  o << "device awake " << device.keep_awake() << "/" << device.keep_awake_calls() << " background "
+    << device.run_in_background() << " " << device.render_quality() << "\n";
+  for (const auto& url : device.opened_urls()) o << "opened " << url << "\n";
+  o << "sound out " << sim.audio().frames_out() << " take "
+    << std::hash<std::string>{}(sim.takes().bytes()) << "\n";
+  for (const auto& [name, bytes] : sim.media_blobs().blobs())
+    o << "blob " << name << " " << std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()))
+      << "\n";
+  o << "focus " << sim.pointer().focused() << "\n";
   for (const auto& p : s.app->params_received) o << p << "|";
   o << " session " << s.app->session_id << " joke " << s.app->banc_id << " of "
     << s.app->total_bancuri << " country " << s.app->country << "\n";
@@ -57,7 +75,7 @@ Bytes file_bytes(const std::filesystem::path& p) {
 // The harness's seed corpus, a few inputs of pseudo-random bytes (fixed seeds) that go where the
 // seeds do not, and for the replies a longer list with tellers, whose leaderboard adds controls
 // to the stage.
-std::vector<Bytes> inputs(const std::string& corpus) {
+std::vector<Bytes> corpus_inputs(const std::string& corpus) {
   std::vector<std::filesystem::path> files;
   for (const auto& e :
        std::filesystem::directory_iterator(JR_SOURCE_DIR "/tests/fuzz/corpus/" + corpus))
@@ -84,15 +102,70 @@ std::vector<Bytes> inputs(const std::string& corpus) {
   return all;
 }
 
-std::string alone(Play play, const Bytes& in) {
+using Input = std::function<void(StartedApp&)>;
+
+// What reaches the devices, through the controller's own operations: the live radio (a stream
+// and a sound still playing at the end, then the stream dropped), a take (the microphone and the
+// take journal), a joke kept on the device (the media cache), a like (its fallback opens the
+// web page) and a login (the SDK's call, answered).
+std::vector<Input> device_inputs() {
+  return {
+      [](StartedApp& s) {
+        s.app->play_radio();
+        s.sim.advance(500);
+      },
+      [](StartedApp& s) {
+        s.app->play_radio();
+        s.sim.advance(200);
+        s.sim.streams().drop_all("the stream went away");
+        jr::fuzz::settle(s.sim, 3000);
+      },
+      [](StartedApp& s) {
+        s.app->process_recording();
+        s.sim.advance(100);
+        for (int i = 0; i < 20; ++i) {
+          s.sim.mic().feed(std::vector<float>(2048, 0.25f), 40);
+          s.sim.advance(50);
+        }
+        s.app->process_recording();
+        jr::fuzz::settle(s.sim, 3000);
+      },
+      [](StartedApp& s) {
+        s.app->keep_heard_joke(102, std::vector<uint8_t>(5000, 0x55));
+        s.sim.advance(100);
+      },
+      [](StartedApp& s) {
+        s.app->onLikeClick();
+        jr::fuzz::settle(s.sim, 3000);
+      },
+      [](StartedApp& s) {
+        s.app->fb_login();
+        s.sim.advance(100);
+        if (s.sim.facebook().waiting_logins() > 0)
+          s.sim.facebook().answer_login(jr::sim::SimFacebookSdk::success("1234", "token-1"));
+        jr::fuzz::settle(s.sim, 3000);
+      },
+  };
+}
+
+// The inputs of one harness (or the device inputs), each a step on a started app.
+std::vector<Input> inputs(const std::string& name) {
+  if (name == "devices") return device_inputs();
+  const Play play = name == "app_events" ? jr::fuzz::play_app_events : jr::fuzz::play_replies;
+  std::vector<Input> all;
+  for (auto& bytes : corpus_inputs(name))
+    all.push_back([play, bytes](StartedApp& s) { play(s, bytes.data(), bytes.size()); });
+  return all;
+}
+
+std::string alone(const Input& input) {
   StartedApp s;
-  play(s, in.data(), in.size());
+  input(s);
   return outcome(s);
 }
 
 struct Harness {
   const char* name;
-  Play play;
 };
 void PrintTo(const Harness& h, std::ostream* os) {
   *os << h.name;
@@ -107,7 +180,7 @@ TEST_P(KeptAppReset, AnInputAfterOthersEndsAsItEndsAlone) {
   const auto table = inputs(h.name);
   ASSERT_GE(table.size(), 6u);
   std::vector<std::string> expected;
-  for (const auto& in : table) expected.push_back(alone(h.play, in));
+  for (const auto& in : table) expected.push_back(alone(in));
 
   KeptApp kept;
   std::vector<size_t> order;
@@ -116,7 +189,7 @@ TEST_P(KeptAppReset, AnInputAfterOthersEndsAsItEndsAlone) {
   for (size_t i : order) {
     std::string got;
     kept.run([&](StartedApp& s) {
-      h.play(s, table[i].data(), table[i].size());
+      table[i](s);
       got = outcome(s);
     });
     EXPECT_EQ(got, expected[i]) << h.name << " input " << i;
@@ -131,36 +204,33 @@ TEST_P(KeptAppReset, WithoutTheResetTheNextInputSeesTheLastOnesState) {
   StartedApp s;
   int differ = 0;
   for (size_t i = 0; i < table.size(); ++i) {
-    h.play(s, table[i].data(), table[i].size());
-    if (i > 0 && outcome(s) != alone(h.play, table[i])) ++differ;
+    table[i](s);
+    if (i > 0 && outcome(s) != alone(table[i])) ++differ;
   }
   EXPECT_GE(differ, 3) << h.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Harnesses, KeptAppReset,
-                         ::testing::Values(Harness{"app_events", jr::fuzz::play_app_events},
-                                           Harness{"reply_dispatch", jr::fuzz::play_replies}),
+                         ::testing::Values(Harness{"app_events"}, Harness{"reply_dispatch"},
+                                           Harness{"devices"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// One kept app takes the two harnesses' inputs in turn: neither kind leaves anything the other
-// sees.
-TEST(KeptApp, InputsOfBothHarnessesInTurn) {
-  const auto events = inputs("app_events");
-  const auto replies = inputs("reply_dispatch");
+// One kept app takes the inputs of both harnesses and the device inputs in turn: no kind leaves
+// anything another sees.
+TEST(KeptApp, InputsOfEveryKindInTurn) {
+  const std::vector<std::vector<Input>> kinds = {inputs("app_events"), inputs("reply_dispatch"),
+                                                 inputs("devices")};
   KeptApp kept;
-  for (size_t i = 0; i < std::min(events.size(), replies.size()); ++i) {
-    std::string got;
-    kept.run([&](StartedApp& s) {
-      jr::fuzz::play_replies(s, replies[i].data(), replies[i].size());
-      got = outcome(s);
-    });
-    EXPECT_EQ(got, alone(jr::fuzz::play_replies, replies[i])) << "replies " << i;
-    kept.run([&](StartedApp& s) {
-      jr::fuzz::play_app_events(s, events[i].data(), events[i].size());
-      got = outcome(s);
-    });
-    EXPECT_EQ(got, alone(jr::fuzz::play_app_events, events[i])) << "events " << i;
-  }
+  for (size_t i = 0; i < 6; ++i)
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const Input& input = kinds[k][i % kinds[k].size()];
+      std::string got;
+      kept.run([&](StartedApp& s) {
+        input(s);
+        got = outcome(s);
+      });
+      EXPECT_EQ(got, alone(input)) << "kind " << k << " input " << i;
+    }
 }
 
 // The saved state goes back only to the controller that saved it (its handlers call that one).
