@@ -222,20 +222,44 @@ def attack_installations(server, addresses=1000, each=25):
            (addresses, time.time() - start, issued, refused))
 
 
+def reply_fields(reply):
+    return reply.split("\r\n\r\n", 1)[-1].split("|")
+
+
 def attack_guesses(server, addresses=1000, each=20):
-    """Each address guesses `each` made-up numbers, then sends a real one: found or not."""
-    owner = exchange(server.port, form_request("params=welcome%7C&country=NA&main_session_id=NaN"), "127.200.0.1")
-    owner = owner.split("\r\n\r\n", 1)[-1].split("|")[2]
-    found = 0
+    """Each address (a network each) guesses `each` made-up first-access numbers (30.9 bits); the
+    owner's real one is slipped in among them at a random place, sent as an access: given or not.
+    Then each sends the owner's welcome number (49.7 bits); last the owner from its own network."""
+    home = "127.200.0.1"
+    owner = reply_fields(exchange(server.port, form_request(ACCESS), home))[1]
+    welcomed = reply_fields(exchange(server.port, form_request(
+        "params=welcome%7C&country=NA&main_session_id=NaN"), home))[2]
+
+    def access(number, src):
+        fields = reply_fields(exchange(server.port, form_request(ACCESS.replace("=NaN", "=" + number)), src))
+        if len(fields) < 2 or fields[0] != "access":
+            raise SystemExit("guesses: the access from %s was not answered: %s" % (src, "|".join(fields)[:80]))
+        return fields[1] == number
+
+    given = found = 0
+    start = time.time()
     for i in range(addresses):
-        src = "127.%d.%d.2" % (100 + i // 250, i % 250)  # a network each
-        for _ in range(each):
-            n = random.randrange(10**14, 10**15)
-            exchange(server.port, form_request("params=exit&country=NA&main_session_id=%d" % n), src)
-        r = exchange(server.port, form_request("params=welcome%%7C&country=NA&main_session_id=%s" % owner), src)
-        found += r.split("\r\n\r\n", 1)[-1].endswith("|" + owner)
-    report("guesses", server, "%d addresses x %d guesses; the real number then found from %d of them" %
-           (addresses, each, found))
+        src = "127.%d.%d.2" % (100 + i // 250, i % 250)
+        slipped = random.randrange(each + 1)
+        for k in range(each + 1):
+            if k == slipped:
+                given += access(owner, src)
+            else:
+                n = random.randrange(100000000, 2**31 - 1)
+                exchange(server.port, form_request("params=exit&country=NA&main_session_id=%d" % n), src)
+        r = exchange(server.port, form_request("params=welcome%%7C&country=NA&main_session_id=%s" % welcomed), src)
+        found += reply_fields(r)[-1] == welcomed
+    report("guesses", server,
+           "%d addresses x %d guesses in %.1f s; the first-access number slipped among them given to %d of them, "
+           "the welcome number then to %d; the owner from its own network: %s, from a new one: %s" %
+           (addresses, each, time.time() - start, given, found,
+            "given" if access(owner, "127.200.0.9") else "NOT given",
+            "given" if access(owner, "127.201.0.1") else "not given"))
 
 
 def attack_radio(server, n=3000):

@@ -5,6 +5,14 @@
 
 namespace jr::server {
 
+bool is_short_number(int64_t number) {
+  return number < (int64_t{1} << 31);
+}
+
+bool gives_installation(int64_t number, bool guessing_wide, bool seen_on_peers_network) {
+  return !guessing_wide || !is_short_number(number) || seen_on_peers_network;
+}
+
 bool still_alive(int64_t last_seen, int64_t expiry_s, int64_t now) {
   return now - last_seen < expiry_s;
 }
@@ -27,6 +35,7 @@ HoldVerdict hold_verdict(bool newcomer, const HeldPool& pool, const UploadQuotas
     return std::max<uint64_t>(1, q.max_pending_bytes / std::max<uint64_t>(1, divisor));
   };
   if (pool.held >= q.max_pending_bytes) return HoldVerdict::pool_full;
+  if (pool.edition_held >= share(q.edition_share_divisor)) return HoldVerdict::edition_full;
   if (pool.network_today >= share(q.network_share_divisor)) return HoldVerdict::network_full;
   if (newcomer && pool.newcomers_today >= share(q.newcomer_share_divisor)) return HoldVerdict::newcomers_full;
   return HoldVerdict::may_hold;

@@ -44,9 +44,10 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
       settings_(std::move(settings)),
       guesses_(settings_.identity.guesses_per_address_per_hour, 3600),
       guesses_by_network_(settings_.identity.guesses_per_network_per_hour, 3600),
-      guesses_overall_(settings_.identity.guesses_per_hour, 3600),
+      guesses_overall_(settings_.identity.guesses_per_day, 86400),
       has_guessed_(1, 3600),
       guessed_(1, 3600),
+      missed_today_(1, 86400),
       new_installations_(settings_.identity.new_installations_per_address_per_hour, 3600),
       new_by_network_(settings_.identity.new_installations_per_network_per_hour, 3600),
       new_overall_(settings_.identity.new_installations_per_hour, 3600),
@@ -59,6 +60,7 @@ Protocol::Protocol(Storage& storage, MediaStore& media, ServerSettings settings)
   guesses_overall_.keep_counts_in(storage_, "guesses_overall");
   has_guessed_.keep_counts_in(storage_, "has_guessed");
   guessed_.keep_counts_in(storage_, "guessed");
+  missed_today_.keep_counts_in(storage_, "missed_today");
   new_installations_.keep_counts_in(storage_, "new_installations");
   new_by_network_.keep_counts_in(storage_, "new_by_network");
   new_overall_.keep_counts_in(storage_, "new_overall");
@@ -74,8 +76,9 @@ std::optional<Installation> Protocol::known_installation(std::optional<int64_t> 
   if (!claimed) return std::nullopt;
   if (!may_look_up(peer)) return std::nullopt;
   auto found = storage_.installation(*claimed);
-  if (found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now())) return found;
-  count_guess(peer, "i" + std::to_string(*claimed));
+  bool alive = found && still_alive(found->last_seen, settings_.identity.installation_expiry_s, now());
+  if (alive && gives(found->id, peer)) return found;
+  if (!alive) count_guess(peer, "i" + std::to_string(*claimed));
   return std::nullopt;
 }
 
@@ -85,14 +88,21 @@ void Protocol::count_guess(const std::string& peer, const std::string& number) {
   if (!guessed_.allow(peer + "/" + number, t)) return;
   guesses_.allow(peer, t);
   guesses_by_network_.allow(network_prefix(peer), t);
-  guesses_overall_.allow("all", t);
   has_guessed_.allow(peer, t);
+  // The server's budget counts numbers, once a day each: an app whose number expired keeps
+  // sending it from wherever it goes.
+  if (guesses_overall_.under_limit("all", t) && missed_today_.allow(number, t)) guesses_overall_.allow("all", t);
+}
+
+bool Protocol::guessing_wide(const std::string& peer) {
+  int64_t t = now();
+  return !guesses_by_network_.under_limit(network_prefix(peer), t) || !guesses_overall_.under_limit("all", t);
 }
 
 bool Protocol::may_look_up(const std::string& peer) {
   int64_t t = now();
   if (!guesses_.under_limit(peer, t)) return false;
-  if (guesses_by_network_.under_limit(network_prefix(peer), t) && guesses_overall_.under_limit("all", t)) return true;
+  if (!guessing_wide(peer)) return true;
   // The wider limits are spent (many addresses guessing): apps that have not missed this hour
   // are still found, an address that has missed once is not looked up again.
   return has_guessed_.under_limit(peer, t);
@@ -108,16 +118,46 @@ bool Protocol::may_add_installation(const std::string& peer) {
   return new_installations_.allow(peer, t) && new_by_network_.allow(network, t) && new_overall_.allow("all", t);
 }
 
-void Protocol::note_issued(int64_t session, const std::string& peer) {
-  std::lock_guard lock(issued_mutex_);
-  if (issued_to_.size() >= 200000) issued_to_.clear();  // a bound, not a record
-  issued_to_[session] = network_prefix(peer);
+bool Protocol::gives(int64_t installation, const std::string& peer) {
+  bool wide = is_short_number(installation) && guessing_wide(peer);
+  if (gives_installation(installation, wide, wide && seen_on_network(installation, peer))) {
+    note_network(installation, peer);
+    return true;
+  }
+  // Answered as a miss would be: the sender cannot tell that the number is alive.
+  count_guess(peer, "i" + std::to_string(installation));
+  return false;
 }
 
-bool Protocol::issued_elsewhere(int64_t session, const std::string& peer) {
-  std::lock_guard lock(issued_mutex_);
-  auto it = issued_to_.find(session);
-  return it != issued_to_.end() && it->second != network_prefix(peer);
+void Protocol::note_network(int64_t installation, const std::string& peer) {
+  std::string key = std::to_string(installation) + " " + network_prefix(peer);
+  int64_t t = now(), day = t / 86400;
+  {
+    std::lock_guard lock(networks_mutex_);
+    auto it = networks_noted_.find(key);
+    if (it != networks_noted_.end() && it->second == day) return;
+  }
+  // Written at most once a day, as last-seen times are; bookkeeping, as in seen(): a read still
+  // answers when it cannot be written.
+  try {
+    auto seen_at = storage_.network_seen_at(installation, network_prefix(peer));
+    if (!seen_at || needs_touch(*seen_at, settings_.identity, t))
+      storage_.note_network(installation, network_prefix(peer), t);
+  } catch (const std::exception&) {
+    return;
+  }
+  std::lock_guard lock(networks_mutex_);
+  if (networks_noted_.size() >= 200000) networks_noted_.clear();  // a bound, not a record
+  networks_noted_[key] = day;
+}
+
+bool Protocol::seen_on_network(int64_t installation, const std::string& peer) {
+  std::string key = std::to_string(installation) + " " + network_prefix(peer);
+  {
+    std::lock_guard lock(networks_mutex_);
+    if (networks_noted_.count(key)) return true;
+  }
+  return storage_.network_seen_at(installation, network_prefix(peer)).has_value();
 }
 
 std::optional<Session> Protocol::live_session(int64_t id, const std::string& peer) {
@@ -144,7 +184,9 @@ void Protocol::purge_now_and_then(int64_t t) {
   int64_t due = next_purge_.load();
   if (t < due || !next_purge_.compare_exchange_strong(due, t + 3600)) return;
   try {
-    storage_.purge(retention_at(settings_.identity, t));
+    Retention r = retention_at(settings_.identity, t);
+    storage_.purge(r);
+    storage_.forget_networks_before(r.installations_before);
   } catch (const std::exception&) {
     next_purge_.store(t + 60);  // tried again in a minute, not on every request
   }
@@ -230,7 +272,9 @@ std::string Protocol::welcome(const RequestForm& form) {
   auto known = known_installation(read_installation(form.main_session_id), form.peer);
   if (known) return format_welcome(storage_.counts_per_edition(), known->id);
   if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
-  return format_welcome(storage_.counts_per_edition(), storage_.new_installation());
+  int64_t fresh = storage_.new_installation();
+  note_network(fresh, form.peer);
+  return format_welcome(storage_.counts_per_edition(), fresh);
 }
 
 ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
@@ -241,18 +285,21 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   auto claimed = read_installation(form.main_session_id);
   if (claimed && may_look_up(form.peer)) {
     AccessState st = storage_.access_state(*claimed, now() - settings_.identity.session_expiry_s, code);
-    if (st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now())) {
+    bool alive =
+        st.installation && still_alive(st.installation->last_seen, settings_.identity.installation_expiry_s, now());
+    if (alive && gives(*claimed, form.peer)) {
       int64_t number = st.session ? st.session->id : storage_.new_session(*claimed, code);
-      if (!st.session || st.session->verified_user.empty()) note_issued(number, form.peer);
       seen(*claimed, st.installation->last_seen, st.session);
       return list_reply_body("access", number, shared_texts(edition, st.version, st.list_version),
                              listener_trailer(std::move(st.heard), std::move(st.voted)));
     }
-    count_guess(form.peer, "i" + std::to_string(*claimed));
+    if (!alive) count_guess(form.peer, "i" + std::to_string(*claimed));
   }
+  // A number not given (unknown, expired, or alive but sent from elsewhere while the guessing
+  // is wide) gets a fresh installation; the app keeps its own number and marks.
   if (!may_add_installation(form.peer)) return error_reply("too_many_installations");
   int64_t fresh = storage_.new_installation_with_session(code);
-  note_issued(fresh, form.peer);
+  note_network(fresh, form.peer);
   return list_body("access", fresh, fresh, edition);
 }
 
@@ -386,9 +433,9 @@ std::string Protocol::handle_secure(const std::string& fb_response, const std::s
   if (!owner || *owner != c.user_id) return "secure_failed";
   auto session = live_session(*session_id, peer);
   if (!session) return "secure_failed";
-  // An unbound session is bound only from the network its number was handed to: a logged-in
-  // stranger who learnt or guessed it cannot squat it.
-  if (session->verified_user.empty() && issued_elsewhere(session->id, peer)) {
+  // An unbound session is bound only from a network its installation was seen on (where its
+  // number was handed out): a logged-in stranger who learnt or guessed it cannot squat it.
+  if (session->verified_user.empty() && !seen_on_network(session->installation, peer)) {
     count_guess(peer, "b" + std::to_string(session->id));
     return "secure_failed";
   }

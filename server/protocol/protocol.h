@@ -77,10 +77,15 @@ class Protocol : public Sessions {
   bool may_look_up(const std::string& peer);
   // Counts a new installation against the address's, its network's and the server's limits.
   bool may_add_installation(const std::string& peer);
-  // The network prefix each recently issued session number went to: only an app on that network
-  // binds it (see handle_secure).
-  void note_issued(int64_t session, const std::string& peer);
-  bool issued_elsewhere(int64_t session, const std::string& peer);
+  // Whether the peer's network or the whole server is past its guess limit.
+  bool guessing_wide(const std::string& peer);
+  // A live installation found by its number from peer: given to it (and the peer's network
+  // noted), or, where gives_installation() says no, counted as a miss of the peer.
+  bool gives(int64_t installation, const std::string& peer);
+  // The networks each installation was seen on: kept in the storage, so every server and a
+  // restart see them; remembered here once noted (a day) or found.
+  void note_network(int64_t installation, const std::string& peer);
+  bool seen_on_network(int64_t installation, const std::string& peer);
 
   SharedListTexts shared_texts(const Edition& edition);
   // The same, for versions the caller has just read (content_version and list_version).
@@ -109,10 +114,11 @@ class Protocol : public Sessions {
   RateLimiter guesses_by_network_, guesses_overall_;
   RateLimiter has_guessed_;        // addresses with a guess this hour
   RateLimiter guessed_;            // address and number already counted this hour
+  RateLimiter missed_today_;       // numbers already counted in the server's daily guesses
   RateLimiter new_installations_;  // per address
   RateLimiter new_by_network_, new_overall_;
-  std::mutex issued_mutex_;
-  std::unordered_map<int64_t, std::string> issued_to_;  // session -> network prefix, bounded
+  std::mutex networks_mutex_;
+  std::unordered_map<std::string, int64_t> networks_noted_;  // "installation network" -> day, bounded
   RateLimiter reports_by_installation_, reports_by_address_;
   std::atomic<int64_t> next_purge_{0};
   UploadHandler uploads_;  // last: it asks this object's sessions

@@ -3,6 +3,7 @@
 #include "server/protocol/upload_handler.h"
 
 #include <cmath>
+#include <filesystem>
 #include <variant>
 
 #include "server/http/connection_cap.h"
@@ -26,9 +27,27 @@ UploadHandler::UploadHandler(Storage& storage, MediaStore& media, Sessions& sess
   by_address_.keep_counts_in(storage_, "uploads_by_address");
 }
 
-uint64_t UploadHandler::held_today(DayBytes& d, int64_t now) {
-  if (now - d.start >= 86400) d = DayBytes{now, 0};
-  return d.bytes;
+namespace {
+// The day's byte counts of the held pool, in the limit counts every server shares (aligned days).
+constexpr const char* kNewcomerBytes = "held_newcomers";
+std::string network_bytes_key(const std::string& network) {
+  return "held_network/" + network;
+}
+int64_t day_start(int64_t now) {
+  return now - now % 86400;
+}
+}  // namespace
+
+uint64_t UploadHandler::edition_held_bytes(const std::string& edition_code) {
+  uint64_t total = 0;
+  for (JokeStatus status : {JokeStatus::pending, JokeStatus::hidden})
+    for (const JokeRecord& j : storage_.by_status(status))
+      if (j.edition == edition_code) {
+        std::error_code ec;
+        uint64_t n = std::filesystem::file_size(media_.held_path(j.id), ec);
+        if (!ec) total += n;
+      }
+  return total;
 }
 
 std::string UploadHandler::handle(std::string_view command, std::string_view body, const std::string& peer) {
@@ -54,16 +73,14 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
   if (!verified) {
     const UploadQuotas& q = sessions_.settings().uploads;
     int64_t t = sessions_.now();
-    // The held pool is shared: newcomers and any one network get a part of it, not all.
+    // The held pool is shared: newcomers, any one network and any one edition get a part of it,
+    // not all. The day's shares are counted where every server counts them.
     newcomer = is_newcomer(known, known && !storage_.heard_ids(known->id, std::string(edition.code)).empty(), q, t);
     HeldPool pool;
     pool.held = media_.held_bytes();
-    {
-      std::lock_guard lock(held_mutex_);
-      pool.newcomers_today = held_today(newcomer_bytes_, t);
-      auto it = network_bytes_.find(network);
-      pool.network_today = it == network_bytes_.end() ? 0 : held_today(it->second, t);
-    }
+    pool.edition_held = edition_held_bytes(std::string(edition.code));
+    pool.newcomers_today = static_cast<uint64_t>(storage_.counted(kNewcomerBytes, day_start(t)));
+    pool.network_today = static_cast<uint64_t>(storage_.counted(network_bytes_key(network), day_start(t)));
     if (hold_verdict(newcomer, pool, q) != HoldVerdict::may_hold) return refuse(UploadRefusal::quota);
     if (!by_address_.under_limit(peer, t) || !by_installation_.under_limit(std::to_string(installation), t))
       return refuse(UploadRefusal::quota);
@@ -115,14 +132,13 @@ std::string UploadHandler::handle(std::string_view command, std::string_view bod
       [&](int64_t new_id) { media_.remove(edition.path, new_id); });
   if (id == 0) return refuse(UploadRefusal::server_error);
   if (!verified) {
-    std::lock_guard lock(held_mutex_);
-    int64_t t = sessions_.now();
-    if (network_bytes_.size() >= 100000) network_bytes_.clear();  // a bound, not a record
-    held_today(network_bytes_[network], t);
-    network_bytes_[network].bytes += mp3->size();
-    if (newcomer) {
-      held_today(newcomer_bytes_, t);
-      newcomer_bytes_.bytes += mp3->size();
+    int64_t day = day_start(sessions_.now());
+    auto bytes = static_cast<int64_t>(mp3->size());
+    // Held already: a count that cannot be written is not the uploader's loss.
+    try {
+      storage_.add_to_count(network_bytes_key(network), day, bytes);
+      if (newcomer) storage_.add_to_count(kNewcomerBytes, day, bytes);
+    } catch (const std::exception&) {
     }
     return format_trimite_approval(u.session, approval_text(edition.language));
   }

@@ -3,10 +3,8 @@
 // "trimite_failed" with a text in the edition's language.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "server/http/rate_limit.h"
 #include "server/media/media_store.h"
@@ -26,16 +24,10 @@ class UploadHandler {
   Storage& storage_;
   MediaStore& media_;
   Sessions& sessions_;
+  // The bytes held of one edition: its pending and hidden jokes' files.
+  uint64_t edition_held_bytes(const std::string& edition_code);
+
   RateLimiter by_installation_, by_address_;
-  // Bytes held in the last day by newcomers together and by each network (see HoldVerdict).
-  struct DayBytes {
-    int64_t start = 0;
-    uint64_t bytes = 0;
-  };
-  uint64_t held_today(DayBytes& d, int64_t now);
-  std::mutex held_mutex_;
-  DayBytes newcomer_bytes_;
-  std::unordered_map<std::string, DayBytes> network_bytes_;
 };
 
 }  // namespace jr::server

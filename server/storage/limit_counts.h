@@ -16,6 +16,9 @@ class LimitCounts {
   virtual bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) = 0;
   // The events counted so far for key in that window.
   virtual int64_t counted(const std::string& key, int64_t window_start) = 0;
+  // Adds amount (bytes, say) to key's count in that window, whatever it is; the new count.
+  // Atomic across every server.
+  virtual int64_t add_to_count(const std::string& key, int64_t window_start, int64_t amount) = 0;
 };
 
 }  // namespace jr::server

@@ -77,6 +77,11 @@ class SqlStorage : public Storage {
   AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) override;
   bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) override;
   int64_t counted(const std::string& key, int64_t window_start) override;
+  int64_t add_to_count(const std::string& key, int64_t window_start, int64_t amount) override;
+  // Where installations were seen (sql_network_storage.cpp).
+  void note_network(int64_t installation, const std::string& network, int64_t now) override;
+  std::optional<int64_t> network_seen_at(int64_t installation, const std::string& network) override;
+  int64_t forget_networks_before(int64_t seen_before) override;
   int64_t add_joke_placed(const NewJoke& joke, const std::function<bool(int64_t)>& place,
                           const std::function<void(int64_t)>& unplace) override;
 

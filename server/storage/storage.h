@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/storage/installation_networks.h"
 #include "server/storage/limit_counts.h"
 
 namespace jr::server {
@@ -116,7 +117,7 @@ struct ReportResult {
 };
 
 // The limit counts (limit_counts.h) live in the same database, so every server shares them.
-class Storage : public LimitCounts {
+class Storage : public LimitCounts, public InstallationNetworks {
  public:
   ~Storage() override = default;
 

@@ -1,5 +1,5 @@
-// The identity rules by tables: expiry after disuse, when last-seen times are written, and who
-// may report a joke.
+// The identity rules by tables: expiry after disuse, when last-seen times are written, when a
+// live number is given to its sender, and who may report a joke.
 #include "server/protocol/identity_rules.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,23 @@ TEST(IdentityRules, ExpiryAndTouchFollowTheTimesOfDisuse) {
   EXPECT_EQ(cut.events_before, t - 90 * day);
 }
 
+TEST(IdentityRules, WhileGuessingIsWideAShortNumberIsGivenOnlyOnANetworkItWasSeenOn) {
+  const int64_t first_access = 2'147'483'646, welcome = 100'000'000'000'000;
+  struct Case {
+    int64_t number;
+    bool wide, seen, given;
+  } cases[] = {
+      {first_access, false, false, true},  // narrow guessing: from anywhere
+      {first_access, true, true, true},   {first_access, true, false, false}, {100'000'000, true, false, false},
+      {2'147'483'648, true, false, true},  // past the app's int: a welcome number's range
+      {welcome, true, false, true},       {welcome, false, false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gives_installation(c.number, c.wide, c.seen), c.given) << c.number << " " << c.wide << c.seen;
+  EXPECT_TRUE(is_short_number(2'147'483'647));
+  EXPECT_FALSE(is_short_number(2'147'483'648));
+}
+
 TEST(IdentityRules, OnlyADayOldInstallationThatHeardTheJokeMayReport) {
   ReportRules r;
   const int64_t t = 1'800'000'000;
@@ -50,7 +67,7 @@ TEST(IdentityRules, OnlyADayOldInstallationThatHeardTheJokeMayReport) {
 
 TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
   UploadQuotas q;
-  q.max_pending_bytes = 1000;  // newcomers 250 a day, a network 31 a day
+  q.max_pending_bytes = 1000;  // newcomers 250 a day, a network 31 a day, an edition 500 held
   struct Case {
     bool newcomer;
     HeldPool pool;
@@ -63,6 +80,9 @@ TEST(IdentityRules, NewcomersAndEachNetworkHoldOnlyTheirShareOfThePool) {
       {false, {900, 0, 31}, HoldVerdict::network_full},
       {true, {1000, 0, 0}, HoldVerdict::pool_full},
       {false, {1000, 0, 0}, HoldVerdict::pool_full},
+      {false, {900, 0, 0, 499}, HoldVerdict::may_hold},
+      {false, {900, 0, 0, 500}, HoldVerdict::edition_full},  // the other editions keep their half
+      {true, {900, 0, 0, 500}, HoldVerdict::edition_full},
   };
   for (const auto& c : cases)
     EXPECT_EQ(hold_verdict(c.newcomer, c.pool, q), c.verdict)

@@ -183,8 +183,10 @@ class HeldShare : public ServerFixture {
     ServerSettings s = ServerFixture::settings();
     s.uploads.max_pending_bytes = 40000;  // newcomers share 10,000 bytes a day: one short take
     s.uploads.network_share_divisor = 1;  // every test address is one network
+    s.uploads.edition_share_divisor = edition_share_divisor_;
     return s;
   }
+  uint64_t edition_share_divisor_ = 1;
   std::string anonymous_upload(const std::string& inst, const std::string& session) {
     auto res = upload(trimite_command(session, "Anon joke", "EN", 2, inst, "Anonym"), body_);
     return res ? res->body : "";
@@ -211,6 +213,44 @@ TEST_F(HeldShare, NewcomersCannotFillTheHeldPoolForEveryoneAndNothingHeldIsEvict
   EXPECT_EQ(server_->storage().by_status(JokeStatus::pending).size(), 2u);
   advance(86400);
   EXPECT_EQ(anonymous_upload(b, sb).rfind("trimite_approval|", 0), 0u);
+}
+
+class HeldEditionShare : public HeldShare {
+ protected:
+  void SetUp() override {
+    edition_share_divisor_ = 2;  // an edition may hold 20,000 bytes: two takes
+    HeldShare::SetUp();
+  }
+};
+
+TEST_F(HeldEditionShare, AnEditionHoldsAtMostHalfThePoolAndTheDaysSharesCountOnEveryServer) {
+  int64_t joke = add_joke("EN", "Heard first");
+  std::string old_inst, old_session;
+  access("EN", old_inst, old_session);
+  command("click_play|" + std::to_string(joke) + "|", kNoLogin, old_inst);
+  advance(86400);
+  access("EN", old_inst, old_session, old_inst);
+  const std::string refused = "trimite_failed|" + refusal_text(UploadRefusal::quota, "en");
+  auto upload_as = [&](const std::string& inst, const std::string& session, const std::string& country) {
+    auto res = upload(trimite_command(session, "Anon joke", country, 2, inst, "Anonym"), body_);
+    return res ? res->body : "";
+  };
+  // An established installation fills its edition's half, no more.
+  EXPECT_EQ(upload_as(old_inst, old_session, "EN").rfind("trimite_approval|", 0), 0u);
+  EXPECT_EQ(upload_as(old_inst, old_session, "EN").rfind("trimite_approval|", 0), 0u);
+  EXPECT_EQ(upload_as(old_inst, old_session, "EN"), refused);
+  // Another edition still takes a newcomer's upload, which spends the newcomers' day.
+  std::string a, sa, b, sb;
+  access("FR", a, sa);
+  EXPECT_EQ(upload_as(a, sa, "FR").rfind("trimite_approval|", 0), 0u);
+  // A second server on the same data knows the day's share is spent.
+  auto other = start_for_test(database(), dir_ + "/media", cert_, key_, false, settings());
+  talk_to(*other);
+  access("FR", b, sb);
+  EXPECT_EQ(upload_as(b, sb, "FR"), "trimite_failed|" + refusal_text(UploadRefusal::quota, "fr"));
+  EXPECT_EQ(server_->storage().by_status(JokeStatus::pending).size(), 3u);
+  talk_to(*server_);
+  other->stop();
 }
 
 }  // namespace

@@ -492,7 +492,8 @@ TEST_F(ServerStorage, AFirstVersionDatabaseKeepsItsUsersAndContinuesTheirIds) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
   const char* back =
-      "DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; DROP TABLE audit;"
+      "DROP TABLE installation_networks; DROP TABLE limit_counts; DROP TABLE desk_sessions; DROP TABLE moderators; "
+      "DROP TABLE audit;"
       "DROP TABLE daily_listens; DROP TABLE edition_versions; DROP TABLE counters; DROP TABLE test_users;"
       "DROP INDEX events_created;"
       "DROP INDEX sessions_last_seen; DROP INDEX installations_last_seen; ALTER TABLE sessions DROP COLUMN last_seen;"
@@ -569,6 +570,40 @@ TEST_P(Store, DailyCountsGiveJokesPublishedAndHeardPerDay) {
   EXPECT_EQ(days[1].heard, 4);
   EXPECT_EQ(days[1].radio_starts, 1);
   EXPECT_EQ(db_->daily_counts((today - 1) * 86400).size(), 1u);
+}
+
+TEST_P(Store, AnInstallationsNetworksAreSharedKeptToTheSixteenNewestAndForgottenByAge) {
+  int64_t a = db_->new_installation(), b = db_->new_installation();
+  db_->note_network(a, "192.0.2.0/24", 1000);
+  db_->note_network(a, "192.0.2.0/24", 900);  // an older note does not move it back
+  auto other = open();                        // another server on the same database
+  EXPECT_EQ(other->network_seen_at(a, "192.0.2.0/24"), std::optional<int64_t>(1000));
+  EXPECT_EQ(other->network_seen_at(b, "192.0.2.0/24"), std::nullopt);
+  EXPECT_EQ(other->network_seen_at(a, "198.51.100.0/24"), std::nullopt);
+  // Seventeen more networks: the least recently seen go, the newest sixteen stay.
+  for (int i = 1; i <= 17; ++i) other->note_network(a, "2001:db8:0:" + std::to_string(i) + "::/64", 1000 + i);
+  EXPECT_EQ(db_->network_seen_at(a, "192.0.2.0/24"), std::nullopt);
+  EXPECT_EQ(db_->network_seen_at(a, "2001:db8:0:1::/64"), std::nullopt);
+  for (int i = 2; i <= 17; ++i)
+    EXPECT_EQ(db_->network_seen_at(a, "2001:db8:0:" + std::to_string(i) + "::/64"), std::optional<int64_t>(1000 + i));
+  db_->note_network(b, "192.0.2.0/24", 5000);  // another installation keeps its own
+  EXPECT_EQ(db_->forget_networks_before(1010), 8);
+  EXPECT_EQ(db_->network_seen_at(a, "2001:db8:0:9::/64"), std::nullopt);
+  EXPECT_EQ(db_->network_seen_at(a, "2001:db8:0:10::/64"), std::optional<int64_t>(1010));
+  EXPECT_EQ(db_->network_seen_at(b, "192.0.2.0/24"), std::optional<int64_t>(5000));
+}
+
+TEST_P(Store, AmountsAddedByTwoServersAtOnceMakeOneCountPerWindow) {
+  auto other = open();
+  std::vector<std::thread> adders;
+  for (Storage* store : {db_.get(), other.get()})
+    adders.emplace_back([store] {
+      for (int i = 0; i < 20; ++i) store->add_to_count("held_network/192.0.2.0/24", 86400, 1000 + i);
+    });
+  for (auto& t : adders) t.join();
+  EXPECT_EQ(db_->counted("held_network/192.0.2.0/24", 86400), 2 * (20 * 1000 + 190));
+  EXPECT_EQ(other->add_to_count("held_network/192.0.2.0/24", 2 * 86400, 7), 7);  // the next day starts anew
+  EXPECT_EQ(db_->counted("held_network/198.51.100.0/24", 86400), 0);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ CREATE TABLE daily_listens(day BIGINT PRIMARY KEY, listens BIGINT NOT NULL);
 CREATE TABLE limit_counts(key TEXT NOT NULL, window_start BIGINT NOT NULL, count BIGINT NOT NULL,
   PRIMARY KEY(key, window_start));
 )sql",
+      // 5: as SQLite's seventh: the networks each installation was seen on (its recent ones).
+      R"sql(
+CREATE TABLE installation_networks(installation BIGINT NOT NULL, network TEXT NOT NULL, seen BIGINT NOT NULL,
+  PRIMARY KEY(installation, network));
+CREATE INDEX installation_networks_seen ON installation_networks(seen);
+)sql",
   };
   return m;
 }

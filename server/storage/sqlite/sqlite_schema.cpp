@@ -77,6 +77,12 @@ CREATE TABLE daily_listens(day INTEGER PRIMARY KEY, listens INTEGER NOT NULL);
 CREATE TABLE limit_counts(key TEXT NOT NULL, window_start INTEGER NOT NULL, count INTEGER NOT NULL,
   PRIMARY KEY(key, window_start));
 )sql",
+      // 7: the networks each installation was seen on (its recent ones).
+      R"sql(
+CREATE TABLE installation_networks(installation INTEGER NOT NULL, network TEXT NOT NULL, seen INTEGER NOT NULL,
+  PRIMARY KEY(installation, network)) WITHOUT ROWID;
+CREATE INDEX installation_networks_seen ON installation_networks(seen);
+)sql",
   };
   return m;
 }

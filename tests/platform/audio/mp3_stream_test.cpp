@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,19 +137,48 @@ TEST(Mp3Stream, AWorkerKeepsTheWindowFullWhileTheReaderReads) {
   StreamOptions opts;
   opts.window_frames = 30000;
   opts.ahead_frames = 15000;
+  std::mutex m;
+  std::condition_variable cv;
   int posted = 0;
+  int ran = 0;
   opts.post = [&](std::function<void()> job) {
-    ++posted;
-    worker.post(std::move(job), {});
+    {
+      std::lock_guard<std::mutex> lock(m);
+      ++posted;
+    }
+    worker.post(
+        [&, job = std::move(job)] {
+          job();
+          std::lock_guard<std::mutex> lock(m);
+          ++ran;
+          cv.notify_all();
+        },
+        {});
   };
   const DecodeResult r = open_mp3_stream(mp3, opts);
   ASSERT_TRUE(r.sound) << r.error;
   // The reader on this thread, the decoder ahead of it on the worker's: both touch the window.
-  const std::vector<float> got = read_all(*r.sound, 4096);
+  // Every other read waits for the top-ups asked so far, so the worker surely takes part however
+  // busy the machine is; the reads between run beside it.
+  std::vector<float> got;
+  std::vector<float> buf(2 * 4096);
+  for (int64_t at = 0, turn = 0;; at += 4096, ++turn) {
+    const int64_t n = r.sound->extract(buf.data(), at, 4096);
+    got.insert(got.end(), buf.begin(), buf.begin() + n * 2);
+    if (n < 4096) break;
+    if (turn % 2 == 1) {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return ran == posted; });
+    }
+  }
   const std::vector<float> expected(whole->samples().begin(), whole->samples().end());
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
-  EXPECT_GT(posted, 1);
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return ran == posted; });
+    EXPECT_GT(posted, 1);
+  }
   worker.drain();
 }
 
