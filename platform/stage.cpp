@@ -223,6 +223,18 @@ bool Stage::remove(std::string_view name) {
   return true;
 }
 
+bool Stage::rename(std::string_view name, std::string new_name) {
+  if (new_name.empty() || by_name_.count(new_name) != 0) return false;
+  auto it = by_name_.find(name);
+  if (it == by_name_.end()) return false;
+  Control* c = it->second;
+  by_name_.erase(it);
+  c->name = std::move(new_name);
+  by_name_.emplace(c->name, c);
+  structure_changed_ = true;
+  return true;
+}
+
 void Stage::raise_to_top(std::string_view name) {
   Control* c = find(name);
   if (c == nullptr) return;

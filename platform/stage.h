@@ -67,6 +67,9 @@ class Stage {
   // Removes a control by name; false when there is none. Constant time: the stacking order
   // drops every control removed since in one pass when it is next read.
   bool remove(std::string_view name);
+  // Gives a control another name, in its place in the stacking order: false (nothing changes)
+  // when there is none of that name or the new name is empty or taken. Constant time.
+  bool rename(std::string_view name, std::string new_name);
   // Moves a control to the top of the stacking order (below the overlay controls when it is none).
   void raise_to_top(std::string_view name);
 

@@ -23,31 +23,43 @@ std::string store_value_text(const StoreValue& v) {
 Store::Store(std::string name, StoreBackend& backend)
     : name_(std::move(name)), backend_(backend), values_(backend_.load(name_)) {}
 
-std::optional<StoreValue> Store::get(const std::string& key) const {
+const StoreValue* Store::find(const std::string& key) const {
+  // A pending change is the value now; the saved values hold the rest.
+  if (auto p = pending_.find(key); p != pending_.end()) return p->second ? &*p->second : nullptr;
   auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::optional<StoreValue> Store::get(const std::string& key) const {
+  const StoreValue* v = find(key);
+  if (v == nullptr) return std::nullopt;
+  return *v;
 }
 
 std::optional<std::string> Store::text(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  return store_value_text(it->second);
+  const StoreValue* v = find(key);
+  if (v == nullptr) return std::nullopt;
+  return store_value_text(*v);
 }
 
 void Store::set(const std::string& key, StoreValue v) {
-  values_[key] = v;
+  // Held once: the pending change, until a save moves it among the saved values.
   pending_[key] = std::move(v);
 }
 
 void Store::remove(const std::string& key) {
-  values_.erase(key);
   pending_[key] = std::nullopt;
 }
 
 bool Store::save() {
   if (pending_.empty()) return true;
   if (!backend_.save(name_, pending_)) return false;
+  for (auto& [key, v] : pending_) {
+    if (v)
+      values_[key] = std::move(*v);
+    else
+      values_.erase(key);
+  }
   pending_.clear();
   return true;
 }

@@ -22,7 +22,7 @@ class Store {
   Store(std::string name, StoreBackend& backend);
   const std::string& name() const { return name_; }
 
-  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  bool has(const std::string& key) const { return find(key) != nullptr; }
   std::optional<StoreValue> get(const std::string& key) const;
   // The value as text; nullopt when absent.
   std::optional<std::string> text(const std::string& key) const;
@@ -33,8 +33,10 @@ class Store {
   size_t pending() const { return pending_.size(); }
 
  private:
+  const StoreValue* find(const std::string& key) const;  // nullptr when absent
   std::string name_;
   StoreBackend& backend_;
+  // The values as last saved, and the changes since (each value is in one of them only).
   std::map<std::string, StoreValue> values_;
   std::map<std::string, std::optional<StoreValue>> pending_;
 };

@@ -78,6 +78,10 @@ struct BrowseState {
   // Rows above the window last placed: only rows leaderboard_rows_shown + 1 .. + 6 can be
   // visible, so a scroll hides those and places the new six, whatever the number of tellers.
   int leaderboard_rows_shown = 0;
+  // The row controls exist for a pool of rows around the window only (app/browse/
+  // leaderboard_window.h): rows leaderboard_pool_first .. + leaderboard_pool_rows - 1.
+  int leaderboard_pool_first = 1;
+  int leaderboard_pool_rows = 0;
 };
 
 }  // namespace jr::app

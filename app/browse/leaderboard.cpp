@@ -1,19 +1,16 @@
-// The tellers' leaderboard on the home screen: the title and four blocks of U run-time
-// elements (picture holders, separators, name labels, score lines) built from a joke-list
-// reply, and the window of six rows in view.
+// The tellers' leaderboard on the home screen: the title and four blocks of run-time elements
+// (picture holders, separators, name labels, score lines) for the pool of rows around the
+// window, built from a joke-list reply, and the scrolling of the window of six rows in view.
 #include <algorithm>
 #include <cmath>
 
-#include "app/browse/score_band.h"
-#include "app/browse/vote_count.h"
+#include "app/browse/leaderboard_window.h"
 #include "app/core/grentu.h"
 #include "app/protocol/reply.h"
 
 namespace jr::app {
 
 namespace {
-const char* const kBlocks[] = {"container_main_user_picture_", "container_main_separator_",
-                               "container_main_author_", "container_main_user_score_"};
 constexpr const char* kTitle = "container_main_users_title";
 }  // namespace
 
@@ -26,8 +23,12 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
     c("button_users_drag").y = 180;
     c("button_users_drag_click").y = 180;
     P.stage.remove(kTitle);
-    for (int j = 1; j <= total_users; ++j)
-      for (const char* b : kBlocks) P.stage.remove(b + std::to_string(j));
+    for (int j = leaderboard_pool_first; j < leaderboard_pool_first + leaderboard_pool_rows; ++j)
+      for (const char* b : kLeaderboardBlocks) {
+        P.stage.remove(b + std::to_string(j));
+        unwire_tap(b + std::to_string(j));
+      }
+    leaderboard_pool_rows = 0;
     flag_users = 0;
   }
   // 2. Track and handle.
@@ -57,6 +58,7 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
     total_users = j;
   }
   leaderboard_rows_shown = 0;  // the build shows rows 1 to 6 at most
+  forget_users_pictures();
 
   // 4. Title and the four blocks.
   platform::Control title;
@@ -76,11 +78,13 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
   title.visible = c("logo").visible;
   P.stage.add(title);
 
+  // The controls of the pool's rows, 1 to min(U, kPoolRows): each block's run together.
+  const int pool = std::min(total_users, kPoolRows);
   const double logo_w = c("logo").width * c("logo").scale_x;
   for (int block = 0; block < 4; ++block) {
-    for (int j = 1; j <= total_users; ++j) {
+    for (int j = 1; j <= pool; ++j) {
       platform::Control e;
-      e.name = kBlocks[block] + std::to_string(j);
+      e.name = kLeaderboardBlocks[block] + std::to_string(j);
       e.runtime = true;
       const double row = 45.0 * (j - 1);
       switch (block) {
@@ -106,7 +110,6 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
         }
         case 2:
           e.kind = platform::ControlKind::Text;
-          e.text = std::to_string(j) + ". " + main_author_list[j];
           e.font_size = 15;
           e.bold = true;
           e.width = 200;
@@ -114,36 +117,25 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
           e.x = 95;
           e.y = 190 + row;
           e.hand_pointer = true;
-          e.label_control = e.name;  // keyboard and screen readers name the row by its teller
           e.visible = e.y <= 450;
           break;
-        default: {
+        default:
           e.kind = platform::ControlKind::Text;
-          // Counts as the joke view reads them: 64 bits, exact up to 2^53 - 1.
-          e.text = editions::teller_line(country, read_vote_count(main_user_counts_list[j]),
-                                         main_user_score_list[j],
-                                         read_vote_count(main_user_votes_list[j]))
-                       .value_or("");
           e.font_size = 13;
           e.width = 200;
           e.height = 17;
           e.x = 95;
           e.y = 210 + row;
           e.visible = e.y <= 440;
-          auto band = score_band(read_int(main_user_score_list[j]),
-                                 read_vote_count(main_user_votes_list[j]));
-          if (band != ScoreBand::None) e.text_color = band_colour(band);
           break;
-        }
       }
       if (!c("logo").visible) e.visible = false;
       P.stage.add(e);
-      if (block != 1) {
-        std::string who = main_user_id_list[j];
-        wire_tap(e.name, [this, who] { onAuthorClick(who); });
-      }
     }
   }
+  leaderboard_pool_first = 1;
+  leaderboard_pool_rows = pool;
+  for (int j = 1; j <= pool; ++j) fill_leaderboard_row(j);  // texts, colours, taps
   // 5. The arrow and the home-screen swipes scroll the rows; attached once.
   if (first_build_rules && !users_handlers_attached) {
     wire_tap("main_author_arrow", [this] { users_scroll(+1); });

@@ -12,7 +12,7 @@
 namespace jr::app {
 
 namespace {
-using Column = std::vector<std::string> JokeColumns::*;
+using Column = TextColumn JokeColumns::*;
 // The fourteen filtered lists (every list but the ranks).
 constexpr Column kFiltered[] = {
     &JokeColumns::banc_id_list,         &JokeColumns::banc_title_list,
@@ -29,23 +29,13 @@ void each_filtered(JokeColumns& j, F&& f) {
 }
 
 // Drops the entries p >= 1 with drop[p] set from every filtered list, in one stable pass each
-// (entry 0 stays; entries past the end of `drop` stay).
+// (entry 0 stays; entries past the end of `drop` stay). Only the views move, not the texts.
 void compact(JokeColumns& j, const std::vector<char>& drop) {
-  each_filtered(j, [&drop](std::vector<std::string>& l) {
-    if (l.empty()) return;
-    size_t w = 1;
-    for (size_t r = 1; r < l.size(); ++r) {
-      if (r < drop.size() && drop[r]) continue;
-      if (w != r) l[w] = std::move(l[r]);
-      ++w;
-    }
-    l.resize(w);
-  });
+  each_filtered(j, [&drop](TextColumn& l) { l.keep_unmarked(drop); });
 }
 
-const std::string& at_or_empty(const std::vector<std::string>& l, size_t p) {
-  static const std::string kNone;
-  return p < l.size() ? l[p] : kNone;
+std::string_view at_or_empty(const TextColumn& l, size_t p) {
+  return l.at_or_empty(p);
 }
 }  // namespace
 

@@ -13,14 +13,6 @@ namespace {
 constexpr double kRetryMs = 30000;
 constexpr const char* kKeptList = "offline_list";
 
-std::string join_fields(const std::vector<std::string>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += '|';
-    out += fields[i];
-  }
-  return out;
-}
 }  // namespace
 
 std::string grentu::media_key(double id) const {
@@ -43,7 +35,7 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
   offline = false;
   P.scheduler.stop(timer_offline);
   auto& store = stored_data();
-  store.set(kKeptList, join_fields(reply.fields()));
+  store.set(kKeptList, reply.fields().text());  // the reply as it came
   store.save();
   // Jokes the server no longer lists (hidden, removed) are not kept any more.
   if (P.media) {

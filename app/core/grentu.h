@@ -84,7 +84,8 @@ class grentu : public platform::InputHandler,
   void show_list_copy(const JokeColumns& copy);        // a filter's copy becomes the list
 
   // ---- Replies (app/protocol/dispatch.cpp, access_reply.cpp)
-  void on_reply(const std::string& text);  // the dispatcher of call_php's replies
+  // The dispatcher of call_php's replies; the reply's bytes become its fields' (one copy).
+  void on_reply(std::string text);
   // The upload's own completion handler: what the reply did.
   UploadOutcome on_upload_reply(const std::string& text);
   void handle_access(const ReplyReader& rd);
@@ -208,6 +209,15 @@ class grentu : public platform::InputHandler,
   void show_leaderboard_window();  // app/browse/leaderboard_window.cpp
   void hide_leaderboard_rows();    // app/browse/leaderboard_window.cpp
   void load_users_pictures();      // app/social/pictures.cpp
+  // The leaderboard's row controls exist for the rows around the window only: the pool moves
+  // to hold the rows around the window's first row s + 1, its controls taking their new rows'
+  // names, texts, taps and pictures.
+  void move_leaderboard_pool(int rows_above);  // app/browse/leaderboard_window.cpp
+  void fill_leaderboard_row(int row);          // app/browse/leaderboard_window.cpp
+  // A row holder shows the picture its row has (none, on the way, arrived); the rows' pictures
+  // are forgotten when the rows are built again.
+  void dress_user_picture(platform::Control& holder, int row) const;  // app/social/pictures.cpp
+  void forget_users_pictures();                                       // app/social/pictures.cpp
 
   // ---- Filters, sort and search (app/browse/filters.cpp, search.cpp)
   void onSortClick();
@@ -428,6 +438,7 @@ class grentu : public platform::InputHandler,
   void wire_slide_off(const std::string& control, Handler h) { slide_off_[control] = std::move(h); }
   void wire_tap(const std::string& control, Handler h) { tap_[control] = std::move(h); }
   void unwire_press(const std::string& control) { press_.erase(control); }
+  void unwire_tap(const std::string& control) { tap_.erase(control); }
   // Drag in progress: pointer moves and the release go to these until cleared.
   std::function<void(double, double)> drag_move, drag_up;
   // Per-feature key/focus handlers.

@@ -53,7 +53,7 @@ void grentu::fill_joke_list_from_reply(const ReplyReader& rd, int t) {
   // Room for the jokes the reply holds: never more than its fields can carry, whatever T says.
   const size_t held = rd.size() > 3 ? (rd.size() - 3) / layout::kColumns : 0;
   jokes.reserve(std::min(t > 0 ? static_cast<size_t>(t) : 0, held));
-  for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
+  for (int i = 1; i <= t; ++i) jokes.append_from_reply(rd.fields(), static_cast<size_t>(i));
 }
 
 void grentu::apply_edition_counts(const std::string& field) {
@@ -140,8 +140,7 @@ void grentu::handle_access(const ReplyReader& rd) {
   apply_edition_counts(rd.at(layout::edition_counts(tt)));
 
   // Vote controls of the first joke, shown when it was heard and the panel is closed.
-  apply_vote_controls(jokes.banc_id_list.size() > 1 ? jokes.banc_id_list[1] : std::string(),
-                      t >= 1 && flag_footer == 0);
+  apply_vote_controls(std::string(jokes.banc_id_list.at_or_empty(1)), t >= 1 && flag_footer == 0);
 
   // The live radio's address.
   set_radio_link(rd.at(layout::stream_address(tt)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/protocol/joke_list.h"
+#include "app/protocol/reply.h"
 
 namespace jr::app {
 
@@ -20,7 +21,8 @@ struct ChannelState {
   std::string fb_response_secure = kNoIdentity;
   std::string fb_response_normal = kNoIdentity;
 
-  std::vector<std::string> params_received = {"0", "0", "0", "0", "0", "0"};
+  // The last reply's fields: its bytes once, which the joke list's texts view too.
+  ReplyFields params_received = {"0", "0", "0", "0", "0", "0"};
   int session_id = 0;
   std::string server_message = "0";
   std::vector<std::string> country_counts;

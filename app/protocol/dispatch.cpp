@@ -16,10 +16,10 @@ void guarded(F&& f) {
 }
 }  // namespace
 
-void grentu::on_reply(const std::string& text) {
+void grentu::on_reply(std::string text) {
   params_received = {};  // the last reply's fields go before the new ones are made
-  params_received = split_fields(text);
-  const std::string& kind = params_received[0];
+  params_received = ReplyFields(std::move(text));
+  const std::string kind(params_received[0]);
   const ReplyReader reply(params_received);
   guarded([&] {
     if (kind == "access")
@@ -41,8 +41,8 @@ void grentu::on_reply(const std::string& text) {
 
 UploadOutcome grentu::on_upload_reply(const std::string& text) {
   params_received = {};  // the last reply's fields go before the new ones are made
-  params_received = split_fields(text);
-  const std::string& kind = params_received[0];
+  params_received = ReplyFields(text);
+  const std::string kind(params_received[0]);
   const ReplyReader reply(params_received);
   UploadOutcome outcome =
       kind == "trimite" ? UploadOutcome::ListedCutShort : UploadOutcome::NoUploadAnswer;

@@ -1,12 +1,17 @@
 // The joke list: 15 parallel lists of the texts received, indexed by position 1..T (index 0
-// holds nothing), and the joke-list layout of the "access", "search" and "trimite" replies.
+// holds nothing), each a column of views into the reply's bytes; and the joke-list layout of
+// the "access", "search" and "trimite" replies.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "app/protocol/text_column.h"
+
 namespace jr::app {
+
+class ReplyFields;
 
 // One joke as its 14 columns carry it; column 0 split into rank and id.
 struct JokeRecord {
@@ -15,10 +20,10 @@ struct JokeRecord {
 };
 
 struct JokeColumns {
-  std::vector<std::string> banc_id_list, banc_rank_list, banc_title_list, banc_author_list,
-      banc_pitch_value_list, banc_background_list, banc_date_list, banc_ascultari_list,
-      banc_counter_length_list, banc_vote_minus_list, banc_vote_plus_list, banc_user_id_list,
-      banc_fb_post_id, banc_flag_porcusor, banc_activity_avg_list;
+  TextColumn banc_id_list, banc_rank_list, banc_title_list, banc_author_list, banc_pitch_value_list,
+      banc_background_list, banc_date_list, banc_ascultari_list, banc_counter_length_list,
+      banc_vote_minus_list, banc_vote_plus_list, banc_user_id_list, banc_fb_post_id,
+      banc_flag_porcusor, banc_activity_avg_list;
 
   // Empties every list and puts the unused entry 0 in each.
   void reset();
@@ -29,6 +34,9 @@ struct JokeColumns {
   // Appends the joke at the next position: copies every list's entry `from` of `other`.
   void append_from(const JokeColumns& other, size_t from);
   void append(JokeRecord r);
+  // Appends joke i (1-based) of a joke-list reply as views into the reply's bytes; stops
+  // (MissingField) at a joke whose columns the reply does not all have.
+  void append_from_reply(const ReplyFields& fields, size_t i);
   // The record at position p (1..size()); an empty record outside the list.
   JokeRecord record(size_t p) const;
 };

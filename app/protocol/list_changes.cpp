@@ -8,13 +8,13 @@ namespace jr::app {
 
 void grentu::set_list_listens(size_t p, int count) {
   if (p >= 1 && p < jokes.banc_ascultari_list.size())
-    jokes.banc_ascultari_list[p] = std::to_string(count);
+    jokes.banc_ascultari_list.set(p, std::to_string(count));
 }
 
 void grentu::add_list_vote(size_t p, bool plus) {
   auto& counts = plus ? jokes.banc_vote_plus_list : jokes.banc_vote_minus_list;
   if (p > 0 && p < counts.size())
-    counts[p] = std::to_string(one_more_vote(read_vote_count(counts[p])));
+    counts.set(p, std::to_string(one_more_vote(read_vote_count(counts[p]))));
 }
 
 void grentu::drop_heard_from_list(std::string_view played) {

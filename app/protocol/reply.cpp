@@ -1,14 +1,66 @@
 // Reply splitting and the typed field reading shared by every reply handler.
 #include "app/protocol/reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 
 #include "platform/double_chars.h"
 
 namespace jr::app {
+
+ReplyFields::ReplyFields(std::string text)
+    : bytes_(std::make_shared<const std::string>(std::move(text))) {
+  split();
+}
+
+ReplyFields::ReplyFields(std::initializer_list<std::string_view> fields) {
+  std::string text;
+  bool first = true;
+  for (auto f : fields) {
+    if (!first) text += '|';
+    text += f;
+    first = false;
+  }
+  bytes_ = std::make_shared<const std::string>(std::move(text));
+  split();
+}
+
+void ReplyFields::split() {
+  starts_.clear();
+  const std::string& t = *bytes_;
+  if (t.size() >= (size_t{1} << 31)) {
+    bytes_ = std::make_shared<const std::string>();
+    starts_ = {0, 1};
+    return;
+  }
+  starts_.reserve(static_cast<size_t>(std::count(t.begin(), t.end(), '|')) + 2);  // no regrowth
+  starts_.push_back(0);
+  for (size_t p = t.find('|'); p != std::string::npos; p = t.find('|', p + 1))
+    starts_.push_back(static_cast<uint32_t>(p + 1));
+  starts_.push_back(static_cast<uint32_t>(t.size() + 1));
+}
+
+const std::string& ReplyFields::text() const {
+  static const std::string none;
+  return bytes_ ? *bytes_ : none;
+}
+
+bool operator==(const ReplyFields& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& os, const ReplyFields& f) {
+  os << '{';
+  for (size_t i = 0; i < f.size(); ++i) os << (i ? ", \"" : "\"") << f[i] << '"';
+  return os << '}';
+}
 
 std::vector<std::string> split_fields(std::string_view text, char sep) {
   std::vector<std::string> out;

@@ -58,34 +58,56 @@ void grentu::load_user_profile() {
   picLoader = P.http.send(std::move(req), std::move(h));
 }
 
+void grentu::forget_users_pictures() {
+  users_pictures.clear();
+}
+
+void grentu::dress_user_picture(platform::Control& holder, int row) const {
+  auto it = users_pictures.find(row);
+  if (it == users_pictures.end()) {
+    holder.image.clear();
+    holder.image_data.reset();
+    holder.corner_radius = 0;
+    return;
+  }
+  holder.image = it->second.url;  // the address names a picture on the way too
+  holder.image_data = it->second.data;
+  holder.corner_radius = it->second.data ? holder.width / 2 : 0;  // a disc 30 px across
+}
+
 void grentu::load_users_pictures() {
   // Only the rows of the window last placed can be visible.
   const int last = std::min(total_users, leaderboard_rows_shown + kWindowRows);
   for (int j = leaderboard_rows_shown + 1; j <= last; ++j) {
     auto* holder = P.stage.find("container_main_user_picture_" + std::to_string(j));
-    // A holder with a picture, or with one on the way (its image names the address), waits.
-    if (!holder || !holder->visible || !holder->image.empty()) continue;
+    // A row with a picture, or with one on the way, waits.
+    if (!holder || !holder->visible || users_pictures.count(j) != 0) continue;
     if (static_cast<size_t>(j) >= main_user_id_list.size()) continue;
     const std::string teller = main_user_id_list[static_cast<size_t>(j)];
     platform::HttpRequest req = picture_request(picture_address(teller));
     const std::string url = req.url;
-    holder->image = url;
+    users_pictures[j].url = url;
+    dress_user_picture(*holder, j);
     platform::HttpHandlers h;
     h.on_complete = lifetime.guard([this, j, teller, url](const platform::HttpResponse& r) {
       // A picture that arrives after the rows were rebuilt shows only on the same teller's row.
       if (static_cast<size_t>(j) >= main_user_id_list.size() ||
           main_user_id_list[static_cast<size_t>(j)] != teller)
         return;
-      auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j));
-      if (!e) return;
-      e->image = url;
-      e->image_data = std::make_shared<const std::vector<uint8_t>>(r.body);
-      e->corner_radius = e->width / 2;  // a disc 30 px across
+      auto& pic = users_pictures[j];
+      pic.url = url;
+      pic.data = std::make_shared<const std::vector<uint8_t>>(r.body);
+      // The row's holder, while the pool holds the row.
+      if (auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j)))
+        dress_user_picture(*e, j);
     });
     h.on_failure = lifetime.guard([this, j, url](const std::string&) {
-      // The holder stays empty; the next window change that shows the row tries again.
-      auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j));
-      if (e && e->image == url && !e->image_data) e->image.clear();
+      // The row stays without picture; the next window change that shows it tries again.
+      auto it = users_pictures.find(j);
+      if (it == users_pictures.end() || it->second.url != url || it->second.data) return;
+      users_pictures.erase(it);
+      if (auto* e = P.stage.find("container_main_user_picture_" + std::to_string(j)))
+        dress_user_picture(*e, j);
     });
     P.http.send(std::move(req), std::move(h));
   }

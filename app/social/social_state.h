@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scheduler.h"
@@ -21,6 +22,12 @@ struct FacebookToken {
   std::string token, user_id;
 };
 
+// A leaderboard row's teller picture: its address while it loads, and its bytes once here.
+struct TellerPicture {
+  std::string url;
+  std::shared_ptr<const std::vector<uint8_t>> data;
+};
+
 struct SocialState {
   int flag_vote = 0;
   int flag_login = 0;
@@ -29,6 +36,9 @@ struct SocialState {
   std::optional<FacebookToken> accessToken;
   std::optional<FacebookUser> _user;
   uint64_t picLoader = 0;  // the teller picture's request while it loads
+  // The leaderboard's pictures by row, asked for or arrived since the rows were built: the
+  // holders are few and pass from row to row, the pictures stay with their rows.
+  std::unordered_map<int, TellerPicture> users_pictures;
 
   // The joke each direction's unanswered "check_vote" was sent for: the answer names no joke,
   // and the user may have moved on before it comes.

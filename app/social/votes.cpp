@@ -23,7 +23,7 @@ struct VoteSide {
   bool plus;
   editions::Msg login_needed;
   int64_t grentu::*counter;
-  std::vector<std::string> JokeColumns::*counts;
+  TextColumn JokeColumns::*counts;
   std::optional<double> SocialState::*sent;
 };
 

@@ -56,12 +56,12 @@ BENCHMARK(BM_BareSplit)->Unit(benchmark::kMillisecond);
 void BM_AccessSplitAndFill(benchmark::State& state) {
   const std::string& text = reply();
   for (auto _ : state) {
-    std::vector<std::string> fields = split_fields(text);
+    const ReplyFields fields(text);
     ReplyReader rd(fields);
     const int t = rd.int_at(2);
     JokeColumns jokes;
     jokes.reset();
-    for (int i = 1; i <= t; ++i) jokes.append(record_from_reply(rd, static_cast<size_t>(i)));
+    for (int i = 1; i <= t; ++i) jokes.append_from_reply(fields, static_cast<size_t>(i));
     const size_t tt = static_cast<size_t>(t);
     const int u = rd.int_at(layout::teller_count(tt));
     std::vector<std::string> names(1), ids(1), scores(1), votes(1), counts(1);
@@ -72,7 +72,7 @@ void BM_AccessSplitAndFill(benchmark::State& state) {
       votes.push_back(rd.at(layout::teller_field(tt, j, 3)));
       counts.push_back(rd.at(layout::teller_field(tt, j, 4)));
     }
-    benchmark::DoNotOptimize(jokes.banc_id_list.data());
+    benchmark::DoNotOptimize(jokes.banc_id_list[jokes.size()].data());
     benchmark::DoNotOptimize(names.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -133,7 +133,7 @@ bool run_case(const Case& k) {
     return false;
   }
   const double rss_home = peak_rss_mb();
-  const std::string reply = joke_list_reply("access", k.jokes, k.tellers);
+  std::string reply = joke_list_reply("access", k.jokes, k.tellers);
   const double floor = floor_ms(reply);
 
   auto timed = [&](auto&& step) {
@@ -145,7 +145,7 @@ bool run_case(const Case& k) {
   double handling_ms = 0;  // the reply's handling alone, without its frame
   const double reply_ms = timed([&] {
     const auto h0 = Clock::now();
-    g->on_reply(reply);
+    g->on_reply(std::move(reply));  // as the app hands on the body it received
     handling_ms = ms_since(h0);
   });
   const double rss_reply = peak_rss_mb();
@@ -190,8 +190,8 @@ bool run_case(const Case& k) {
                  k.jokes);
     return false;
   }
-  const std::string search = joke_list_reply("search", k.jokes, 0);
-  const double search_ms = timed([&] { g->on_reply(search); });
+  std::string search = joke_list_reply("search", k.jokes, 0);
+  const double search_ms = timed([&] { g->on_reply(std::move(search)); });
   const double rss = peak_rss_mb();
 
   double worst_filter = std::max(std::max(ear_on, ear_off), std::max(best_on, best_off));
@@ -228,6 +228,12 @@ int main(int argc, char** argv) {
       "drag 4, RSS 55/120/50 MB)\n");
   std::fflush(stdout);
   bool ok = true;
+  // JR_SCALE_IN_PROCESS=1: the cases run in this process, one after the other (for a memory
+  // profiler that follows no fork; the peak RSS figures then add up).
+  if (const char* e = std::getenv("JR_SCALE_IN_PROCESS"); e && std::string(e) == "1") {
+    for (const Case* k : chosen) ok = run_case(*k) && ok;
+    return ok ? 0 : 1;
+  }
   for (const Case* k : chosen) {
     const pid_t pid = fork();
     if (pid < 0) return 1;

@@ -98,6 +98,29 @@ void Renderer::free_tex(Tex& t) {
   t.tex = nullptr;
 }
 
+void Renderer::forget_text(std::map<std::string, TextEntry>::iterator it) {
+  if (auto k = text_names_.find(it->second.key); k != text_names_.end() && k->second == it->first)
+    text_names_.erase(k);
+  text_bytes_ -= bytes_of(it->second.t);
+  free_tex(it->second.t);
+  texts_.erase(it);
+}
+
+void Renderer::keep_texts_within_budget() {
+  if (text_bytes_ <= text_budget_) return;
+  // Oldest first, never one this frame drew.
+  std::vector<std::map<std::string, TextEntry>::iterator> old;
+  for (auto it = texts_.begin(); it != texts_.end(); ++it)
+    if (it->second.drawn < frame_) old.push_back(it);
+  std::sort(old.begin(), old.end(),
+            [](const auto& a, const auto& b) { return a->second.drawn < b->second.drawn; });
+  // Down to three quarters of the budget, so that a frame over it does not sort every time.
+  for (auto it : old) {
+    if (text_bytes_ <= text_budget_ / 4 * 3) break;
+    forget_text(it);
+  }
+}
+
 void Renderer::drop_caches() {
   for (auto& [k, t] : pictures_) free_tex(t);
   for (auto& [k, e] : data_pictures_) free_tex(e.t);
@@ -105,6 +128,8 @@ void Renderer::drop_caches() {
   pictures_.clear();
   data_pictures_.clear();
   texts_.clear();
+  text_names_.clear();
+  text_bytes_ = 0;
   missing_.clear();
 }
 
@@ -324,15 +349,24 @@ std::string Renderer::text_key(const Control& c) const {
 void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_vertically) {
   auto slot = texts_.find(c.name);
   if (c.text.empty()) {
-    if (slot != texts_.end()) {
-      free_tex(slot->second.t);
-      texts_.erase(slot);
-    }
+    if (slot != texts_.end()) forget_text(slot);
     return;
   }
   std::string key = text_key(c);
+  if ((slot == texts_.end() || slot->second.key != key) && drawing_ != nullptr) {
+    // The same text made under a name no control has now: this control takes it over.
+    auto k = text_names_.find(key);
+    auto old = k == text_names_.end() ? texts_.end() : texts_.find(k->second);
+    if (old != texts_.end() && old->first != c.name && !drawing_->has(old->first)) {
+      TextEntry e = std::move(old->second);
+      texts_.erase(old);
+      if (slot != texts_.end()) forget_text(slot);
+      k->second = c.name;
+      slot = texts_.insert_or_assign(c.name, std::move(e)).first;
+    }
+  }
   if (slot == texts_.end() || slot->second.key != key) {
-    if (slot != texts_.end()) free_tex(slot->second.t);
+    if (slot != texts_.end()) forget_text(slot);
     TextEntry e;
     e.key = key;
     e.fit = fit(c, center_vertically);
@@ -342,8 +376,11 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
       if (s) SDL_FreeSurface(s);
     }
     ++text_builds_;
+    text_bytes_ += bytes_of(e.t);
+    text_names_[key] = c.name;
     slot = texts_.insert_or_assign(c.name, std::move(e)).first;
   }
+  slot->second.drawn = frame_;
   const Tex& t = slot->second.t;
   const TextFit& fit = slot->second.fit;
   if (!t.tex) return;
@@ -482,12 +519,10 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
       }
     }
     for (auto it = texts_.begin(); it != texts_.end();) {  // texts of removed controls
-      if (!stage.has(it->first)) {
-        free_tex(it->second.t);
-        it = texts_.erase(it);
-      } else {
+      if (!stage.has(it->first))
+        forget_text(it++);
+      else
         ++it;
-      }
     }
   }
   int w = 0, h = 0;
@@ -507,13 +542,16 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   SDL_RenderFillRect(sdl_, &area);
   SDL_RenderSetClipRect(sdl_, &area);  // nothing spills into the letterbox bars
   area_ = area;
+  drawing_ = &stage;
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
     if (!c.visible || c.alpha <= 0) continue;  // hidden rows cost one test, not a call
     draw_control(c, !focused.empty() && c.name == focused);
   }
   draw_focus_ring(stage);
+  drawing_ = nullptr;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  keep_texts_within_budget();
 }
 
 void Renderer::draw_focus_ring(const Stage& stage) {

@@ -59,6 +59,11 @@ class Renderer {
                               : std::pair<int, int>{it->second.t.w, it->second.t.h};
   }
   void drop_caches();
+  // The text textures kept: at most about this many bytes of them once a frame is drawn; the
+  // texts drawn longest ago go first, the frame's own never (default 8 MiB).
+  void set_text_budget(size_t bytes) { text_budget_ = bytes; }
+  size_t text_cache_bytes() const { return text_bytes_; }
+  size_t text_cache_entries() const { return texts_.size(); }
   // Where a control's text is drawn at the present scale, in stage pixels (none without text).
   std::optional<TextBounds> text_bounds(const Control& c);
 
@@ -72,6 +77,7 @@ class Renderer {
     std::string key;
     TextFit fit;
     Tex t;
+    uint64_t drawn = 0;  // the frame that last drew it
   };
   struct DataEntry {
     std::weak_ptr<const std::vector<uint8_t>> data;
@@ -105,7 +111,15 @@ class Renderer {
   std::map<std::string, bool> missing_;             // pictures that failed (warned once)
   std::map<std::string, DataEntry> data_pictures_;  // by the bytes' address and pixel size
   std::map<std::string, TextEntry> texts_;          // by control name
+  // The name each text key was last made under: a control that takes over a name no control
+  // has any more (a row control that passed to another row) finds its text made already.
+  std::unordered_map<std::string, std::string> text_names_;
+  const Stage* drawing_ = nullptr;  // the stage of the frame being drawn
   int text_builds_ = 0;
+  size_t text_bytes_ = 0, text_budget_ = size_t{8} << 20;
+  static size_t bytes_of(const Tex& t) { return t.tex ? size_t(t.w) * size_t(t.h) * 4 : 0; }
+  void forget_text(std::map<std::string, TextEntry>::iterator it);
+  void keep_texts_within_budget();
   uint64_t frame_ = 0;
 };
 

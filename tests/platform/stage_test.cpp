@@ -214,6 +214,45 @@ TEST(Stage, StackingOrderMatchesAPlainModelThroughAddsRemovesAndRaises) {
   }
 }
 
+// A renamed control keeps its place, its state and its address; the old name is free, the new
+// one finds it; a rename onto a taken, empty or missing name changes nothing.
+TEST(Stage, RenameKeepsThePlaceAndRefusesTakenNames) {
+  auto stage = Stage::from_layout_json(kLayout);
+  Control row;
+  row.name = "row_1";
+  row.text = "1. Ana";
+  Control& added = stage->add(row);
+  Control later;
+  later.name = "row_2";
+  stage->add(later);
+  const long place = stage->index_of("row_1");
+  struct Case {
+    const char* from;
+    const char* to;
+    bool done;
+  };
+  const Case cases[] = {
+      {"row_1", "row_7", true},    {"row_7", "row_2", false}, {"row_7", "", false},
+      {"missing", "row_9", false}, {"row_7", "row_1", true},  {"row_1", "row_1", false},
+  };
+  for (const auto& k : cases) {
+    const bool had_to = stage->has(k.to);
+    EXPECT_EQ(stage->rename(k.from, k.to), k.done) << k.from << " -> " << k.to;
+    if (k.done) {
+      EXPECT_FALSE(stage->has(k.from));
+      EXPECT_EQ(stage->find(k.to), &added);
+      EXPECT_EQ(added.name, k.to);
+      EXPECT_EQ(stage->index_of(k.to), place);
+    } else {
+      EXPECT_EQ(stage->has(k.to), had_to) << k.to;
+    }
+  }
+  EXPECT_EQ(added.text, "1. Ana");
+  EXPECT_EQ(stage->find("row_2")->name, "row_2");
+  EXPECT_TRUE(stage->remove("row_1"));
+  EXPECT_FALSE(stage->has("row_1"));
+}
+
 // A copy is the stage as loaded, yet its own: what the app changes on it stays there.
 TEST(Stage, ACopyHasEveryControlInOrderAndIsIndependent) {
   auto stage = Stage::from_layout_json(kLayout);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "platform/sim/store_backend.h"
 
@@ -102,6 +104,49 @@ TEST(Store, FailedSaveKeepsChangesPendingForTheNextSave) {
   EXPECT_EQ(backend.saves().size(), 2u);
   EXPECT_FALSE(backend.saves()[0].ok);
   EXPECT_EQ(backend.saved_value("EN", "voted"), std::nullopt);
+}
+
+// Whatever the order of sets, removals and saves (some failing), the store reads as a plain
+// map of its latest values, and a store opened again reads what the last good save left.
+TEST(Store, ReadsItsLatestValuesThroughSavesAndFailures) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SimStoreBackend backend;
+    backend.seed("EN", "k0", std::string("seeded"));
+    Store store("EN", backend);
+    std::map<std::string, StoreValue> now = {{"k0", std::string("seeded")}}, durable = now;
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 300; ++step) {
+      const std::string key = "k" + std::to_string(rng() % 4);
+      const auto op = static_cast<unsigned>(rng() % 10);
+      if (op < 5) {
+        StoreValue v = op % 2 ? StoreValue(std::string(static_cast<size_t>(rng() % 200), 'x'))
+                              : StoreValue(step * 1.0);
+        store.set(key, v);
+        now[key] = v;
+      } else if (op < 7) {
+        store.remove(key);
+        now.erase(key);
+      } else {
+        const bool fail = op == 9 && store.pending() > 0;  // with nothing pending, no save
+        if (fail) backend.fail_next_save();
+        EXPECT_EQ(store.save(), !fail);
+        if (!fail) durable = now;
+      }
+      for (int k = 0; k < 4; ++k) {
+        const std::string name = "k" + std::to_string(k);
+        auto it = now.find(name);
+        ASSERT_EQ(store.has(name), it != now.end()) << "seed " << seed << " step " << step;
+        ASSERT_EQ(store.get(name), it == now.end() ? std::nullopt : std::optional(it->second));
+      }
+    }
+    Store reopened("EN", backend);
+    for (int k = 0; k < 4; ++k) {
+      const std::string name = "k" + std::to_string(k);
+      auto it = durable.find(name);
+      EXPECT_EQ(reopened.get(name), it == durable.end() ? std::nullopt : std::optional(it->second))
+          << name;
+    }
+  }
 }
 
 TEST(Stores, OpenGivesTheSameStoreEachTime) {

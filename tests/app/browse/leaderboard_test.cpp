@@ -2,6 +2,7 @@
 // the drag handle.
 #include <algorithm>
 
+#include "app/browse/leaderboard_window.h"
 #include "platform/input/keyboard_focus.h"
 #include "support/browse_fixture.h"
 
@@ -20,10 +21,13 @@ class LeaderboardTest : public BrowseTest {
     }
     launch_into("EN", jokes(3), t);
   }
+  // Rows out of the pool around the window have no controls: they show nothing.
   std::vector<int> rows_shown() {
     std::vector<int> out;
-    for (int j = 1; j <= app().total_users; ++j)
-      if (visible("container_main_author_" + std::to_string(j))) out.push_back(j);
+    for (int j = 1; j <= app().total_users; ++j) {
+      const auto* row = sim().stage().find("container_main_author_" + std::to_string(j));
+      if (row != nullptr && row->visible) out.push_back(j);
+    }
     return out;
   }
 };
@@ -197,6 +201,162 @@ TEST_F(LeaderboardTest, AQuickStrokeOfTheHandleScrollsOnlyAsFarAsItWent) {
   advance(2500);  // a scroll's glide would have run by now
   EXPECT_EQ(ctl("button_users_drag").y, dropped) << "the stroke scrolled back after the release";
   EXPECT_EQ(rows_shown(), rows);
+}
+
+TEST(LeaderboardPool, ThePoolHoldsTheWindowAndAMarginWhereThereAreRows) {
+  using jr::app::leaderboard_pool_start;
+  struct Case {
+    int rows_above, tellers, first;
+  };
+  const Case cases[] = {
+      {0, 0, 1},     {0, 5, 1},     {0, 12, 1},    {0, 13, 1},    {3, 100, 1},         {4, 100, 2},
+      {50, 100, 48}, {94, 100, 89}, {93, 100, 89}, {90, 100, 88}, {9994, 10000, 9989},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(leaderboard_pool_start(k.rows_above, k.tellers), k.first)
+        << k.rows_above << " above of " << k.tellers;
+  // Whatever the move, each new row takes the slot of exactly one old row that leaves.
+  using jr::app::kPoolRows;
+  using jr::app::leaderboard_pool_row_replaced;
+  for (const auto& [from, to] :
+       std::vector<std::pair<int, int>>{{1, 2}, {1, 13}, {1, 40}, {40, 3}, {7, 1}, {20, 27}}) {
+    std::vector<int> taken;
+    for (int r = to; r < to + kPoolRows; ++r) {
+      if (r >= from && r < from + kPoolRows) continue;
+      const int o = leaderboard_pool_row_replaced(r, from, kPoolRows);
+      EXPECT_TRUE(o >= from && o < from + kPoolRows) << from << "->" << to << " row " << r;
+      EXPECT_FALSE(o >= to && o < to + kPoolRows) << "row " << o << " is still held";
+      EXPECT_EQ((o - r) % kPoolRows, 0);
+      taken.push_back(o);
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << from << "->" << to;
+  }
+}
+
+// 300 tellers: wherever the window goes (swipes, the arrow, drags to any point), the rows shown
+// are the six of the handle's position with their own texts, colours and taps, and the stage
+// holds controls for a dozen rows only.
+TEST_F(LeaderboardTest, TheFewRowControlsShowWhicheverRowsTheWindowReaches) {
+  TestTrailer t;
+  for (int j = 1; j <= 300; ++j) {
+    TestTeller teller;
+    teller.name = "Teller " + std::to_string(j);
+    teller.user_id = "anonym" + std::to_string(j);
+    teller.votes = std::to_string(j % 4);  // fewer than 2 votes keep the default colour
+    teller.score = j % 3 == 0 ? "" : "80";
+    teller.jokes = std::to_string(j % 5 + 1);
+    t.tellers.push_back(teller);
+  }
+  launch_into("EN", jokes(3), t);
+  const size_t controls = sim().stage().size();
+  auto row_controls = [&] {
+    size_t n = 0;
+    for (size_t i = 0; i < sim().stage().size(); ++i)
+      for (const char* b : jr::app::kLeaderboardBlocks)
+        if (sim().stage().at(i).name.rfind(b, 0) == 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(row_controls(), 4u * jr::app::kPoolRows);
+  auto check_window = [&](const std::string& where) {
+    const int s = jr::app::leaderboard_rows_above(ctl("button_users_drag_click").y, 300);
+    std::vector<int> expected;
+    for (int j = s + 1; j <= s + 6; ++j) expected.push_back(j);
+    ASSERT_EQ(rows_shown(), expected) << where;
+    for (int k = 0; k < 6; ++k) {
+      const int j = s + 1 + k;
+      const std::string n = std::to_string(j);
+      const int votes = j % 4, count = j % 5 + 1;
+      const std::string score = j % 3 == 0 ? "" : "80";
+      std::string line = std::to_string(count) + (count == 1 ? " joke, " : " jokes, ") +
+                         (score.empty() ? "no score, " : "score 80, ") + std::to_string(votes) +
+                         " votes";
+      EXPECT_EQ(text("container_main_author_" + n), n + ". Teller " + n) << where;
+      EXPECT_EQ(ctl("container_main_author_" + n).y, 190 + 45 * k) << where;
+      EXPECT_EQ(text("container_main_user_score_" + n), line) << where;
+      const uint32_t colour = votes < 2 ? 0x000000u : score.empty() ? 0xEC4141u : 0x006600u;
+      EXPECT_EQ(ctl("container_main_user_score_" + n).text_color, colour) << where << " row " << j;
+      EXPECT_TRUE(visible("container_main_user_picture_" + n)) << where;
+      EXPECT_EQ(ctl("container_main_user_picture_" + n).y, 195 + 45 * k) << where;
+      EXPECT_EQ(visible("container_main_separator_" + n), k < 5) << where;
+    }
+    EXPECT_EQ(row_controls(), 4u * jr::app::kPoolRows) << where;
+    EXPECT_EQ(sim().stage().size(), controls) << where;
+  };
+  check_window("first");
+  for (int i = 0; i < 4; ++i) {
+    tap("main_author_arrow");
+    check_window("arrow " + std::to_string(i));
+  }
+  for (double y : {410.0, 181.0, 300.0, 301.0, 302.5, 250.0, 180.0, 409.0}) {
+    press("button_users_drag");
+    touch_move(300, y);
+    touch_up(300, y);
+    check_window("drag to " + std::to_string(y));
+  }
+  // Each of a row's three controls lists its own teller's jokes (the tap leaves the home
+  // screen, so one tap per visit).
+  const char* const block[] = {"container_main_user_picture_", "container_main_author_",
+                               "container_main_user_score_"};
+  for (int b = 0; b < 3; ++b) {
+    press("button_users_drag");
+    touch_move(300, 230 + 40 * b);
+    touch_up(300, 230 + 40 * b);
+    const int j = rows_shown().at(static_cast<size_t>(1 + 2 * b));
+    tap(block[b] + std::to_string(j));
+    EXPECT_EQ(commands_sent().back(), "search||anonym" + std::to_string(j)) << block[b];
+    app().lift_search_cover();
+    app().showRadio();
+  }
+}
+
+// A picture stays with its teller's row while the row's controls serve other rows: scrolled
+// away and back, the row shows its picture again without asking for it again, and a picture
+// that arrives while its row is out of the pool shows when the row comes back.
+TEST_F(LeaderboardTest, PicturesStayWithTheirRowsAsTheControlsMove) {
+  TestTrailer t;
+  for (int j = 1; j <= 100; ++j) {
+    TestTeller teller;
+    teller.user_id = "10" + std::to_string(j);  // each row its own picture address
+    t.tellers.push_back(teller);
+  }
+  launch_into("EN", jokes(3), t);
+  auto asked_for = [&](int j) {
+    return picture_request(sim().http(), "/10" + std::to_string(j) + "/picture");
+  };
+  std::vector<uint64_t> asked;
+  for (int j = 1; j <= 6; ++j) {
+    ASSERT_NE(asked_for(j), nullptr) << j;
+    asked.push_back(asked_for(j)->id);
+  }
+  EXPECT_EQ(asked_for(7), nullptr) << "a row of the margin is not in view";
+  for (size_t i = 0; i + 1 < asked.size(); ++i)
+    sim().http().reply(asked[i], std::string("pic") + std::to_string(i + 1));
+  // Rows 1 to 5 have their pictures; row 6's is still on the way.
+  EXPECT_EQ(ctl("container_main_user_picture_2").corner_radius, 15);
+  ASSERT_NE(ctl("container_main_user_picture_2").image_data, nullptr);
+  press("button_users_drag");
+  touch_move(300, 410);
+  touch_up(300, 410);
+  EXPECT_EQ(sim().stage().find("container_main_user_picture_2"), nullptr) << "out of the pool";
+  EXPECT_EQ(ctl("container_main_user_picture_98").image_data, nullptr)
+      << "a control that served row 2 shows no picture of row 2";
+  sim().http().reply(asked[5], std::string("pic6"));  // row 6's arrives out of the pool
+  size_t sent = 0;
+  for (const auto* r : sim().http().pending()) sent += r->is_picture ? 1 : 0;
+  press("button_users_drag");
+  touch_move(300, 180);
+  touch_up(300, 180);
+  for (int j = 1; j <= 6; ++j) {
+    const auto& holder = ctl("container_main_user_picture_" + std::to_string(j));
+    ASSERT_NE(holder.image_data, nullptr) << j;
+    EXPECT_EQ(std::string(holder.image_data->begin(), holder.image_data->end()),
+              "pic" + std::to_string(j));
+    EXPECT_EQ(holder.corner_radius, 15);
+  }
+  size_t again = 0;
+  for (const auto* r : sim().http().pending()) again += r->is_picture ? 1 : 0;
+  EXPECT_EQ(again, sent) << "the rows back in view had their pictures: none asked again";
 }
 
 }  // namespace

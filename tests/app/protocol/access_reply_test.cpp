@@ -38,6 +38,30 @@ TEST_F(AccessReplyTest, FillsTheListAndLandsOnTheHomeScreen) {
   EXPECT_FALSE(edition_store("en_stored_data").has("banc_id_actual"));
 }
 
+// The reply's bytes are held once: the list's texts view the fields' bytes; a later reply of
+// another kind leaves the list reading its own texts; the list kept for offline use is the
+// reply as it came.
+TEST_F(AccessReplyTest, TheListViewsTheReplysOneCopyOfItsBytes) {
+  auto list = jokes(4);
+  list[1].title = "The second joke";
+  launch_into("EN", list);
+  const std::string& bytes = *app().params_received.bytes();
+  auto inside = [&bytes](std::string_view v) {
+    return v.data() >= bytes.data() && v.data() + v.size() <= bytes.data() + bytes.size();
+  };
+  for (size_t p = 1; p <= 4; ++p) {
+    EXPECT_TRUE(inside(app().jokes.banc_title_list[p])) << p;
+    EXPECT_TRUE(inside(app().jokes.banc_id_list[p])) << p;
+  }
+  EXPECT_EQ(app().jokes.banc_title_list[2], "The second joke");
+  EXPECT_EQ(edition_store("en_stored_data").text("offline_list").value_or(""),
+            app().params_received.text());
+  app().on_reply("check_vote|1|0|0");
+  EXPECT_EQ(app().params_received.size(), 4u);
+  EXPECT_EQ(app().jokes.banc_title_list[2], "The second joke") << "the list keeps its bytes";
+  EXPECT_EQ(app().jokes.banc_id_list[4], "104");
+}
+
 TEST_F(AccessReplyTest, TrailerFieldsAtTheirPlaces) {
   TestTrailer t;
   t.stream = "http://radio.example/live";

@@ -93,5 +93,86 @@ TEST(JokeColumns, RecordsRoundTripAndOutsideIsEmpty) {
   EXPECT_EQ(j.record(0).id, "");
 }
 
+TEST(ReplyFields, AreTheSplitOfTheReplyAndJoinBackToIt) {
+  for (const char* text : {"", "a", "a|", "|", "|a||b", "access|77|2|17.403|T", "||||"}) {
+    const ReplyFields f{std::string(text)};
+    const auto plain = split_fields(text);
+    EXPECT_EQ(f, plain) << text;
+    EXPECT_EQ(f.text(), text);
+    for (size_t i = 0; i < f.size(); ++i)
+      EXPECT_EQ(f.text().substr(f.offset(i), f[i].size()), plain[i]) << text << " field " << i;
+  }
+  EXPECT_EQ((ReplyFields{"0", "", "x"}), (std::vector<std::string>{"0", "", "x"}));
+  EXPECT_EQ((ReplyFields{"", "y"}), (std::vector<std::string>{"", "y"}));
+}
+
+// The joke-list fill takes the reply's jokes as views into its one copy of the bytes: the
+// texts are those of the plain split, they outlive the reply's fields, and a filter's copy
+// shares the bytes too.
+TEST(JokeColumns, TheReplysJokesAreViewsIntoItsBytes) {
+  std::string text = "access|77|3";
+  const char* col0[] = {"17.403", "18", "19.405.5"};  // no id; the id is after the first "."
+  for (int i = 0; i < 3; ++i) {
+    text += std::string("|") + col0[i];
+    for (int c = 1; c < 14; ++c) text += "|j" + std::to_string(i + 1) + "c" + std::to_string(c);
+  }
+  text += "|none|";
+  JokeColumns j;
+  {
+    const ReplyFields f(text);
+    j.reset();
+    for (size_t i = 1; i <= 3; ++i) j.append_from_reply(f, i);
+    EXPECT_THROW(j.append_from_reply(f, 4), MissingField) << "a fourth joke is not there";
+  }
+  ASSERT_EQ(j.size(), 3u);
+  EXPECT_EQ(j.banc_rank_list, (std::vector<std::string>{"", "17", "18", "19"}));
+  EXPECT_EQ(j.banc_id_list, (std::vector<std::string>{"", "403", "", "405.5"}));
+  EXPECT_EQ(j.banc_title_list, (std::vector<std::string>{"", "j1c1", "j2c1", "j3c1"}));
+  EXPECT_EQ(j.banc_activity_avg_list[3], "j3c13");
+  EXPECT_EQ(j.record(2).vote_plus, "j2c9");
+  JokeColumns copy = j;
+  EXPECT_EQ(copy.banc_title_list[1].data(), j.banc_title_list[1].data()) << "one copy of bytes";
+  copy.banc_ascultari_list.set(1, "12");
+  EXPECT_EQ(copy.banc_ascultari_list[1], "12");
+  EXPECT_EQ(j.banc_ascultari_list[1], "j1c6") << "a change of the copy stays in the copy";
+  // A filter on the list leaves its snapshot whole, and the other way round.
+  JokeColumns snapshot = j;
+  j.banc_title_list.keep_unmarked({0, 1, 0, 1});
+  EXPECT_EQ(j.banc_title_list, (std::vector<std::string>{"", "j2c1"}));
+  EXPECT_EQ(snapshot.banc_title_list, (std::vector<std::string>{"", "j1c1", "j2c1", "j3c1"}));
+  snapshot.banc_id_list.keep_unmarked({0, 0, 1});
+  EXPECT_EQ(snapshot.banc_id_list, (std::vector<std::string>{"", "403", "405.5"}));
+  EXPECT_EQ(j.banc_id_list, (std::vector<std::string>{"", "403", "", "405.5"}));
+  EXPECT_EQ(copy.banc_id_list, j.banc_id_list);
+  EXPECT_THROW(j.banc_id_list.set(4, "x"), std::out_of_range);
+}
+
+TEST(TextColumn, OwnTextsSpansAndCompaction) {
+  TextColumn c{"", "a", "bb"};
+  c.push_back("ccc");
+  c.emplace_back();
+  EXPECT_EQ(c, (std::vector<std::string>{"", "a", "bb", "ccc", ""}));
+  c.set(2, c[3]);  // a text of its own bytes
+  EXPECT_EQ(c[2], "ccc");
+  c.keep_unmarked({0, 1, 0, 0, 1, 1});  // entry 0 stays; beyond the marks stays
+  EXPECT_EQ(c, (std::vector<std::string>{"", "ccc", "ccc"}));
+  c.resize(5);
+  EXPECT_EQ(c, (std::vector<std::string>{"", "ccc", "ccc", "", ""}));
+  c.resize(2);
+  c.erase(c.begin() + 1);
+  EXPECT_EQ(c, (std::vector<std::string>{""}));
+  // Spans of shared bytes; spans outside them are refused; texts of earlier bytes survive a
+  // change of bytes.
+  TextColumn v;
+  EXPECT_FALSE(v.push_span(0, 1)) << "no bytes yet";
+  v.share(std::make_shared<const std::string>("hello|world"));
+  EXPECT_TRUE(v.push_span(6, 5));
+  EXPECT_FALSE(v.push_span(6, 6));
+  EXPECT_FALSE(v.push_span(12, 0));
+  v.share(std::make_shared<const std::string>("other"));
+  EXPECT_TRUE(v.push_span(0, 5));
+  EXPECT_EQ(v, (std::vector<std::string>{"world", "other"}));
+}
+
 }  // namespace
 }  // namespace jr::app

@@ -151,6 +151,69 @@ TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTextOrStyleChanges) {
   EXPECT_EQ(renderer->text_builds(), first + 2);
 }
 
+// Text textures of controls not drawn for a while go once the cache is over its budget, the
+// oldest first; a text of the frame stays whatever the budget, and one drawn again is made again.
+TEST_F(RendererTest, TextTexturesOverTheBudgetGoOldestFirst) {
+  renderer->draw(*stage);
+  const size_t fixed = renderer->text_cache_bytes();
+  Control row;
+  row.kind = ControlKind::Text;
+  row.width = 200;
+  row.height = 21;
+  row.name = "row";
+  row.text = "1. A teller";
+  stage->add(row);
+  renderer->draw(*stage);
+  const size_t one = renderer->text_cache_bytes() - fixed;
+  ASSERT_GT(one, 0u);
+  renderer->set_text_budget(fixed + 4 * one);  // the layout's texts and about four rows
+  for (int j = 2; j <= 40; ++j) {
+    Control& r = stage->get("row");
+    r.text = std::to_string(j) + ". A teller";  // the pool's row now shows another teller
+    stage->rename("row", "row_" + std::to_string(j));
+    renderer->draw(*stage);
+    stage->rename("row_" + std::to_string(j), "row");
+    EXPECT_LE(renderer->text_cache_bytes(), fixed + 5 * one) << j;
+  }
+  EXPECT_LT(renderer->text_cache_entries(), 10u + stage->size());
+  renderer->set_text_budget(0);
+  const int builds = renderer->text_builds();
+  renderer->draw(*stage);
+  EXPECT_GT(renderer->text_cache_bytes(), 0u) << "the frame's own texts stay";
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), builds) << "the row's text, made under row_40, taken over";
+}
+
+// A control that takes a name no control has any more and shows a text made under it before
+// (a row control passing back to a row) finds the text made; a name still on the stage keeps
+// its own.
+TEST_F(RendererTest, ATextMadeUnderANameNowGoneIsTakenOver) {
+  for (const char* n : {"row_1", "row_2"}) {
+    Control row;
+    row.kind = ControlKind::Text;
+    row.width = 200;
+    row.height = 21;
+    row.name = n;
+    row.text = std::string(n) + " teller";
+    stage->add(row);
+  }
+  renderer->draw(*stage);
+  const int builds = renderer->text_builds();
+  stage->get("row_1").text = "row_3 teller";  // the control passes to row 3
+  stage->rename("row_1", "row_3");
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), builds + 1);
+  stage->get("row_3").text = "row_1 teller";  // and back to row 1
+  stage->rename("row_3", "row_1");
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), builds + 1) << "row 1's text was made already";
+  EXPECT_GT(renderer->text_texture_size("row_1").first, 0);
+  stage->get("row_1").text = "row_2 teller";  // the same text as a control still there
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->text_builds(), builds + 2) << "row 2's text stays row 2's";
+  EXPECT_GT(renderer->text_texture_size("row_2").first, 0);
+}
+
 TEST_F(RendererTest, WiderWindowLetterboxesTheStage) {
   SDL_SetWindowSize(window->window, 1000, 960);
   renderer->draw(*stage);
