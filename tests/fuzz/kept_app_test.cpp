@@ -61,7 +61,8 @@ std::string outcome(StartedApp& s) {
     o << "blob " << name << " " << std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()))
       << "\n";
   o << "focus " << sim.pointer().focused() << "\n";
-  for (const auto& p : s.app->params_received) o << p << "|";
+  const auto& reply = s.app->params_received;
+  for (size_t i = 0; i < reply.size(); ++i) o << reply[i] << "|";
   o << " session " << s.app->session_id << " joke " << s.app->banc_id << " of "
     << s.app->total_bancuri << " country " << s.app->country << "\n";
   return o.str();
