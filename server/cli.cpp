@@ -14,6 +14,7 @@
 
 #include "server/base/editions.h"
 #include "server/base/text_fields.h"
+#include "server/desk/desk_access.h"
 #include "server/desk/password_hash.h"
 #include "server/desk/password_input.h"
 #include "server/graph/graph_standin.h"
@@ -34,6 +35,7 @@ const char* kUsage =
     "                    [--ad-campaign N] [--ad-counter-ref N] [--ad-counter-set N] [--report-threshold N]\n"
     "                    [--threads N] [--io-threads N] [--max-connections N] [--web-app DIR]\n"
     "                    [--max-connections-per-address N]\n"
+    "                    [--front-socket PATH] [--front-secure-socket PATH] [--db-pooler]\n"
     "                    [--trusted-proxy ADDR,...] [--front-key-file FILE] [--metrics-token-file FILE] [--quiet]\n"
     "  joke-server seed [--db jokes.sqlite] [--media media/] [--per-edition N] [--editions EN,FR,...]\n"
     "                   [--tellers N] [--tone] [--seed N] [--test-users \"Ana Pop,Dan Lee\"]\n"
@@ -44,7 +46,8 @@ const char* kUsage =
     "  joke-server backup [--db jokes.sqlite] [--media media/] --out DIR   (while serving)\n"
     "  joke-server restore --from DIR [--db new.sqlite] [--media new-media/]  (into a new database and folder)\n"
     "                       (without --password-file the password is asked on the terminal)\n"
-    "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db)\n";
+    "  --db takes a SQLite file or a PostgreSQL URI (postgresql://user@host:port/db); --db-pooler: the URI\n"
+    "  is a PgBouncer in transaction mode (no statement is kept on a connection)\n";
 
 struct Args {
   std::map<std::string, std::string> options;
@@ -54,7 +57,7 @@ struct Args {
 
 // Options that take no value.
 bool is_flag(const std::string& name) {
-  return name == "--tone" || name == "--quiet";
+  return name == "--tone" || name == "--quiet" || name == "--db-pooler";
 }
 
 Args parse_args(int argc, char** argv, int first) {
@@ -142,6 +145,16 @@ int serve(const Args& a) {
       return 2;
     }
   }
+  // A front on this host over TCP shares its address with every local process: only its key
+  // tells it apart (a front on this host is better reached through --front-socket).
+  for (const auto& f : o.trusted_proxies)
+    if (is_loopback(f) && o.front_key.empty()) {
+      std::cerr << "joke-server: --trusted-proxy " << f
+                << " names this host: give --front-key-file too, or let the front use --front-socket\n";
+      return 2;
+    }
+  o.front_socket = opt(a, "--front-socket", "");
+  o.front_secure_socket = opt(a, "--front-secure-socket", "");
   o.web_app_dir = opt(a, "--web-app", "");
   // The metrics token is read from a file, never given on the command line.
   if (std::string token_file = opt(a, "--metrics-token-file", ""); !token_file.empty()) {
@@ -156,6 +169,7 @@ int serve(const Args& a) {
   o.settings.ads = {campaign, ref, set};
   o.settings.reports.hide_threshold = threshold;
   o.log_requests = !a.options.count("--quiet");
+  o.db_through_pooler = a.options.count("--db-pooler") > 0;
   if (o.cert_file.empty() != o.key_file.empty()) {
     std::cerr << "joke-server: --cert and --key go together\n";
     return 2;

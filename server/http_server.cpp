@@ -73,7 +73,7 @@ struct JokeServer::Impl {
 
   explicit Impl(ServeOptions o)
       : options(std::move(o)),
-        owned_storage(open_storage(options.db_path)),
+        owned_storage(open_storage(options.db_path, options.db_through_pooler)),
         storage(*owned_storage),
         media(options.media_dir),
         protocol(storage, media, options.settings),
@@ -81,9 +81,17 @@ struct JokeServer::Impl {
     if (!options.web_app_dir.empty()) web_app = std::make_unique<WebAppFiles>(options.web_app_dir);
   }
 
+  // The fronts whose word on the client counts: the trusted addresses, and the front's socket
+  // (its requests' peer is kFrontPeer, which no TCP peer can be).
+  std::vector<std::string> fronts() const {
+    std::vector<std::string> f = options.trusted_proxies;
+    if (!options.front_socket.empty() || !options.front_secure_socket.empty()) f.emplace_back(kFrontPeer);
+    return f;
+  }
+
   DeskOptions desk_options() {
     DeskOptions d;
-    d.trusted_proxies = options.trusted_proxies;
+    d.trusted_proxies = fronts();
     d.clock = options.settings.clock;
     d.charts = [this] { return station_charts(); };
     return d;
@@ -156,9 +164,7 @@ struct JokeServer::Impl {
     LogEntry e;
     e.time_ms = unix_ms();
     e.level = status >= 500 ? "error" : "info";
-    bool from_front = std::find(options.trusted_proxies.begin(), options.trusted_proxies.end(), req.remote_addr) !=
-                      options.trusted_proxies.end();
-    e.request_id = request_id(from_front ? req.header("X-Request-Id") : "");
+    e.request_id = request_id(from_front(req) ? req.header("X-Request-Id") : "");
     e.channel = channel;
     e.method = req.method;
     e.path = req.path;
@@ -173,7 +179,7 @@ struct JokeServer::Impl {
   // /metrics: this machine and the fronts, or anyone with the token from the settings.
   HttpReply metrics_page(const HttpRequest& req, bool tls) {
     Arrival a{tls, req.remote_addr, req.header("X-Forwarded-For"), req.header("X-Forwarded-Proto")};
-    if (!metrics_allowed(a, options.trusted_proxies, req.header("Authorization"), options.metrics_token))
+    if (!metrics_allowed(a, fronts(), req.header("Authorization"), options.metrics_token))
       return HttpReply::text("", 403);
     ServerGauges g;
     g.connections = core_connections ? static_cast<double>(core_connections()) : 0;
@@ -194,10 +200,17 @@ struct JokeServer::Impl {
     return HttpReply::of(metrics.scrape(g), "text/plain; version=0.0.4; charset=utf-8");
   }
 
+  // Whether the request came from a front: through its socket, or from a trusted address with
+  // the front's key (a forged header from another process on the front's host lacks the key).
+  bool from_front(const HttpRequest& req) const {
+    if (req.via_front) return true;
+    const auto& t = options.trusted_proxies;
+    return std::find(t.begin(), t.end(), req.remote_addr) != t.end() &&
+           front_key_matches(req.header("X-Front-Key"), options.front_key);
+  }
+
   std::string peer(const HttpRequest& req) const {
-    // A forged header from another process on the front's host lacks the front's key.
-    const bool from_front = front_key_matches(req.header("X-Front-Key"), options.front_key);
-    return client_address(req.remote_addr, from_front ? req.header("X-Forwarded-For") : "", options.trusted_proxies);
+    return client_address(req.remote_addr, from_front(req) ? req.header("X-Forwarded-For") : "", fronts());
   }
 
   HttpReply joke_audio(const HttpRequest& req) {
@@ -320,6 +333,8 @@ void JokeServer::start() {
   c.tls_port = m.options.tls_port;
   c.cert_file = m.options.cert_file;
   c.key_file = m.options.key_file;
+  c.front_socket = m.options.front_socket;
+  c.front_secure_socket = m.options.front_secure_socket;
   c.workers = m.options.threads;
   c.io_threads = m.options.io_threads;
   c.max_connections = m.options.max_connections;

@@ -20,6 +20,7 @@ struct ServeOptions {
   int tls_port = 8443;  // HTTPS only when cert_file and key_file are given; 0: any free port
   std::string cert_file, key_file;
   std::string db_path = "jokes.sqlite";
+  bool db_through_pooler = false;  // PostgreSQL behind PgBouncer in transaction mode
   std::string media_dir = "media";
   std::string radio_url;    // the stream address sent in the access reply; empty: this server's /radio/live.mp3
   std::string web_app_dir;  // the web app's folder served at /app/; empty: no /app/
@@ -27,6 +28,9 @@ struct ServeOptions {
   std::vector<std::string> trusted_proxies;
   // The secret those fronts send in X-Front-Key; when set, a request without it is not believed.
   std::string front_key;
+  // Unix sockets for a front on this host (see CoreOptions): a request on them names its client
+  // in X-Forwarded-For with no key; the folder they are in decides who may connect.
+  std::string front_socket, front_secure_socket;
   ServerSettings settings;
   int threads = 8;                                  // workers for the requests that touch the database
   int io_threads = 2;                               // threads of the event loop that carries every connection

@@ -3,7 +3,9 @@
 // a leaderboard drag move and its frame, and the peak RSS, beside floors measured in the same
 // run (a plain split of the same bytes and a hash-set pass over the heard ids).
 //   bench_scale [CASE...]   (cases: 1k 10k 100k 10k-tellers; default all). Each case runs in a
-//   child process of its own so that its peak RSS is its own. Exits 1 when a step fails.
+//   child process of its own so that its peak RSS is its own, and the reference server the app
+//   starts against runs in a process of its own too (a phone holds the app alone). Exits 1 when
+//   a step fails.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +105,54 @@ double floor_ms(const std::string& reply) {
   return ms;
 }
 
-std::unique_ptr<DesktopApp> app_on_home(jr::test::E2eServer& server) {
+// The seeded reference server in a child process: its configuration file and a data folder for
+// the app come back through a pipe; the server stops (and removes its folder) when `stop`
+// closes the other pipe, or when this process ends.
+struct ServerProcess {
+  pid_t pid = -1;
+  int hold = -1;  // closing it lets the child end
+  std::string config_path, data_dir;
+
+  bool start(const std::string& name) {
+    int out[2], in[2];
+    if (pipe(out) != 0 || pipe(in) != 0) return false;
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      close(out[0]);
+      close(in[1]);
+      {
+        jr::test::E2eServer server(name);
+        const std::string msg = server.config_path + "\n" + server.data_dir("scale") + "\n";
+        if (write(out[1], msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) _exit(1);
+        close(out[1]);
+        char c;
+        while (read(in[0], &c, 1) > 0) {
+        }
+      }
+      _exit(0);
+    }
+    close(out[1]);
+    close(in[0]);
+    hold = in[1];
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    const size_t nl = got.find('\n');
+    if (nl == std::string::npos || got.back() != '\n') return false;
+    config_path = got.substr(0, nl);
+    data_dir = got.substr(nl + 1, got.size() - nl - 2);
+    return true;
+  }
+  ~ServerProcess() {
+    if (hold >= 0) close(hold);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+std::unique_ptr<DesktopApp> app_on_home(const ServerProcess& server) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
@@ -112,7 +161,7 @@ std::unique_ptr<DesktopApp> app_on_home(jr::test::E2eServer& server) {
   o.headless_run_ms = 1e9;
   o.config_path = server.config_path;
   o.assets_dir = std::string(JR_SOURCE_DIR) + "/assets";
-  o.data_dir = server.data_dir("scale");
+  o.data_dir = server.data_dir;
   auto app = std::make_unique<DesktopApp>(o, jr::app::controller_factory());
   if (!app->start()) return nullptr;
   for (int i = 0; i < 3000; ++i) {
@@ -125,7 +174,11 @@ std::unique_ptr<DesktopApp> app_on_home(jr::test::E2eServer& server) {
 
 // One case, in this (child) process; prints its line; false when a step failed.
 bool run_case(const Case& k) {
-  jr::test::E2eServer server(std::string("scale_") + k.name);
+  ServerProcess server;
+  if (!server.start(std::string("scale_") + k.name)) {
+    std::fprintf(stderr, "%s: the server did not start\n", k.name);
+    return false;
+  }
   auto app = app_on_home(server);
   auto* g = app ? dynamic_cast<jr::app::grentu*>(app->controller()) : nullptr;
   if (g == nullptr) {

@@ -6,6 +6,8 @@
 #include "server/http/http_core.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,7 @@ struct HttpCore::State {
   net::io_context io{};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> keep_running;
   std::optional<tcp::acceptor> plain_acceptor, tls_acceptor;
+  std::optional<net::local::stream_protocol::acceptor> front_acceptor, front_secure_acceptor;
   net::thread_pool workers;
   std::vector<std::thread> threads;
   int port = 0, tls_port = 0;
@@ -84,21 +87,29 @@ bool has_header(const HttpReply& reply, std::string_view name) {
   return false;
 }
 
-tcp::socket& raw_socket(beast::tcp_stream& s) {
-  return s.socket();
-}
-tcp::socket& raw_socket(beast::ssl_stream<beast::tcp_stream>& s) {
-  return beast::get_lowest_layer(s).socket();
+using unix_stream = beast::basic_stream<net::local::stream_protocol>;
+
+// Where a connection came in: a TCP port (plain or TLS), or one of the front's Unix sockets
+// (plain routes, or the secure routes of requests the front received over TLS).
+enum class Channel { http, https, front, front_secure };
+
+bool secure(Channel c) {
+  return c == Channel::https || c == Channel::front_secure;
 }
 
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>>, public BroadcastListener {
  public:
-  static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+  static constexpr bool kTls = std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>;
+  static constexpr bool kFront = std::is_same_v<Stream, unix_stream>;
 
   template <class... Args>
-  Connection(State& state, bool refuse, std::string address, Args&&... args)
-      : state_(state), stream_(std::forward<Args>(args)...), refuse_(refuse), address_(std::move(address)) {}
+  Connection(State& state, Channel channel, bool refuse, std::string address, Args&&... args)
+      : state_(state),
+        stream_(std::forward<Args>(args)...),
+        channel_(channel),
+        refuse_(refuse),
+        address_(std::move(address)) {}
 
   ~Connection() override {
     release_body();
@@ -128,9 +139,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   }
 
  private:
-  beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
-  const char* channel() const { return kTls ? "https" : "http"; }
-  const RouteTable& routes() const { return kTls ? state_.secure_routes : state_.plain_routes; }
+  auto& lowest() { return beast::get_lowest_layer(stream_); }
+  auto& raw_socket() { return beast::get_lowest_layer(stream_).socket(); }
+  const char* channel() const { return secure(channel_) ? "https" : "http"; }
+  const RouteTable& routes() const { return secure(channel_) ? state_.secure_routes : state_.plain_routes; }
 
   // Between requests only the socket and an emptied buffer stay.
   void wait_for_request(bool first) {
@@ -201,9 +213,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     request.path = percent_decode(target.substr(0, q), false);
     if (q != std::string_view::npos) parse_form(target.substr(q + 1), request.params);
     request.content_type = std::string(head[bhttp::field::content_type]);
-    beast::error_code ignored;
-    auto peer = raw_socket(stream_).remote_endpoint(ignored);
-    if (!ignored) request.remote_addr = peer.address().to_string();
+    if constexpr (kFront) {
+      request.remote_addr = kFrontPeer;
+      request.via_front = true;
+    } else {
+      beast::error_code ignored;
+      auto peer = raw_socket().remote_endpoint(ignored);
+      if (!ignored) request.remote_addr = peer.address().to_string();
+    }
     request.accepts_gzip = accepts_gzip(view(head[bhttp::field::accept_encoding]));
     for (const auto& field : head)
       request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
@@ -313,8 +330,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
       keep_alive_ = false;
       if (state_.options.stream_send_buffer_bytes > 0) {
         beast::error_code ignored;
-        raw_socket(stream_).set_option(net::socket_base::send_buffer_size(state_.options.stream_send_buffer_bytes),
-                                       ignored);
+        raw_socket().set_option(net::socket_base::send_buffer_size(state_.options.stream_send_buffer_bytes), ignored);
       }
       source_ = reply.stream;
       lowest().expires_after(state_.options.stream_write_timeout);
@@ -381,7 +397,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
       stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->close(); });
     } else {
       beast::error_code ignored;
-      raw_socket(stream_).shutdown(tcp::socket::shutdown_send, ignored);
+      raw_socket().shutdown(net::socket_base::shutdown_send, ignored);
       lowest().expires_after(std::chrono::seconds(2));
       linger(0);
     }
@@ -402,11 +418,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   void close() {
     if (closed_.exchange(true)) return;
     beast::error_code ignored;
-    raw_socket(stream_).close(ignored);
+    raw_socket().close(ignored);
   }
 
   State& state_;
   Stream stream_;
+  Channel channel_;
   bool refuse_;
   std::string address_;  // the key counted in state_.per_address; empty: not counted
   beast::flat_buffer buffer_;
@@ -430,9 +447,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   std::unique_ptr<char[]> scratch_;
 };
 
-void accept_next(State& state, tcp::acceptor& acceptor, bool tls);
-
-void accepted(State& state, tcp::acceptor& acceptor, bool tls, tcp::socket socket) {
+void accepted(State& state, Channel channel, tcp::socket socket) {
   // Past a cap a connection is still read and answered 503, within a short deadline; far past
   // it, it is closed at once.
   beast::error_code ec;
@@ -467,27 +482,49 @@ void accepted(State& state, tcp::acceptor& acceptor, bool tls, tcp::socket socke
   }
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  if (tls) {
-    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, refuse, std::move(key), std::move(socket),
-                                                                       *state.tls)
+  if (channel == Channel::https) {
+    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(state, channel, refuse, std::move(key),
+                                                                       std::move(socket), *state.tls)
         ->start();
   } else {
-    std::make_shared<Connection<beast::tcp_stream>>(state, refuse, std::move(key), std::move(socket))->start();
+    std::make_shared<Connection<beast::tcp_stream>>(state, channel, refuse, std::move(key), std::move(socket))->start();
   }
-  (void)acceptor;
 }
 
-void accept_next(State& state, tcp::acceptor& acceptor, bool tls) {
-  acceptor.async_accept(net::make_strand(state.io), [&state, &acceptor, tls](beast::error_code ec, tcp::socket s) {
-    if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
-    if (!ec) {
-      accepted(state, acceptor, tls, std::move(s));
-      return accept_next(state, acceptor, tls);
+// The front's connections: every client comes through them, so only the overall cap counts.
+void accepted(State& state, Channel channel, net::local::stream_protocol::socket socket) {
+  bool refuse;
+  {
+    std::lock_guard lock(state.per_address_mutex);
+    refuse = state.live.load() >= state.options.max_connections;
+    if (!refuse) state.live.fetch_add(1);
+  }
+  if (refuse) {
+    if (state.refused.load() >= 1024) {
+      beast::error_code ignored;
+      socket.close(ignored);
+      return;
     }
-    // Out of descriptors or memory: wait a little instead of spinning.
-    auto timer = std::make_shared<net::steady_timer>(state.io, std::chrono::milliseconds(50));
-    timer->async_wait([&state, &acceptor, tls, timer](beast::error_code) { accept_next(state, acceptor, tls); });
-  });
+    state.refused.fetch_add(1);
+  }
+  std::make_shared<Connection<unix_stream>>(state, channel, refuse, std::string(), std::move(socket))->start();
+}
+
+template <class Acceptor>
+void accept_next(State& state, Acceptor& acceptor, Channel channel) {
+  acceptor.async_accept(net::make_strand(state.io),
+                        [&state, &acceptor, channel](beast::error_code ec, typename Acceptor::protocol_type::socket s) {
+                          if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+                          if (!ec) {
+                            accepted(state, channel, std::move(s));
+                            return accept_next(state, acceptor, channel);
+                          }
+                          // Out of descriptors or memory: wait a little instead of spinning.
+                          auto timer = std::make_shared<net::steady_timer>(state.io, std::chrono::milliseconds(50));
+                          timer->async_wait([&state, &acceptor, channel, timer](beast::error_code) {
+                            accept_next(state, acceptor, channel);
+                          });
+                        });
 }
 
 int listen_on(State& state, std::optional<tcp::acceptor>& acceptor, int port) {
@@ -499,6 +536,24 @@ int listen_on(State& state, std::optional<tcp::acceptor>& acceptor, int port) {
   acceptor->bind(endpoint);
   acceptor->listen(state.options.backlog);
   return acceptor->local_endpoint().port();
+}
+
+// The front's socket: a stale one (left by a server that was killed) is replaced, anything else
+// at the path is an error. Owner and group may connect (the front runs in the group); the
+// folder it is in decides who may reach it at all.
+void listen_on_socket(State& state, std::optional<net::local::stream_protocol::acceptor>& acceptor,
+                      const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) throw std::runtime_error(path + " exists and is not a socket");
+    ::unlink(path.c_str());
+  }
+  acceptor.emplace(state.io);
+  net::local::stream_protocol::endpoint endpoint(path);
+  acceptor->open(endpoint.protocol());
+  acceptor->bind(endpoint);
+  if (::chmod(path.c_str(), 0660) != 0) throw std::runtime_error("cannot set the mode of " + path);
+  acceptor->listen(state.options.backlog);
 }
 
 // Enough descriptors for the connection cap.
@@ -536,6 +591,15 @@ void HttpCore::bind() {
   } catch (const std::exception&) {
     throw fail(s.options.port);
   }
+  for (auto [path, acceptor] : {std::pair{&s.options.front_socket, &s.front_acceptor},
+                                std::pair{&s.options.front_secure_socket, &s.front_secure_acceptor}}) {
+    if (path->empty()) continue;
+    try {
+      listen_on_socket(s, *acceptor, *path);
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot listen on " + *path + ": " + e.what());
+    }
+  }
   if (!s.options.cert_file.empty() && !s.options.key_file.empty()) {
     try {
       s.tls.emplace(net::ssl::context::tls_server);
@@ -560,8 +624,10 @@ void HttpCore::bind() {
 void HttpCore::run() {
   State& s = *state_;
   if (s.running || !s.plain_acceptor) return;
-  accept_next(s, *s.plain_acceptor, false);
-  if (s.tls_acceptor) accept_next(s, *s.tls_acceptor, true);
+  accept_next(s, *s.plain_acceptor, Channel::http);
+  if (s.tls_acceptor) accept_next(s, *s.tls_acceptor, Channel::https);
+  if (s.front_acceptor) accept_next(s, *s.front_acceptor, Channel::front);
+  if (s.front_secure_acceptor) accept_next(s, *s.front_secure_acceptor, Channel::front_secure);
   s.keep_running.emplace(s.io.get_executor());
   for (int i = 0; i < std::max(1, s.options.io_threads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
   s.running = true;
@@ -580,6 +646,10 @@ void HttpCore::stop() {
   beast::error_code ignored;
   if (s.plain_acceptor) s.plain_acceptor->close(ignored);
   if (s.tls_acceptor) s.tls_acceptor->close(ignored);
+  for (auto* a : {&s.front_acceptor, &s.front_secure_acceptor})
+    if (*a) (*a)->close(ignored);
+  for (const std::string* path : {&s.options.front_socket, &s.options.front_secure_socket})
+    if (!path->empty()) ::unlink(path->c_str());
 }
 
 int HttpCore::port() const {

@@ -48,6 +48,10 @@ struct CoreOptions {
   int port = 8080;   // 0: any free port
   int tls_port = 0;  // used when cert_file and key_file are set; 0: any free port
   std::string cert_file, key_file;
+  // Unix sockets for a front on this host (mode 0660; their folder decides who may reach them):
+  // requests on them carry via_front, so they alone may name the client. The secure one serves
+  // the TLS port's routes for requests the front received over TLS.
+  std::string front_socket, front_secure_socket;
   int io_threads = 2;
   int workers = 8;
   size_t max_connections = 16000;

@@ -15,6 +15,10 @@ namespace jr::server {
 
 class Broadcast;
 
+// The peer of a request that came through the front's Unix socket: not an address, so no TCP
+// peer can ever have it.
+inline constexpr const char* kFrontPeer = "front";
+
 struct HttpRequest {
   std::string method;                                        // "GET", "POST", ...
   std::string path;                                          // percent-decoded, without the query
@@ -23,7 +27,8 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // as they came
   std::string body;
   std::string content_type;
-  std::string remote_addr;  // the peer's address, "127.0.0.1"
+  std::string remote_addr;  // the peer's address, "127.0.0.1"; kFrontPeer on the front's socket
+  bool via_front = false;   // came in on the front's Unix socket
   bool accepts_gzip = false;
   std::chrono::steady_clock::time_point received{};  // when the whole request was read
 

@@ -10,8 +10,9 @@ bool is_postgres_uri(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<Storage> open_storage(const std::string& db) {
-  if (is_postgres_uri(db)) return std::make_unique<PgStorage>(db);
+std::unique_ptr<Storage> open_storage(const std::string& db, bool through_pooler) {
+  if (is_postgres_uri(db))
+    return std::make_unique<PgStorage>(db, through_pooler ? PgStatements::pooled : PgStatements::prepared);
   return std::make_unique<SqliteStorage>(db);
 }
 

@@ -706,10 +706,13 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
           "UNION ALL SELECT 2, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions "
           "WHERE edition = ? OR edition = '*' "
           "UNION ALL SELECT 5, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions WHERE edition = ? "
-          "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p JOIN jokes j ON j.id = p.joke "
-          "WHERE p.installation = ? AND j.edition = ? AND j.status = 'published' "
-          "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v JOIN jokes j ON j.id = v.joke "
-          "WHERE v.installation = ? AND j.edition = ? AND j.status = 'published' "
+          // From the installation's own plays and votes to their jokes, never the other way (a
+          // walk of the whole list): SQLite keeps a CROSS JOIN's order; PostgreSQL plans by its
+          // statistics.
+          "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p CROSS JOIN jokes j "
+          "WHERE p.installation = ? AND j.id = p.joke AND j.edition = ? AND j.status = 'published' "
+          "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v CROSS JOIN jokes j "
+          "WHERE v.installation = ? AND j.id = v.joke AND j.edition = ? AND j.status = 'published' "
           "ORDER BY 1, 2");
   q.bind(installation, installation, alive_since, edition, counts_row(edition), installation, edition, installation,
          edition);

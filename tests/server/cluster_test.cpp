@@ -1,13 +1,14 @@
 // The cluster of deploy/ end to end: deploy/local-cluster starts PostgreSQL with its replica,
 // Icecast with its source, two joke-servers and nginx on loopback ports; then the app's protocol
-// runs through nginx (plain and TLS), a joke published through one joke-server is listed by the
-// other, where its listens and votes show at once, the radio plays from Icecast through nginx,
-// the replica follows, and killing a joke-server in the middle of a load of votes and uploads
-// loses none that was acknowledged. Then the faults, on the same cluster: the radio falls back to
-// the station loop and back without cutting a listener; every service killed in turn under load
-// is started again by the supervisor and clients carry on with no hand; last, the primary is
-// killed and the replica promoted, and no acknowledged write is lost. Run by
-// tools/test.d/30-cluster.sh; skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
+// runs through nginx (plain and TLS), only nginx names the client, a joke published through one
+// joke-server is listed by the other, where its listens and votes show at once, the radio plays
+// from Icecast through nginx, the replica follows, and killing a joke-server in the middle of a
+// load of votes and uploads loses none that was acknowledged. Then the faults, on the same
+// cluster: the radio falls back to the station loop and back without cutting a listener; every
+// service killed in turn under load is started again by the supervisor and clients carry on with
+// no hand; last, the primary is killed and the replica promoted, and no acknowledged write is
+// lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
+// JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "server/base/text_fields.h"
@@ -242,6 +244,10 @@ class ClusterTest : public ::testing::Test {
     });
     return got >= 8000;
   }
+  static bool prometheus_ready() {
+    auto res = client(env("JR_PROMETHEUS_URL"))->Get("/-/ready");
+    return res && res->status == 200;
+  }
   static httplib::Result upload(httplib::Client& c, const TestUser& u, const std::string& title) {
     return c.Post(
         ("/en/req.php?params=" + url_encode(trimite_command(u.session, title, "EN", 3, u.installation, u.normal())))
@@ -279,6 +285,27 @@ TEST_F(ClusterTest, TheProtocolPassesThroughNginx) {
   TestUser u = verified_user("Nina Nginx");
   EXPECT_EQ(command(*c, "check_vote|PLUS|" + id + "|" + u.session, u.normal(), u.installation),
             "check_vote|PLUS|voted");
+}
+
+// The joke-servers take nginx's word on the client (its address, and that it came over HTTPS)
+// only from their sockets, in a folder no other user may open: a process on this host that
+// sends the same headers to a joke-server's port is not believed.
+TEST_F(ClusterTest, OnlyTheFrontNamesTheClient) {
+  httplib::Client tls(env("JR_HTTPS_URL"));
+  tls.set_ca_cert_path(env("JR_CA").c_str());
+  tls.enable_server_certificate_verification(true);
+  auto desk = tls.Get("/desk/");
+  ASSERT_TRUE(desk);
+  EXPECT_EQ(desk->status, 200) << "nginx's HTTPS is the desk's channel";
+  const httplib::Headers forged = {
+      {"X-Forwarded-For", "203.0.113.7"}, {"X-Real-IP", "203.0.113.7"}, {"X-Forwarded-Proto", "https"}};
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n) {
+    auto direct = server(n)->Get("/desk/", forged);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->status, 403) << "joke-server " << n + 1 << " believed a forged front";
+  }
+  EXPECT_EQ(fs::status(g_cluster->dir + "/front").permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 }
 
 TEST_F(ClusterTest, AJokePublishedThroughOneServerIsListedByTheOther) {
@@ -391,6 +418,55 @@ TEST_F(ClusterTest, KillingAServerMidLoadLosesNoAcknowledgedVoteOrUpload) {
   }
   for (const auto& [id, n] : acked_votes) EXPECT_GE(plus[id], n) << "joke " << id;
   for (const auto& t : acked_uploads) EXPECT_TRUE(titles.count(t)) << t;
+}
+
+// The servers reach PostgreSQL through PgBouncer in transaction mode: under a load that has them
+// hold more connections than its pool, the database sees no more than the pool's connections.
+TEST_F(ClusterTest, ManyPooledConnectionsOfTheServersUseFewDatabaseConnections) {
+  const std::string psql = "PGPASSFILE='" + env("JR_PGPASSFILE") + "' psql -qAt -h 127.0.0.1 -U jr ";
+  auto number = [](const std::string& s) { return std::atoi(s.c_str()); };
+  auto database_connections = [&] {
+    return number(shell_output(psql + "-p " + env("JR_PG_PORT") +
+                               " -d postgres -c \"SELECT count(*) FROM pg_stat_activity WHERE usename = 'jokes'\""));
+  };
+  auto server_clients = [&] {  // the servers' connections to PgBouncer: established, to its port
+    std::ifstream tcp("/proc/net/tcp");
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", static_cast<unsigned>(std::stoi(env("JR_PGBOUNCER_PORT"))));
+    std::string line;
+    int n = 0;
+    while (std::getline(tcp, line)) {
+      std::istringstream f(line);
+      std::string slot, local, remote, state;
+      f >> slot >> local >> remote >> state;
+      if (local.size() > 5 && local.substr(local.size() - 5) == port && state == "01") ++n;
+    }
+    return n;
+  };
+  const int pool = std::stoi(env("JR_PGBOUNCER_POOL"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> served{0};
+  std::vector<std::thread> load;
+  for (int t = 0; t < 32; ++t)
+    load.emplace_back([&] {
+      auto c = front();
+      while (!stop)
+        if (parse_list_reply(command(*c, "access|ORG|en_US", kNoLogin, checker())).ok) ++served;
+    });
+  int most = 0;
+  bool more_clients = eventually(
+      [&] {
+        most = std::max(most, database_connections());
+        return server_clients() > pool;
+      },
+      std::chrono::seconds(20));
+  most = std::max(most, database_connections());
+  stop = true;
+  for (auto& th : load) th.join();
+  EXPECT_TRUE(more_clients) << "the servers never held more than " << pool << " connections";
+  EXPECT_GT(served.load(), 0);
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, pool) << "PgBouncer let through more database connections than its pool";
 }
 
 // A load of listens and uploads through the front from its own threads, counting what was
@@ -511,9 +587,13 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
 
   struct Fault {
     const char* program;
-    bool radio;  // its repair shows on the radio, not in the app's replies
-  } faults[] = {{"joke-server-2", false}, {"nginx", false},      {"radio-source", true},
-                {"icecast", true},        {"pg-primary", false}, {"pg-replica", false}};
+    bool (*healed)();  // the front serves again, or the radio plays, or Prometheus is ready
+  };
+  std::vector<Fault> faults = {{"joke-server-2", front_serves}, {"nginx", front_serves},
+                               {"radio-source", radio_plays},   {"icecast", radio_plays},
+                               {"pg-primary", front_serves},    {"pg-replica", front_serves},
+                               {"pgbouncer-1", front_serves}};
+  if (!env("JR_PROMETHEUS_URL").empty()) faults.push_back({"prometheus", prometheus_ready});
   for (const auto& f : faults) {
     const std::string program = f.program;
     pid_t before = pid_of(program);
@@ -527,8 +607,7 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
     ASSERT_EQ(kill(victim, SIGKILL), 0) << program;
     EXPECT_TRUE(eventually([&] { return pid_of(program) != before && running(program); }, std::chrono::seconds(30)))
         << program << " was not started again";
-    EXPECT_TRUE(eventually(f.radio ? radio_plays : front_serves, std::chrono::seconds(30)))
-        << "clients did not recover after " << program;
+    EXPECT_TRUE(eventually(f.healed, std::chrono::seconds(30))) << "clients did not recover after " << program;
     int acked = load.acknowledged();
     EXPECT_TRUE(eventually([&] { return load.acknowledged() > acked + 3; }, std::chrono::seconds(30)))
         << "the load did not carry on after " << program;

@@ -14,6 +14,7 @@
 
 #include "server/http/rate_limit.h"
 #include "server/storage/open_storage.h"
+#include "server/storage/pg/pg_connection.h"
 #include "server/storage/pg/pg_storage.h"
 #include "server/storage/sql_pool.h"
 #include "server/storage/sqlite/sqlite_storage.h"
@@ -42,7 +43,8 @@ std::vector<std::string> titles(const std::vector<JokeRecord>& jokes) {
   return t;
 }
 
-enum class Backend { sqlite, postgresql };
+// postgresql_pooled: statements as they go through PgBouncer in transaction mode (unnamed).
+enum class Backend { sqlite, postgresql, postgresql_pooled };
 
 // db_ is a store on a fresh database; open() opens another store on the same database, as a
 // second server process would.
@@ -65,7 +67,7 @@ class Store : public ::testing::TestWithParam<Backend> {
     db_.reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  std::unique_ptr<Storage> open() { return open_storage(place_); }
+  std::unique_ptr<Storage> open() { return open_storage(place_, GetParam() == Backend::postgresql_pooled); }
   int64_t add(const std::string& edition, const std::string& title, const std::string& teller = "Ana",
               JokeStatus status = JokeStatus::published) {
     return db_->add_joke(joke_for(edition, title, teller, status));
@@ -74,8 +76,13 @@ class Store : public ::testing::TestWithParam<Backend> {
   std::unique_ptr<Storage> db_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Both, Store, ::testing::Values(Backend::sqlite, Backend::postgresql),
-                         [](const auto& p) { return p.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Both, Store,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql, Backend::postgresql_pooled),
+                         [](const auto& p) {
+                           return p.param == Backend::sqlite       ? "SQLite"
+                                  : p.param == Backend::postgresql ? "PostgreSQL"
+                                                                   : "PostgreSQLPooled";
+                         });
 
 TEST_P(Store, EditionsSharingAnAddressAreSeparateListsWithUniqueIds) {
   int64_t a = add("RO", "Unu"), b = add("RO_KZ", "Doi"), c = add("RO", "Trei");
@@ -570,6 +577,60 @@ TEST_P(Store, DailyCountsGiveJokesPublishedAndHeardPerDay) {
   EXPECT_EQ(days[1].heard, 4);
   EXPECT_EQ(days[1].radio_starts, 1);
   EXPECT_EQ(db_->daily_counts((today - 1) * 86400).size(), 1u);
+}
+
+// Through a pooler in transaction mode a statement may run on a database connection that never
+// saw it: it is prepared there and run; inside a transaction it is not needed at all. Every
+// process gives a text the same name, so one prepared by another client serves.
+TEST(PooledStatements, AConnectionThatLacksAStatementPreparesItAndATransactionNeedsNone) {
+  std::string why;
+  const std::string uri = test::fresh_postgres_database(&why);
+  if (uri.empty() && test::services_required()) FAIL() << why;
+  if (uri.empty()) GTEST_SKIP() << why;
+  PgConnection c(uri, PgStatements::pooled), other(uri, PgStatements::pooled);
+  c.exec("CREATE TABLE t(a BIGINT)");
+  auto insert = [&](int64_t v) { Query(c, "INSERT INTO t VALUES (?)").bind(v).run(); };
+  auto count = [&](SqlConnection& on) {
+    Query q(on, "SELECT count(*), COALESCE(sum(a), 0) FROM t");
+    return q.row() ? q.i64(0) * 1000 + q.i64(1) : -1;
+  };
+  auto prepared_names = [](SqlConnection& on) {
+    std::set<std::string> names;
+    Query q(on, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'jr\\_%'");
+    while (q.row()) names.insert(q.text(0));
+    return names;
+  };
+  struct Case {
+    const char* what;
+    bool lost;         // the connection lost its statements (DEALLOCATE ALL: a fresh one behind the pooler)
+    bool transaction;  // the insert runs inside one
+    int64_t expected;  // count * 1000 + sum after it
+  } cases[] = {
+      {"first run", false, false, 1001},
+      {"again", false, false, 2003},
+      {"on a connection that lacks it", true, false, 3006},
+      {"inside a transaction on one that lacks it", true, true, 4010},
+  };
+  int64_t v = 0;
+  for (const auto& k : cases) {
+    if (k.lost) c.exec("DEALLOCATE ALL");
+    ++v;
+    if (k.transaction) {
+      c.begin();
+      insert(v);
+      c.commit();
+    } else {
+      insert(v);
+    }
+    EXPECT_EQ(count(c), k.expected) << k.what;
+  }
+  EXPECT_TRUE(c.usable());
+  // Since the last loss only the count and this look were prepared (the insert ran unnamed in
+  // its transaction), and another process names those two texts alike.
+  count(other);
+  const auto mine = prepared_names(c), theirs = prepared_names(other);
+  EXPECT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine, theirs);
 }
 
 TEST_P(Store, AnInstallationsNetworksAreSharedKeptToTheSixteenNewestAndForgottenByAge) {

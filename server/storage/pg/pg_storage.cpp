@@ -6,8 +6,8 @@
 
 namespace jr::server {
 
-PgStorage::PgStorage(const std::string& conninfo)
-    : SqlStorage([conninfo] { return std::make_unique<PgConnection>(conninfo); },
+PgStorage::PgStorage(const std::string& conninfo, PgStatements statements)
+    : SqlStorage([conninfo, statements] { return std::make_unique<PgConnection>(conninfo, statements); },
                  [](SqlConnection& c) { migrate_pg(c); }) {}
 
 int PgStorage::schema_version() {

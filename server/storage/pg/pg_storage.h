@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "server/storage/pg/pg_connection.h"
 #include "server/storage/sql_storage.h"
 
 namespace jr::server {
@@ -11,8 +12,9 @@ namespace jr::server {
 class PgStorage final : public SqlStorage {
  public:
   // conninfo: a libpq URI (postgresql://user@host:port/db) or key=value string. Throws
-  // std::runtime_error when the database cannot be reached or migrated.
-  explicit PgStorage(const std::string& conninfo);
+  // std::runtime_error when the database cannot be reached or migrated. Through a pooler in
+  // transaction mode, statements are shared by name (see PgStatements).
+  explicit PgStorage(const std::string& conninfo, PgStatements statements = PgStatements::prepared);
 
   static int schema_version();  // the version a migrated database has
 };
