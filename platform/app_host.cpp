@@ -84,4 +84,45 @@ void AppHost::reopen_media() {
   if (platform_) platform_->media = media_.get();
 }
 
+namespace {
+
+// The stage back to a saved one in place. When the same controls stand in the same order (what
+// most inputs leave), each takes its saved values over (no control made or freed); otherwise
+// the stage becomes a copy of the saved one.
+void restore_stage(Stage& stage, const Stage& saved) {
+  bool same = stage.size() == saved.size();
+  for (size_t i = 0; same && i < saved.size(); ++i) same = stage.at(i).name == saved.at(i).name;
+  if (!same) {
+    stage = std::move(*saved.copy());
+    return;
+  }
+  if (stage.language() != saved.language()) stage.set_language(saved.language());
+  for (size_t i = 0; i < saved.size(); ++i) stage.at(i) = saved.at(i);
+  stage.set_focus_ring(saved.focus_ring());
+}
+
+}  // namespace
+
+AppHost::Saved AppHost::save() const {
+  if (!stage_ || !stores_ || !pointer_) throw std::logic_error("the host is not open");
+  return {scheduler_,      tweens_->save(),
+          mixer_.save(),   stage_->copy(),
+          stores_->save(), media_ ? std::make_unique<MediaCache>(*media_) : nullptr,
+          pointer_->save()};
+}
+
+void AppHost::restore(const Saved& saved) {
+  if (!stage_ || !stores_ || !pointer_) throw std::logic_error("the host is not open");
+  scheduler_ = saved.scheduler;
+  tweens_->restore(saved.tweens);
+  mixer_.restore(saved.mixer);
+  restore_stage(*stage_, *saved.stage);
+  stores_->restore(saved.stores);
+  if (saved.media) {
+    media_ = std::make_unique<MediaCache>(*saved.media);
+    platform_->media = media_.get();
+  }
+  pointer_->restore(saved.pointer);
+}
+
 }  // namespace jr::platform

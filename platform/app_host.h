@@ -82,6 +82,22 @@ class AppHost {
   // A new media cache on the same blob store (a simulated restart brought other blobs).
   void reopen_media();
 
+  // The engine at one moment (clock, tweens, mixer counts, stage, stores, media cache, pointer
+  // rules), copied, so that a harness can start the app once and set it back before each input.
+  // save throws std::logic_error while a sound plays; restore gives the moment back whatever ran
+  // since (the platform's devices and the controller are restored by their owners).
+  struct Saved {
+    Scheduler scheduler;
+    Tweens::Saved tweens;
+    Mixer::Saved mixer;
+    std::unique_ptr<Stage> stage;
+    Stores::Saved stores;
+    std::unique_ptr<MediaCache> media;
+    PointerRules::Saved pointer;
+  };
+  Saved save() const;
+  void restore(const Saved& saved);
+
   Scheduler& scheduler() { return scheduler_; }
   const Scheduler& scheduler() const { return scheduler_; }
   Mixer& mixer() { return mixer_; }

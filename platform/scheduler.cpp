@@ -8,6 +8,28 @@
 
 namespace jr::platform {
 
+Scheduler::Scheduler(const Scheduler& other) : frame_period_(other.frame_period_) {
+  *this = other;
+}
+
+Scheduler& Scheduler::operator=(const Scheduler& other) {
+  if (this == &other) return *this;
+  if (advancing_ || other.advancing_)
+    throw std::logic_error("a scheduler cannot be copied while its clock moves");
+  now_ = other.now_;
+  frame_period_ = other.frame_period_;
+  frames_run_ = other.frames_run_;
+  next_id_ = other.next_id_;
+  seq_ = other.seq_;
+  timers_.clear();
+  for (const auto& [id, t] : other.timers_) timers_.emplace(id, std::make_shared<Timer>(*t));
+  frames_.clear();
+  for (const auto& [id, fn] : other.frames_)
+    frames_.emplace_back(id, std::make_shared<std::function<void()>>(*fn));
+  idle_frames_ = other.idle_frames_;
+  return *this;
+}
+
 TimerId Scheduler::create_timer(double period_ms, int repeat_count, std::function<void()> on_tick,
                                 std::function<void()> on_complete) {
   auto t = std::make_shared<Timer>();

@@ -17,6 +17,12 @@ using FrameId = uint64_t;
 class Scheduler {
  public:
   explicit Scheduler(double frame_period_ms = 1000.0 / 60.0) : frame_period_(frame_period_ms) {}
+  // A copy is the whole clock as it is now: the time, every timer with its count and handlers,
+  // every frame callback, each on its own (ticking one never moves the other). A harness saves
+  // one and assigns it back to set the clock to that moment. Throws std::logic_error while
+  // either clock is moving (from inside a handler).
+  Scheduler(const Scheduler& other);
+  Scheduler& operator=(const Scheduler& other);
 
   double now_ms() const { return now_; }
   double frame_period_ms() const { return frame_period_; }

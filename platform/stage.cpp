@@ -360,6 +360,8 @@ std::unique_ptr<Stage> Stage::copy() const {
   s->height_ = height_;
   s->background_ = background_;
   s->focus_ring_ = focus_ring_;
+  s->language_ = language_;
+  s->labels_ = labels_;
   drop_removed();  // controls removed but still waiting in the order are not copied
   for (const auto& c : order_) s->order_.push_back(std::make_unique<Control>(*c));
   s->reindex();

@@ -20,13 +20,17 @@ class Stage {
   Stage() = default;
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
+  // Takes over another stage's controls (a copy() of a saved moment, say) in place, so that
+  // what holds this stage keeps holding it; references to the old controls end.
+  Stage& operator=(Stage&&) = default;
 
   // Parses layout JSON text; throws std::runtime_error naming the fault on a malformed layout
   // (the layout ships with the app, so a broken one is a build fault, not user input).
   static std::unique_ptr<Stage> from_layout_json(std::string_view json_text);
   static std::unique_ptr<Stage> from_layout_file(const std::string& path);
-  // A new stage with the same size, background and controls (values and order) as this one,
-  // as if loaded from the same layout: one parse serves many runs (the fuzz harnesses).
+  // A new stage with the same size, background, controls (values and order), translated labels
+  // and language as this one, as if loaded from the same layout: one parse serves many runs
+  // (the fuzz harnesses).
   std::unique_ptr<Stage> copy() const;
 
   double width() const { return width_; }

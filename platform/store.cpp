@@ -70,4 +70,15 @@ Store& Stores::open(const std::string& name) {
   return *it->second;
 }
 
+Stores::Saved Stores::save() const {
+  Saved saved;
+  for (const auto& [name, store] : open_) saved.emplace(name, *store);
+  return saved;
+}
+
+void Stores::restore(const Saved& saved) {
+  open_.clear();
+  for (const auto& [name, store] : saved) open_.emplace(name, std::make_unique<Store>(store));
+}
+
 }  // namespace jr::platform

@@ -47,6 +47,13 @@ class Stores {
   explicit Stores(StoreBackend& backend) : backend_(backend) {}
   Store& open(const std::string& name);
 
+  // The open stores with their values and pending changes, copied: a harness saves them and
+  // puts them back to set the app to that moment (stores opened since are closed again; the
+  // Store objects are new, so references to the old ones end).
+  using Saved = std::map<std::string, Store>;
+  Saved save() const;
+  void restore(const Saved& saved);
+
  private:
   StoreBackend& backend_;
   std::map<std::string, std::unique_ptr<Store>> open_;

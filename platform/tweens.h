@@ -44,6 +44,21 @@ class Tweens {
     Ease ease;
     std::function<void()> on_finish;
   };
+
+ public:
+  // The running tweens as they are now, for a harness that sets the app back to a moment it
+  // saved (with the scheduler's copy of the same moment, which holds their frame callback).
+  struct Saved {
+    TweenId next_id = 1;
+    std::map<TweenId, Tween> tweens;
+  };
+  Saved save() const { return {next_id_, tweens_}; }
+  void restore(const Saved& saved) {
+    next_id_ = saved.next_id;
+    tweens_ = saved.tweens;
+  }
+
+ private:
   void frame();
   Scheduler& scheduler_;
   Stage& stage_;

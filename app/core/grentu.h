@@ -397,6 +397,14 @@ class grentu : public platform::InputHandler,
   // ---- The info line (app/core/info_line.cpp)
   void info_line(InfoLine kind);  // its place and colour for that kind of word
 
+  // ---- The whole state at one moment (app/core/saved_state.cpp): every feature's state and
+  // the handlers, copied, so that a harness starts the controller once and sets it back before
+  // each input (with the platform's own copy of the same moment). Only the controller that
+  // saved it can take it back (its handlers call that one); std::logic_error otherwise.
+  struct SavedState;
+  std::shared_ptr<const SavedState> save_state() const;
+  void restore_state(const SavedState& saved);
+
   // ---- Input from the platform (app/core/input_dispatch.cpp)
   void on_press(const std::string& control) override;
   void on_lift(const std::string& control) override;

@@ -11,8 +11,11 @@ namespace jr::app {
 class Lifetime {
  public:
   Lifetime() = default;
-  Lifetime(const Lifetime&) = delete;
-  Lifetime& operator=(const Lifetime&) = delete;
+  // A token is who may still be called, not a value: a copy is a new live token of its own, and
+  // assigning one leaves this token as it is (so a controller's state can be saved and put back,
+  // grentu::save_state, without reviving or ending a callback).
+  Lifetime(const Lifetime&) : Lifetime() {}
+  Lifetime& operator=(const Lifetime&) { return *this; }
 
   // f wrapped: called with the same arguments while the token lives, a no-op afterwards.
   template <class F>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace jr::platform {
 
@@ -170,6 +171,22 @@ void Mixer::stop(ChannelId id) {
 void Mixer::stop_all() {
   while (!channels_.empty()) discard(channels_.begin());
   if (on_stop_all_) on_stop_all_();
+}
+
+Mixer::Saved Mixer::save() const {
+  if (!channels_.empty() || !ended_.empty() || pumping_)
+    throw std::logic_error("the mixer cannot be saved while a channel plays");
+  return {next_id_, rendered_, played_};
+}
+
+void Mixer::restore(const Saved& saved) {
+  if (pumping_) throw std::logic_error("the mixer cannot be restored while it pumps");
+  channels_.clear();
+  ended_.clear();
+  graveyard_.clear();
+  next_id_ = saved.next_id;
+  rendered_ = saved.rendered;
+  played_ = saved.played;
 }
 
 bool Mixer::playing(ChannelId id) const {

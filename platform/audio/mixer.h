@@ -83,6 +83,17 @@ class Mixer {
 
   int64_t frames_rendered() const { return rendered_; }
 
+  // The mixer's counts at a moment when no channel plays, for a harness that sets the app back
+  // to it: restore drops every channel without its end callback (nor the stop-all hook) and
+  // puts the counts back. save throws std::logic_error while a channel plays (a sound's source
+  // cannot be copied).
+  struct Saved {
+    ChannelId next_id = 1;
+    int64_t rendered = 0, played = 0;
+  };
+  Saved save() const;
+  void restore(const Saved& saved);
+
  private:
   struct Channel;
   void discard(std::map<ChannelId, std::unique_ptr<Channel>>::iterator it);

@@ -144,6 +144,37 @@ class PointerRules {
 
  private:
   enum class Stroke { None, Covered, Overlay, App };
+
+ public:
+  // The stroke under way, the focus and the touch size as they are now, for a harness that
+  // sets the app back to a moment it saved; the stage, handler, overlays and hook stay.
+  struct Saved {
+    Stroke stroke = Stroke::None;
+    double min_touch = 0;
+    std::string target;
+    bool slid_off = false, drag = false;
+    double down_x = 0, down_y = 0, down_t = 0, last_x = 0, last_y = 0;
+    std::string focused;
+  };
+  Saved save() const {
+    return {stroke_, min_touch_, target_, slid_off_, drag_,   down_x_,
+            down_y_, down_t_,    last_x_, last_y_,   focused_};
+  }
+  void restore(const Saved& s) {
+    stroke_ = s.stroke;
+    min_touch_ = s.min_touch;
+    target_ = s.target;
+    slid_off_ = s.slid_off;
+    drag_ = s.drag;
+    down_x_ = s.down_x;
+    down_y_ = s.down_y;
+    down_t_ = s.down_t;
+    last_x_ = s.last_x;
+    last_y_ = s.last_y;
+    focused_ = s.focused;
+  }
+
+ private:
   Overlay* overlay_for(const std::string& control) const;
   bool off_target(double x, double y) const;
   void slide_off();

@@ -10,7 +10,7 @@ void SimAudioOut::service(jr::platform::Mixer& mixer) {
   const auto frame_at = [](double ms) {
     return static_cast<int64_t>(std::floor(ms * 44.1 + 1e-9));
   };
-  const int64_t due = frame_at(clock_.now_ms() + lead_ms_);
+  const int64_t due = frame_at(clock_->now_ms() + lead_ms_);
   while (frames_out_ < due) {
     const int64_t n = std::min(kBlockFrames, due - frames_out_);
     mixer.render(block_.data(), n);
@@ -25,7 +25,7 @@ void SimAudioOut::service(jr::platform::Mixer& mixer) {
       }
     }
   }
-  mixer.played(std::min(frame_at(clock_.now_ms()), frames_out_));
+  mixer.played(std::min(frame_at(clock_->now_ms()), frames_out_));
 }
 
 void SimAudioOut::keep_seconds(double seconds) {

@@ -17,7 +17,7 @@ class SimAudioOut : public jr::platform::AudioOut {
 
   // lead_ms: how far ahead of the clock the output is rendered (the simulated device buffer).
   explicit SimAudioOut(const jr::platform::Scheduler& clock, double lead_ms = 10)
-      : clock_(clock), lead_ms_(lead_ms) {}
+      : clock_(&clock), lead_ms_(lead_ms) {}
 
   // Renders every frame up to now + lead (frame n plays at n / 44.1 ms) and reports the frames
   // up to now as heard (Mixer::played): a sound started at t is heard from t on.
@@ -32,7 +32,7 @@ class SimAudioOut : public jr::platform::AudioOut {
   int64_t frames_out() const { return frames_out_; }  // rendered so far
 
  private:
-  const jr::platform::Scheduler& clock_;
+  const jr::platform::Scheduler* clock_;  // a pointer, so that a saved copy can be assigned back
   double lead_ms_;
   int64_t frames_out_ = 0;
   std::vector<float> block_ = std::vector<float>(kBlockFrames * 2);

@@ -60,7 +60,7 @@ void SimFacebookSdk::login(const std::vector<std::string>& permissions,
     waiting_logins_.push_back(std::move(on_result));
     return;
   }
-  scheduler_.after(0, [this, r = std::move(*outcome), fn = std::move(on_result)] {
+  scheduler_->after(0, [this, r = std::move(*outcome), fn = std::move(on_result)] {
     apply(r);
     if (fn) fn(r);
   });
@@ -75,7 +75,7 @@ void SimFacebookSdk::graph(const std::string& path, const std::string& fields,
   }
   auto answer = std::move(graphs_.front());
   graphs_.pop_front();
-  scheduler_.after(0, [a = std::move(answer), fn = std::move(on_result)] {
+  scheduler_->after(0, [a = std::move(answer), fn = std::move(on_result)] {
     if (fn) fn(a.first, a.second);
   });
 }
@@ -84,7 +84,7 @@ void SimFacebookSdk::logout(std::function<void()> on_done) {
   calls_.push_back("logout");
   user_.clear();
   token_.clear();
-  scheduler_.after(0, [fn = std::move(on_done)] {
+  scheduler_->after(0, [fn = std::move(on_done)] {
     if (fn) fn();
   });
 }
@@ -98,7 +98,7 @@ void SimFacebookSdk::share_link(const std::string& url, const std::string& hasht
   }
   const bool shared = shares_.front();
   shares_.pop_front();
-  scheduler_.after(0, [shared, fn = std::move(on_result)] {
+  scheduler_->after(0, [shared, fn = std::move(on_result)] {
     if (fn) fn(shared);
   });
 }

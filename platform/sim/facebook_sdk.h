@@ -17,7 +17,7 @@ using jr::platform::FbLoginResult;
 class SimFacebookSdk : public jr::platform::FacebookSdk {
  public:
   SimFacebookSdk(jr::platform::Scheduler& scheduler, std::string graph_base)
-      : scheduler_(scheduler), graph_base_(std::move(graph_base)) {}
+      : scheduler_(&scheduler), graph_base_(std::move(graph_base)) {}
 
   void init(const std::string& app_id) override;
   void login(const std::vector<std::string>& permissions,
@@ -61,7 +61,7 @@ class SimFacebookSdk : public jr::platform::FacebookSdk {
 
  private:
   void apply(const FbLoginResult& r);
-  jr::platform::Scheduler& scheduler_;
+  jr::platform::Scheduler* scheduler_;  // a pointer, so that a saved copy can be assigned back
   std::string graph_base_, app_id_, user_, token_;
   std::deque<FbLoginResult> logins_;
   std::deque<std::pair<bool, std::string>> graphs_;

@@ -12,7 +12,7 @@ void SimMicrophone::request_permission(std::function<void(bool granted)> on_resu
     return;
   }
   const bool granted = answer_ == Answer::Grant;
-  scheduler_.after(0, [this, granted, fn = std::move(on_result)] {
+  scheduler_->after(0, [this, granted, fn = std::move(on_result)] {
     permission_ = granted ? MicPermission::Granted : MicPermission::Denied;
     if (fn) fn(granted);
   });

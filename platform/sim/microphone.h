@@ -17,7 +17,7 @@ class SimMicrophone : public jr::platform::Microphone {
   // yes or no, or not until the test calls answer_permission().
   enum class Answer { Grant, Deny, Ask };
 
-  explicit SimMicrophone(jr::platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+  explicit SimMicrophone(jr::platform::Scheduler& scheduler) : scheduler_(&scheduler) {}
 
   bool available() const override { return available_; }
   jr::platform::MicPermission permission() const override { return permission_; }
@@ -51,7 +51,7 @@ class SimMicrophone : public jr::platform::Microphone {
   size_t waiting_requests() const { return waiting_.size(); }
 
  private:
-  jr::platform::Scheduler& scheduler_;
+  jr::platform::Scheduler* scheduler_;  // a pointer, so that a saved copy can be assigned back
   bool available_ = true;
   jr::platform::MicPermission permission_ = jr::platform::MicPermission::Unknown;
   Answer answer_ = Answer::Grant;

@@ -62,6 +62,25 @@ void SimPlatform::carry_over_disk(SimPlatform& old) {
   host_.reopen_media();
 }
 
+SimPlatform::Saved SimPlatform::save() const {
+  return {host_.save(), backend_,   *http_, *audio_, *streams_,   *mic_,
+          device_,      *facebook_, ads_,   takes_,  media_blobs_};
+}
+
+void SimPlatform::restore(const Saved& saved) {
+  host_.restore(saved.host);
+  backend_ = saved.backend;
+  *http_ = saved.http;
+  *audio_ = saved.audio;
+  *streams_ = saved.streams;
+  *mic_ = saved.mic;
+  device_ = saved.device;
+  *facebook_ = saved.facebook;
+  ads_ = saved.ads;
+  takes_ = saved.takes;
+  media_blobs_ = saved.media_blobs;
+}
+
 void SimPlatform::advance(double ms) {
   Scheduler& clock = host_.scheduler();
   Mixer& mixer = host_.mixer();

@@ -77,6 +77,25 @@ class SimPlatform {
   // data, the take journal, the media cache) becomes this platform's.
   void carry_over_disk(SimPlatform& old);
 
+  // The whole phone at one moment (the engine and every simulated device), for a harness that
+  // starts the app once and sets the phone back before each input; the controller keeps its
+  // own state (grentu::save_state). save throws std::logic_error while a sound plays.
+  struct Saved {
+    jr::platform::AppHost::Saved host;
+    SimStoreBackend backend;
+    SimHttpClient http;
+    SimAudioOut audio;
+    SimStreamOpener streams;
+    SimMicrophone mic;
+    SimDevice device;
+    SimFacebookSdk facebook;
+    SimAdSdk ads;
+    SimTakeJournal takes;
+    SimBlobStore media_blobs;
+  };
+  Saved save() const;
+  void restore(const Saved& saved);
+
  private:
   SimOptions options_;
   jr::platform::AppHost host_;  // first: its stage and scheduler outlive the devices

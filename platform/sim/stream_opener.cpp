@@ -39,13 +39,31 @@ class SimStreamSource : public jr::platform::MixerSource {
 
 }  // namespace
 
+SimStreamOpener::SimStreamOpener(const SimStreamOpener& other)
+    : jr::platform::StreamOpener(other), scheduler_(other.scheduler_) {
+  *this = other;
+}
+
+SimStreamOpener& SimStreamOpener::operator=(const SimStreamOpener& other) {
+  if (this == &other) return *this;
+  scheduler_ = other.scheduler_;
+  mode_ = other.mode_;
+  hz_ = other.hz_;
+  amplitude_ = other.amplitude_;
+  error_ = other.error_;
+  opened_ = other.opened_;
+  live_.clear();
+  for (const auto& live : other.live_) live_.push_back(std::make_shared<Live>(*live));
+  return *this;
+}
+
 std::unique_ptr<jr::platform::MixerSource> SimStreamOpener::open(
     const std::string& url, std::function<void(const std::string& error)> on_failure) {
   opened_.push_back(url);
   auto live = std::make_shared<Live>();
   if (mode_ == Mode::Fail) {
     live->dropped = true;
-    scheduler_.after(0, [fn = std::move(on_failure), e = error_] {
+    scheduler_->after(0, [fn = std::move(on_failure), e = error_] {
       if (fn) fn(e);
     });
     return std::make_unique<SimStreamSource>(live, 0, 0);
@@ -75,7 +93,7 @@ void SimStreamOpener::drop_all(const std::string& error) {
   for (auto& live : live_) {
     if (live->dropped) continue;
     live->dropped = true;
-    scheduler_.after(0, [fn = std::move(live->on_failure), error] {
+    scheduler_->after(0, [fn = std::move(live->on_failure), error] {
       if (fn) fn(error);
     });
   }

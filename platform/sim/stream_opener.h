@@ -13,7 +13,11 @@ namespace jr::sim {
 
 class SimStreamOpener : public jr::platform::StreamOpener {
  public:
-  explicit SimStreamOpener(jr::platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+  explicit SimStreamOpener(jr::platform::Scheduler& scheduler) : scheduler_(&scheduler) {}
+  // A copy keeps its own record of the streams opened (a harness saves the phone and sets it
+  // back): dropping them in one leaves the other's as they were.
+  SimStreamOpener(const SimStreamOpener& other);
+  SimStreamOpener& operator=(const SimStreamOpener& other);
 
   std::unique_ptr<jr::platform::MixerSource> open(
       const std::string& url, std::function<void(const std::string& error)> on_failure) override;
@@ -30,7 +34,7 @@ class SimStreamOpener : public jr::platform::StreamOpener {
   struct Live;  // shared between an opened source and the opener
 
  private:
-  jr::platform::Scheduler& scheduler_;
+  jr::platform::Scheduler* scheduler_;  // a pointer, so that a saved copy can be assigned back
   enum class Mode { Silent, Tone, Fail } mode_ = Mode::Silent;
   double hz_ = 440, amplitude_ = 0.25;
   std::string error_;

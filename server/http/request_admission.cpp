@@ -3,22 +3,12 @@
 // (its upload is a zlib stream inside an ordinary body, inflated with a cap of its own).
 #include "server/http/request_admission.h"
 
+#include "server/http/token_compare.h"
+
 namespace jr::server {
 
-namespace {
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-}  // namespace
-
 Admission admit_header(std::string_view name, std::string_view /*value*/) {
-  if (same_name(name, "content-encoding")) return {false, 415, "compressed request bodies are not accepted"};
+  if (same_token(name, "content-encoding")) return {false, 415, "compressed request bodies are not accepted"};
   return {};
 }
 

@@ -3,19 +3,11 @@
 #include "server/http/request_framing.h"
 
 #include "server/http/asio.h"
+#include "server/http/token_compare.h"
 
 namespace jr::server {
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 bool blank(char c) {
   return c == ' ' || c == '\t';
@@ -61,18 +53,18 @@ Framing check_framing(std::string_view head) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0 || blank(line[colon - 1])) return kBad;
     std::string_view name = line.substr(0, colon), value = trimmed(line.substr(colon + 1));
-    if (same_name(name, "content-encoding")) return {415, "compressed request bodies are not accepted"};
-    if (same_name(name, "content-length")) {
+    if (same_token(name, "content-encoding")) return {415, "compressed request bodies are not accepted"};
+    if (same_token(name, "content-length")) {
       ++lengths;
       length_ok = length_ok && all_digits(value);
-    } else if (same_name(name, "transfer-encoding")) {
+    } else if (same_token(name, "transfer-encoding")) {
       transfer_coded = true;
       size_t comma = value.rfind(',');
       last_coding = trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1));
     }
   }
   if (transfer_coded) {
-    if (lengths > 0 || !same_name(last_coding, "chunked")) return kBad;
+    if (lengths > 0 || !same_token(last_coding, "chunked")) return kBad;
     return {411, "chunked request bodies are not accepted: send a Content-Length"};
   }
   // One plain number: repeated lengths (even equal ones) and lists or signs are all refused.

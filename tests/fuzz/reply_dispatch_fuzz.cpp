@@ -1,18 +1,12 @@
-// The reply dispatcher on a started controller: the input is a run of server replies split at
-// NUL bytes, each handed to on_reply (whatever its name and fields), the clock moved 50 ms after
-// each so that the timers and tweens it starts run too.
+// The reply dispatcher on the started controller (app_inputs.h), which a process starts once
+// and sets back after every input.
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_input.h"
-#include "started_app.h"
+#include "app_inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  jr::fuzz::FuzzInput in(data, size);
-  jr::fuzz::StartedApp s;
-  while (!in.empty()) {
-    s.app->on_reply(in.until('\0'));
-    s.sim.advance(50);
-  }
+  static jr::fuzz::KeptApp kept;
+  kept.run([&](jr::fuzz::StartedApp& s) { jr::fuzz::play_replies(s, data, size); });
   return 0;
 }

@@ -1,8 +1,9 @@
 // The controller started on the simulated platform and on the EN home screen (invoke, the
 // 100 ms timer, an access reply with three jokes), its touches going through the shared pointer
-// rules: what the app harnesses feed.
+// rules: what the app harnesses feed. A process starts it once and sets it back (KeptApp).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -49,5 +50,44 @@ struct StartedApp {
     return true;
   }
 };
+
+// The started app kept for a whole process: run() hands it to one input and then sets the
+// phone and the controller back to the moment the app reached its home screen, so each input
+// meets the app as a new start would, without the start's cost (building the controller, the
+// edition, the access reply), and what an input made is freed within its own run.
+class KeptApp {
+ public:
+  KeptApp() : saved_phone_(app_.sim.save()), saved_app_(app_.app->save_state()) {}
+
+  template <class Input>
+  void run(Input&& input) {
+    struct SetBack {
+      KeptApp& kept;
+      ~SetBack() { kept.reset(); }
+    } set_back{*this};
+    input(app_);
+  }
+
+ private:
+  void reset() {
+    app_.sim.restore(saved_phone_);
+    app_.app->restore_state(*saved_app_);
+  }
+  StartedApp app_;
+  sim::SimPlatform::Saved saved_phone_;
+  std::shared_ptr<const app::grentu::SavedState> saved_app_;
+};
+
+// Moves the clock on until nothing more is due (no running timer, no active frame callback, no
+// sound playing), or by limit_ms at most.
+inline void settle(sim::SimPlatform& sim, double limit_ms) {
+  const double end = sim.now() + limit_ms;
+  while (sim.now() < end) {
+    const double next =
+        sim.mixer().active_channels() > 0 ? sim.now() + 50 : sim.scheduler().next_due_ms();
+    if (!(next <= end)) break;  // nothing due before the end (infinity: nothing at all)
+    sim.advance(std::max(next - sim.now(), 1.0));
+  }
+}
 
 }  // namespace jr::fuzz

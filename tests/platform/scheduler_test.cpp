@@ -32,6 +32,43 @@ TEST(Scheduler, TicksBeforeFramesAndEarlierStartedTimersFirst) {
                                                  "200 a", "200 b", "200 frame"}));
 }
 
+// A copy is the clock at that moment, on its own: running the original on (ticking, stopping,
+// destroying, adding timers and frames) leaves the copy as it was, and assigning the copy back
+// replays the same events from there.
+TEST(Scheduler, ACopyIsTheClockAtThatMomentAndAssigningItBackReplaysTheSameEvents) {
+  Scheduler s(100);
+  Log log{{}, &s};
+  TimerId counted = s.create_timer(
+      50, 3, [&] { log.add("counted"); }, [&] { log.add("done"); });
+  TimerId idle = s.create_timer(30, 0, [&] { log.add("idle"); });
+  s.start(counted);
+  s.on_frame([&] { log.add("frame"); });
+  s.advance(60);  // counted ticked once
+  const Scheduler saved = s;
+
+  s.stop(counted);
+  s.destroy(idle);
+  s.after(10, [&] { log.add("later"); });
+  s.on_frame([&] { log.add("new frame"); });
+  s.advance(300);
+  const auto first = log.lines;
+
+  s = saved;
+  EXPECT_EQ(s.now_ms(), 60);
+  EXPECT_TRUE(s.running(counted));
+  EXPECT_EQ(s.current_count(counted), 1);
+  EXPECT_FALSE(s.running(idle));
+  log.lines.clear();
+  s.advance(300);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"100 counted", "100 frame", "150 counted",
+                                                 "150 done", "200 frame", "300 frame"}));
+  s = saved;  // the copy did not move with the runs made from it
+  log.lines.clear();
+  s.advance(300);
+  EXPECT_EQ(log.lines.size(), 6u);
+  EXPECT_NE(first, log.lines);
+}
+
 TEST(Scheduler, CountedTimerTicksNTimesThenCompletes) {
   Scheduler s(1000);
   Log log{{}, &s};

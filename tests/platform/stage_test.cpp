@@ -122,6 +122,35 @@ TEST(Stage, TheLanguageOfTheEditionPicksEachLabelsColumn) {
   }
 }
 
+// A copy translates like the stage it came from (its labels and language go with it), and
+// moving it into a stage already held elsewhere puts its controls there.
+TEST(Stage, ACopyKeepsTheLabelsAndMovesIntoAStageInPlace) {
+  auto stage = Stage::from_layout_json(R"({"controls":[
+    {"name":"like","kind":"text","text":"Like","texts":{"RO":"Îmi place","PT_BR":"Curtir"}}]})");
+  stage->set_language("RO");
+  auto copy = stage->copy();
+  EXPECT_EQ(copy->language(), "RO");
+  EXPECT_EQ(copy->get("like").text, "Îmi place");
+  copy->set_language("PT_BR");
+  EXPECT_EQ(copy->get("like").text, "Curtir");
+  copy->set_language("FR");
+  EXPECT_EQ(copy->get("like").text, "Like");
+
+  Stage& held = *stage;  // what the tweens and the pointer rules hold
+  held.get("like").x = 99;
+  Control extra;
+  extra.name = "extra";
+  held.add(extra);
+  auto saved =
+      Stage::from_layout_json(R"({"controls":[{"name":"like","kind":"text","text":"Like"}]})");
+  held = std::move(*saved->copy());
+  EXPECT_FALSE(held.has("extra"));
+  EXPECT_EQ(held.get("like").x, 0);
+  EXPECT_EQ(held.find("like"), &held.at(0));
+  held.get("like").x = 5;
+  EXPECT_EQ(saved->get("like").x, 0);
+}
+
 TEST(Stage, LookupsAndRunTimeControls) {
   auto stage = Stage::from_layout_json(kLayout);
   EXPECT_THROW(stage->get("missing"), std::out_of_range);

@@ -67,6 +67,29 @@ TEST(Store, AbsentKeysPendingChangesAndSave) {
   EXPECT_EQ(reopened.get("main_session_id"), StoreValue(43.0));
 }
 
+// Saved stores come back with their values and pending changes; a store opened since is closed
+// again (reopened, it reads what its backend holds).
+TEST(Stores, RestoreGivesBackTheSavedValuesAndPendingChanges) {
+  SimStoreBackend backend;
+  backend.seed("later", "k", std::string("durable"));
+  Stores stores(backend);
+  stores.open("a").set("kept", 1.0);
+  ASSERT_TRUE(stores.open("a").save());
+  stores.open("a").set("pending", std::string("p"));
+  const auto saved = stores.save();
+
+  stores.open("a").set("kept", 2.0);
+  stores.open("a").remove("pending");
+  stores.open("later").set("k", std::string("changed"));
+  stores.restore(saved);
+
+  Store& a = stores.open("a");
+  EXPECT_EQ(a.text("kept"), "1");
+  EXPECT_EQ(a.text("pending"), "p");
+  EXPECT_EQ(a.pending(), 1u);
+  EXPECT_EQ(stores.open("later").text("k"), "durable");
+}
+
 TEST(Store, FailedSaveKeepsChangesPendingForTheNextSave) {
   SimStoreBackend backend;
   Store store("EN", backend);

@@ -4,53 +4,21 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "server/http_server.h"
+#include "support/own_server.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 
 namespace jr::server::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kAccessForm =
-    "params=access%7CORG%7Cen_US&fb_response=0%7C0%7C0%7C0%7C0%7C0%7C0%7C0&main_session_id=NaN"
-    "&platform=ANDROID&version=A_34&country=EN";
-
 std::string post(const std::string& path, const std::string& form, const std::string& extra_headers = "") {
   return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
          extra_headers + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
 }
-
-// A server of its own with chosen limits over a fresh directory.
-class OwnServer {
- public:
-  explicit OwnServer(ServeOptions o) {
-    char tmpl[] = "/tmp/jr-conn-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    o.port = 0;
-    o.tls_port = 0;
-    o.db_path = dir_ + "/jokes.sqlite";
-    o.media_dir = dir_ + "/media";
-    o.log_requests = false;
-    server_ = std::make_unique<JokeServer>(std::move(o));
-    server_->start();
-  }
-  ~OwnServer() {
-    server_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  int port() const { return server_->port(); }
-
- private:
-  std::string dir_;
-  std::unique_ptr<JokeServer> server_;
-};
 
 // An access request on a new connection; the bound is a time-out, not a measure.
 std::string access_reply(int port) {
@@ -152,13 +120,7 @@ TEST_F(Connections, HeadsAndBodiesOverTheirLimitsAreRefused) {
       {"body of 18 MB announced", "POST /en/req.php HTTP/1.1\r\nHost: x\r\nContent-Length: 18874368\r\n\r\n", "413"},
       {"not HTTP", "HELLO\r\n\r\n", "400"},
   };
-  for (const Case& k : cases) {
-    RawClient c(server_->port());
-    ASSERT_TRUE(c.send(k.request)) << k.what;
-    std::string reply = c.read_until("\r\n\r\n");
-    EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + k.status + " ", 0), 0u) << k.what << ": " << reply;
-    EXPECT_TRUE(c.closed_by_peer()) << k.what;
-  }
+  for (const Case& k : cases) expect_refused(server_->port(), k.request, k.status, k.what);
 }
 
 TEST_F(Connections, HeadIsAnsweredAsGetWithoutTheBodyOnAKeptConnection) {

@@ -4,12 +4,12 @@
 // dropped. Each test fails if its attack works again.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "server/base/editions.h"
 #include "server/http_server.h"
+#include "support/own_server.h"
 #include "support/raw_client.h"
 #include "support/server_fixture.h"
 #include "support/takes.h"
@@ -17,11 +17,6 @@
 namespace jr::server::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kAccessForm =
-    "params=access%7CORG%7Cen_US&fb_response=0%7C0%7C0%7C0%7C0%7C0%7C0%7C0&main_session_id=NaN"
-    "&platform=ANDROID&version=A_34&country=EN";
 const std::string kAccess =
     "POST /en/req.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
     "Content-Length: " +
@@ -34,31 +29,6 @@ std::string access_status(int port, const std::string& source = "127.0.0.1") {
   std::string reply = c.read_until("access|");
   return reply.substr(0, reply.find("\r\n"));
 }
-
-class OwnServer {
- public:
-  explicit OwnServer(ServeOptions o) {
-    char tmpl[] = "/tmp/jr-limits-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    o.port = 0;
-    o.tls_port = 0;
-    o.db_path = dir_ + "/jokes.sqlite";
-    o.media_dir = dir_ + "/media";
-    o.log_requests = false;
-    server_ = std::make_unique<JokeServer>(std::move(o));
-    server_->start();
-  }
-  ~OwnServer() {
-    server_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  int port() const { return server_->port(); }
-
- private:
-  std::string dir_;
-  std::unique_ptr<JokeServer> server_;
-};
 
 class Limits : public ServerFixture {};
 
@@ -82,11 +52,7 @@ TEST_F(Limits, BodiesFramedAnyWayButOnePlainLengthAreRefusedAndTheConnectionClos
       {"length list", post + "Content-Length: 5, 5\r\n\r\nhello", "400"},
   };
   for (const Case& k : cases) {
-    RawClient c(server_->port());
-    ASSERT_TRUE(c.send(k.request)) << k.what;
-    std::string reply = c.read_until("\r\n\r\n");
-    EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + k.status + " ", 0), 0u) << k.what << ": " << reply;
-    EXPECT_TRUE(c.closed_by_peer()) << k.what;
+    const std::string reply = expect_refused(server_->port(), k.request, k.status, k.what);
     // One reply only: nothing smuggled in the body was answered.
     EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << k.what;
   }
@@ -117,13 +83,7 @@ TEST_F(Limits, BodiesAreReadOnlyForRoutesThatTakeThem) {
       {"a form route", "POST /graph/local/login HTTP/1.1\r\nHost: x\r\nContent-Length: 17000000\r\n\r\n", "413"},
       {"a page", "GET /en/ HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n", "413"},
   };
-  for (const Case& k : cases) {
-    RawClient c(server_->port());
-    ASSERT_TRUE(c.send(k.head)) << k.what;
-    std::string reply = c.read_until("\r\n\r\n");
-    EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + k.status + " ", 0), 0u) << k.what << ": " << reply;
-    EXPECT_TRUE(c.closed_by_peer()) << k.what;
-  }
+  for (const Case& k : cases) expect_refused(server_->port(), k.head, k.status, k.what);
 }
 
 TEST_F(Limits, LargeBodiesHeldAtOnceShareOneBudgetAndTheRestGet503) {

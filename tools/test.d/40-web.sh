@@ -21,6 +21,7 @@ desktop=()
 [ -x build/default/main/jokeradio ] && desktop=(--desktop build/default/main/jokeradio)
 /usr/bin/python3 tests/e2e/web/run_web_e2e.py --server build/default/server/joke-server \
   --www build/web/www --out build/web/e2e-shots "${desktop[@]}"
+/usr/bin/python3 tests/e2e/web/start_error.py --www build/web/www  # a broken layout: the page shows why and stops
 # The second engine: WebKitGTK (the engine under the phones' Safari) under a virtual display, a
 # representative subset (each script on a fresh ephemeral profile): the scripts that need
 # Chromium's DevTools (typed text, blocked addresses, the accessibility tree, offline emulation)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "tests/platform/allocation_count.h"
 
@@ -62,6 +63,28 @@ std::vector<float> render(Mixer& m, int64_t frames, bool heard = true) {
 struct PanCase {
   double volume, pan, left, right;
 };
+
+// A mixer is saved while silent; restoring drops the channels started since without their end
+// callbacks or the stop-all hook, and the next channel gets the id it would have got then.
+TEST(Mixer, RestoreDropsLaterChannelsSilentlyAndGivesBackTheIds) {
+  Mixer m;
+  int stop_all_calls = 0, ends = 0;
+  m.set_on_stop_all([&] { ++stop_all_calls; });
+  std::vector<float> out(2 * 64);
+  m.render(out.data(), 64);
+  const auto saved = m.save();
+  const ChannelId first = m.play_sound(constant(1000, 0.5f, 0.5f), 0, 1, {1, 0}, [&] { ++ends; });
+  m.play_source(std::make_unique<SineSource>(1000, 440), {1, 0}, [&] { ++ends; });
+  EXPECT_THROW(m.save(), std::logic_error);
+  m.render(out.data(), 64);
+  m.restore(saved);
+  m.pump();
+  EXPECT_EQ(m.active_channels(), 0);
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(stop_all_calls, 0);
+  EXPECT_EQ(m.frames_rendered(), 64);
+  EXPECT_EQ(m.play_sound(constant(10, 0, 0), 0, 1, {1, 0}), first);
+}
 
 TEST(Mixer, VolumeAndPanGiveEqualGainPerSide) {
   const PanCase cases[] = {

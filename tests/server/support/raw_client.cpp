@@ -2,6 +2,7 @@
 #include "support/raw_client.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -85,6 +86,15 @@ bool RawClient::closed_by_peer(int wait_ms) {
     if (n < 0) return false;
     dropped.clear();
   }
+}
+
+std::string expect_refused(int port, const std::string& request, const std::string& status, const std::string& what) {
+  RawClient c(port);
+  EXPECT_TRUE(c.send(request)) << what;
+  std::string reply = c.read_until("\r\n\r\n");
+  EXPECT_EQ(reply.rfind("HTTP/1.1 " + status + " ", 0), 0u) << what << ": " << reply;
+  EXPECT_TRUE(c.closed_by_peer()) << what;
+  return reply;
 }
 
 }  // namespace jr::server::test

@@ -31,4 +31,9 @@ class RawClient {
   std::string pending_;
 };
 
+// Sends `request` on a new connection and checks that the server answers it with `status` (the
+// status line's code) and then closes the connection; failures name `what`. Returns what was
+// read up to the end of the reply's head.
+std::string expect_refused(int port, const std::string& request, const std::string& status, const std::string& what);
+
 }  // namespace jr::server::test
