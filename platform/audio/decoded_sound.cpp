@@ -30,13 +30,15 @@ DecodedSound::DecodedSound(std::unique_ptr<float[], MallocBuffer> frames_buffer,
 struct DecodedSound::Deferred {
   std::once_flag once;
   Decode decode;
+  Waiting waiting;
   std::shared_ptr<const DecodedSound> sound;
   std::atomic<bool> done{false};
 };
 
-DecodedSound::DecodedSound(Decode decode, int64_t bytes_total)
+DecodedSound::DecodedSound(Decode decode, int64_t bytes_total, Waiting waiting)
     : deferred_(std::make_shared<Deferred>()), bytes_total_(bytes_total) {
   deferred_->decode = std::move(decode);
+  deferred_->waiting = std::move(waiting);
 }
 
 DecodedSound::DecodedSound(std::shared_ptr<const FrameSource> source, int64_t bytes_total)
@@ -50,6 +52,10 @@ int64_t DecodedSound::frames() const {
 const DecodedSound& DecodedSound::ready() const {
   if (!deferred_) return *this;
   Deferred& d = *deferred_;
+  if (!d.done && d.waiting && d.waiting()) {
+    static const DecodedSound kNothingYet(std::vector<float>{}, 0);
+    return kNothingYet;
+  }
   std::call_once(d.once, [&d] {
     if (d.decode) d.sound = d.decode();
     if (!d.sound) d.sound = std::make_shared<const DecodedSound>(std::vector<float>{}, 0);

@@ -40,8 +40,12 @@ class DecodedSound {
   // frames (frames, length, extract, samples), on whichever thread makes it; a failed decode
   // reads as a sound of no frames. The shipped loops are made so: only the ones played are
   // ever decoded, and none before the first frame.
+  // `waiting`, when given, says the sound's bytes are not there yet (a file still being
+  // fetched): while it answers true the sound reads as empty and the decode is put off to a
+  // later call, so a sound first used before its bytes arrived plays once they have.
   using Decode = std::function<std::shared_ptr<const DecodedSound>()>;
-  DecodedSound(Decode decode, int64_t bytes_total);
+  using Waiting = std::function<bool()>;
+  DecodedSound(Decode decode, int64_t bytes_total, Waiting waiting = {});
   // A sound whose frames come from `source` (a streamed MP3): nothing is held whole.
   DecodedSound(std::shared_ptr<const FrameSource> source, int64_t bytes_total);
 

@@ -63,7 +63,13 @@ std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::
         if (!r.sound) std::fprintf(stderr, "jokeradio: %s\n", r.error.c_str());
         return r.sound;
       },
-      static_cast<int64_t>(size));
+      static_cast<int64_t>(size),
+      // An empty file stands in for a loop still being fetched (the web app's start): the
+      // decode waits for its bytes.
+      [path = loop_path(assets_dir, n)] {
+        std::error_code e;
+        return std::filesystem::file_size(path, e) == 0 && !e;
+      });
 }
 
 }  // namespace jr::platform

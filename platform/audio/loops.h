@@ -23,7 +23,8 @@ DecodeResult open_loop(int n, const std::filesystem::path& assets_dir);
 
 // Loop n as a sound opened when first used (see DecodedSound's deferred form) by open_loop:
 // nothing is read now but the file's size. Null when there is no loop n or no readable file; a file
-// that does not decode plays as silence, with its error on stderr.
+// that does not decode plays as silence, with its error on stderr; an empty file is one still
+// on its way: silent, and decoded at the first use after its bytes are there.
 std::shared_ptr<const DecodedSound> deferred_loop(int n, const std::filesystem::path& assets_dir);
 
 }  // namespace jr::platform

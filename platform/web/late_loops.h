@@ -10,7 +10,8 @@ namespace jr::platform::web {
 void place_loop_stand_ins(const std::string& assets_dir);
 
 // After the first frame: the page fetches the loops at low priority and writes each over its
-// stand-in as it arrives. A loop first played before its file arrived plays silent.
+// stand-in as it arrives. A loop first played before its file arrived is silent until then,
+// and plays from its next start on.
 void fetch_loops_later(const std::string& assets_dir);
 
 }  // namespace jr::platform::web

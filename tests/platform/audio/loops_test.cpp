@@ -85,5 +85,31 @@ TEST(Loops, ADeferredLoopIsDecodedAtItsFirstUseOnly) {
   std::filesystem::remove_all(dir);
 }
 
+// The web app starts with empty files standing in for loops still being fetched: a loop used
+// before its bytes arrived is silent, and the same sound plays the loop once they have (it was
+// silent for good before).
+TEST(Loops, ALoopUsedBeforeItsFileArrivedPlaysOnceItHas) {
+  const auto dir = std::filesystem::temp_directory_path() / "jr_late_loop_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "loops");
+  std::ofstream(loop_path(dir, 1)).flush();  // the stand-in
+  auto loop = deferred_loop(1, dir);
+  ASSERT_TRUE(loop);
+  std::vector<float> got(2000, -9.0f);
+  EXPECT_EQ(loop->frames(), 0);
+  EXPECT_EQ(loop->extract(got.data(), 0, 1000), 0);
+  EXPECT_FALSE(loop->decoded());
+  std::filesystem::copy_file(loop_path(kAssets, 1), loop_path(dir, 1),
+                             std::filesystem::copy_options::overwrite_existing);
+  const DecodeResult whole = load_loop(1, kAssets);
+  ASSERT_TRUE(whole.sound);
+  EXPECT_EQ(loop->frames(), whole.sound->frames());
+  std::vector<float> want(2000);
+  ASSERT_EQ(loop->extract(got.data(), 3000, 1000), 1000);
+  ASSERT_EQ(whole.sound->extract(want.data(), 3000, 1000), 1000);
+  EXPECT_EQ(got, want);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace jr::platform
