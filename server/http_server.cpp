@@ -147,6 +147,20 @@ struct JokeServer::Impl {
     }
   }
 
+  // The access of a returning installation with nothing to write, answered on the I/O thread;
+  // anything else (and a POST naming an Idempotency-Key, which the worker's wrapper keeps) goes
+  // to request_channel on a worker.
+  std::optional<HttpReply> request_at_once(const HttpRequest& req) {
+    if (!req.has_param("params") || !req.header("Idempotency-Key").empty()) return std::nullopt;
+    RequestForm form{req.param("params"), req.param("fb_response"), req.param("main_session_id"), req.param("platform"),
+                     req.param("version"),  req.param("country"),     peer(req)};
+    auto body = protocol.handle_at_once(form);
+    if (!body) return std::nullopt;
+    HttpReply reply;
+    reply.body = std::move(*body);
+    return reply;
+  }
+
   static int64_t unix_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -236,8 +250,9 @@ struct JokeServer::Impl {
   // page, and that page may talk only to its own origin.
   void routes(RouteTable& t) {
     auto channel = [this](const HttpRequest& req) { return request_channel(req); };
-    t.add("GET", kEd + R"(/req\.php)", RunOn::worker, channel);
-    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, once.wrap(channel), RouteTable::kLargeBody);  // uploads
+    auto at_once = [this](const HttpRequest& req) { return request_at_once(req); };
+    t.add("GET", kEd + R"(/req\.php)", RunOn::worker, channel, RouteTable::kSmallBody, at_once);
+    t.add("POST", kEd + R"(/req\.php)", RunOn::worker, once.wrap(channel), RouteTable::kLargeBody, at_once);  // uploads
     // Joke audio: the id is digits only; anything else falls through to 404.
     t.add("GET", kEd + R"(/data/([0-9]{1,18})\.mp3)", RunOn::io,
           [this](const HttpRequest& req) { return joke_audio(req); });

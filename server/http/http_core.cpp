@@ -25,8 +25,10 @@
 
 namespace jr::server {
 
-void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body) {
-  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body});
+void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body,
+                     Quick quick) {
+  routes_.push_back(
+      Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body, std::move(quick)});
 }
 
 const RouteTable::Route* RouteTable::match(HttpRequest& request) const {
@@ -291,6 +293,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
       parse_form(request->body, request->params);
     const RouteTable::Route* route = route_;
     if (route->where == RunOn::io) return send(*request, run(*route, *request));
+    if (route->quick)
+      if (auto reply = run_quick(*route, *request)) return send(*request, std::move(*reply));
     net::post(state_.workers, [self = this->shared_from_this(), route, request] {
       auto reply = std::make_shared<HttpReply>(run(*route, *request));
       net::post(self->stream_.get_executor(), [self, request, reply] { self->send(*request, std::move(*reply)); });
@@ -303,6 +307,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     } catch (const std::exception& e) {
       std::fprintf(stderr, "joke-server: request failed: %s\n", e.what());
       return HttpReply::text("db_error", 500);
+    }
+  }
+
+  static std::optional<HttpReply> run_quick(const RouteTable::Route& route, const HttpRequest& request) {
+    try {
+      return route.quick(request);
+    } catch (const std::exception&) {
+      return std::nullopt;  // the worker runs it, and reports what fails
     }
   }
 

@@ -1,6 +1,7 @@
 // The event-driven HTTP and HTTPS core: a few threads run every connection's reads and writes
 // (Boost.Asio/Beast), so idle, slow and streaming connections cost memory only; routes marked
-// RunOn::worker (the ones that touch the database) run on a small pool of worker threads.
+// RunOn::worker (the ones that touch the database) run on a small pool of worker threads; such a
+// route may first try a quick form on the I/O thread, one that answers only what needs no wait.
 // Time-outs for idle keep-alive, headers, bodies and writes; a connection cap (and a smaller one
 // per address) answered with 503 and Retry-After past it. A request's head is checked and routed
 // before its body is read: only a route that takes a body gets one, within its own limit and a
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,16 +28,22 @@ enum class RunOn { io, worker };
 class RouteTable {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
+  // Run on the I/O thread before a worker route's handler: a reply, or nullopt (also when it
+  // throws) to hand the request to the worker. It must never wait (no lock held across I/O, no
+  // network, no busy wait) and must leave nothing changed when it gives nullopt.
+  using Quick = std::function<std::optional<HttpReply>(const HttpRequest&)>;
   struct Route {
     std::string method;
     std::regex pattern;
     RunOn where;
     Handler handler;
     size_t max_body;  // the largest body the route takes; larger ones get 413 unread
+    Quick quick;      // worker routes only; may be empty
   };
   static constexpr size_t kSmallBody = 64 * 1024;  // forms
   static constexpr size_t kLargeBody = SIZE_MAX;   // up to the core's max_body_bytes
-  void add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body = kSmallBody);
+  void add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body = kSmallBody,
+           Quick quick = nullptr);
   // The first route whose method and whole path match; fills request.matches.
   const Route* match(HttpRequest& request) const;
 

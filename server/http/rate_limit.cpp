@@ -63,4 +63,14 @@ bool RateLimiter::under_limit(const std::string& key, int64_t now) {
   return window(key, now).count < limit_;
 }
 
+std::optional<bool> RateLimiter::under_limit_at_once(const std::string& key, int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (!store_) return window(key, now).count < limit_;
+  auto it = windows_.find(key);
+  const int64_t start = now - now % window_s_;
+  if (it == windows_.end() || it->second.start != start || it->second.read_at < 0 || now - it->second.read_at >= 1)
+    return std::nullopt;
+  return it->second.count < limit_;
+}
+
 }  // namespace jr::server

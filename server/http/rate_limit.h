@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +23,8 @@ class RateLimiter {
   bool allow(const std::string& key, int64_t now);
   // Whether the key is still under its limit, without counting anything.
   bool under_limit(const std::string& key, int64_t now);
+  // The same from memory alone: nullopt when it would have to read the store first.
+  std::optional<bool> under_limit_at_once(const std::string& key, int64_t now);
   // From now on the counts live in the shared store, under "name/key", in aligned windows.
   // under_limit() then reads a key's count from the store at most once a second (the count
   // itself, in allow(), is always exact).

@@ -108,6 +108,23 @@ bool Protocol::may_look_up(const std::string& peer) {
   return has_guessed_.under_limit(peer, t);
 }
 
+std::optional<bool> Protocol::guessing_wide_at_once(const std::string& peer) {
+  int64_t t = now();
+  auto network = guesses_by_network_.under_limit_at_once(network_prefix(peer), t);
+  auto overall = guesses_overall_.under_limit_at_once("all", t);
+  if (!network || !overall) return std::nullopt;
+  return !*network || !*overall;
+}
+
+std::optional<bool> Protocol::may_look_up_at_once(const std::string& peer) {
+  int64_t t = now();
+  auto under = guesses_.under_limit_at_once(peer, t);
+  if (!under || !*under) return under;
+  auto wide = guessing_wide_at_once(peer);
+  if (!wide || !*wide) return wide ? std::optional<bool>(true) : std::nullopt;
+  return has_guessed_.under_limit_at_once(peer, t);
+}
+
 bool Protocol::may_add_installation(const std::string& peer) {
   int64_t t = now();
   std::string network = network_prefix(peer);
@@ -149,6 +166,13 @@ void Protocol::note_network(int64_t installation, const std::string& peer) {
   std::lock_guard lock(networks_mutex_);
   if (networks_noted_.size() >= 200000) networks_noted_.clear();  // a bound, not a record
   networks_noted_[key] = day;
+}
+
+bool Protocol::network_noted_today(int64_t installation, const std::string& peer) {
+  std::string key = std::to_string(installation) + " " + network_prefix(peer);
+  std::lock_guard lock(networks_mutex_);
+  auto it = networks_noted_.find(key);
+  return it != networks_noted_.end() && it->second == now() / 86400;
 }
 
 bool Protocol::seen_on_network(int64_t installation, const std::string& peer) {
@@ -239,6 +263,13 @@ SharedListTexts Protocol::shared_texts(const Edition& edition, uint64_t version,
   return texts;
 }
 
+std::optional<SharedListTexts> Protocol::cached_texts(const Edition& edition, uint64_t version) {
+  std::lock_guard lock(cache_mutex_);
+  auto it = cache_.find(std::string(edition.code));
+  if (it == cache_.end() || it->second.version != version) return std::nullopt;
+  return it->second.texts;
+}
+
 ListTrailer Protocol::listener_trailer(std::vector<int64_t> heard, std::vector<int64_t> voted) const {
   ListTrailer t;
   t.message_kind = settings_.message_kind;
@@ -301,6 +332,35 @@ ReplyBody Protocol::access(const RequestForm& form, const Edition& edition) {
   int64_t fresh = storage_.new_installation_with_session(code);
   note_network(fresh, form.peer);
   return list_body("access", fresh, fresh, edition);
+}
+
+std::optional<ReplyBody> Protocol::handle_at_once(const RequestForm& form) {
+  // Each step below is one that access() takes on this path; wherever access() would write,
+  // wait or read something that is not at hand, the request goes to handle() instead.
+  const int64_t t = now();
+  if (t >= next_purge_.load()) return std::nullopt;
+  auto f = split_fields(form.params);
+  if (f[0] != "access") return std::nullopt;
+  const Edition* edition = find_edition(form.country);
+  auto claimed = read_installation(form.main_session_id);
+  if (!edition || !claimed) return std::nullopt;
+  auto may = may_look_up_at_once(form.peer);
+  if (!may || !*may) return std::nullopt;
+  const IdentityRules& r = settings_.identity;
+  auto st = storage_.access_state_at_once(*claimed, t - r.session_expiry_s, std::string(edition->code));
+  if (!st || !st->installation || !still_alive(st->installation->last_seen, r.installation_expiry_s, t))
+    return std::nullopt;
+  if (!st->session || needs_touch(st->installation->last_seen, r, t) || needs_touch(st->session->last_seen, r, t))
+    return std::nullopt;
+  // gives(): with the guessing narrow it gives a live number; wide, it asks the store.
+  if (is_short_number(*claimed)) {
+    auto wide = guessing_wide_at_once(form.peer);
+    if (!wide || *wide) return std::nullopt;
+  }
+  if (!gives_installation(*claimed, false, false) || !network_noted_today(*claimed, form.peer)) return std::nullopt;
+  auto texts = cached_texts(*edition, st->version);
+  if (!texts) return std::nullopt;
+  return list_reply_body("access", st->session->id, *texts, listener_trailer(std::move(st->heard), std::move(st->voted)));
 }
 
 ReplyBody Protocol::handle(const RequestForm& form, std::string_view body) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +37,12 @@ class Protocol : public Sessions {
   // "error"; the upload ("trimite") takes the request's body. The access reply comes in pieces
   // that share the edition's formatted list.
   ReplyBody handle(const RequestForm& form, std::string_view body = {});
+  // The same reply as handle(), for the one request that may be answered on the calling thread
+  // without waiting: a returning installation's access with everything it needs in memory or
+  // read at once (storage_.access_state_at_once), and nothing to write (no new session, no
+  // last-seen or network due, no purge due, no list to build). nullopt for anything else: then
+  // handle() answers it, elsewhere.
+  std::optional<ReplyBody> handle_at_once(const RequestForm& form);
   // The secure request: "secure_completed" when the token belongs to the user id and the
   // session is alive and not bound to another user; it then counts as verified for that user.
   // Else "secure_failed". Unknown session numbers count as guesses of the peer's address.
@@ -79,6 +86,13 @@ class Protocol : public Sessions {
   bool may_add_installation(const std::string& peer);
   // Whether the peer's network or the whole server is past its guess limit.
   bool guessing_wide(const std::string& peer);
+  // may_look_up() and guessing_wide() from memory alone; nullopt when they would read the store.
+  std::optional<bool> may_look_up_at_once(const std::string& peer);
+  std::optional<bool> guessing_wide_at_once(const std::string& peer);
+  // Whether the installation's network was noted today (so note_network() has nothing to do).
+  bool network_noted_today(int64_t installation, const std::string& peer);
+  // The cached shared parts when they are of this version; nullptr otherwise.
+  std::optional<SharedListTexts> cached_texts(const Edition& edition, uint64_t version);
   // A live installation found by its number from peer: given to it (and the peer's network
   // noted), or, where gives_installation() says no, counted as a miss of the peer.
   bool gives(int64_t installation, const std::string& peer);

@@ -8,6 +8,8 @@
 // user ids come from a counter row taken the same way.
 #include "server/storage/sql_storage.h"
 
+#include <algorithm>
+
 #include <ctime>
 #include <map>
 #include <set>
@@ -187,7 +189,8 @@ bool SqlStorage::healthy() {
   }
 }
 
-SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate) : open_(std::move(open)) {
+SqlStorage::SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate, Opener open_at_once)
+    : open_(std::move(open)), open_at_once_(std::move(open_at_once)) {
   auto l = lease();
   migrate(*l);
 }
@@ -694,15 +697,17 @@ std::vector<JokeCounts> SqlStorage::published_counts(const std::string& edition)
   return out;
 }
 
-AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, const std::string& edition) {
-  auto l = lease();
-  // One row per part, tagged in the first column: 0 the installation, 1 its session, 2 the
-  // version, 3 a heard joke, 4 a voted joke.
-  Query q(*l,
+namespace {
+
+AccessState read_access_state(SqlConnection& c, int64_t installation, int64_t alive_since, const std::string& edition) {
+  // One row per part, tagged in the first column: 0 the installation, 1 a live session, 2 and 5
+  // the version, 3 a heard joke, 4 a voted joke. No ordering, no DISTINCT in SQL: sorting there
+  // opens a temporary table per statement, which costs more than the whole read; the few rows
+  // are picked and sorted here.
+  Query q(c,
           "SELECT 0 AS part, id AS a, created AS b, last_seen AS c, '' AS d, '' AS e FROM installations WHERE id = ? "
-          "UNION ALL SELECT * FROM (SELECT 1 AS part, id AS a, installation AS b, last_seen AS c, edition AS d, "
-          "COALESCE(verified_user, '') AS e FROM sessions WHERE installation = ? AND last_seen >= ? "
-          "ORDER BY last_seen DESC, id LIMIT 1) s "
+          "UNION ALL SELECT 1, id, installation, last_seen, edition, COALESCE(verified_user, '') FROM sessions "
+          "WHERE installation = ? AND last_seen >= ? "
           "UNION ALL SELECT 2, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions "
           "WHERE edition = ? OR edition = '*' "
           "UNION ALL SELECT 5, COALESCE(SUM(version), 0), 0, 0, '', '' FROM edition_versions WHERE edition = ? "
@@ -711,9 +716,8 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
           // statistics.
           "UNION ALL SELECT 3, p.joke, 0, 0, '', '' FROM plays p CROSS JOIN jokes j "
           "WHERE p.installation = ? AND j.id = p.joke AND j.edition = ? AND j.status = 'published' "
-          "UNION ALL SELECT DISTINCT 4, v.joke, 0, 0, '', '' FROM votes v CROSS JOIN jokes j "
-          "WHERE v.installation = ? AND j.id = v.joke AND j.edition = ? AND j.status = 'published' "
-          "ORDER BY 1, 2");
+          "UNION ALL SELECT 4, v.joke, 0, 0, '', '' FROM votes v CROSS JOIN jokes j "
+          "WHERE v.installation = ? AND j.id = v.joke AND j.edition = ? AND j.status = 'published'");
   q.bind(installation, installation, alive_since, edition, counts_row(edition), installation, edition, installation,
          edition);
   AccessState st;
@@ -722,9 +726,14 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
       case 0:
         st.installation = Installation{q.i64(1), q.i64(2), q.i64(3)};
         break;
-      case 1:
-        st.session = Session{q.i64(1), q.i64(2), q.text(4), q.text(5), q.i64(3)};
+      case 1: {
+        // The most recently seen one; of those seen at the same second, the lowest number.
+        const int64_t id = q.i64(1), last_seen = q.i64(3);
+        if (!st.session || last_seen > st.session->last_seen ||
+            (last_seen == st.session->last_seen && id < st.session->id))
+          st.session = Session{id, q.i64(2), q.text(4), q.text(5), last_seen};
         break;
+      }
       case 2:
         st.list_version = static_cast<uint64_t>(q.i64(1));
         st.version += st.list_version;
@@ -742,6 +751,47 @@ AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, 
         break;
     }
   }
+  for (auto* ids : {&st.heard, &st.voted}) {
+    std::sort(ids->begin(), ids->end());
+    ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+  }
+  return st;
+}
+
+}  // namespace
+
+AccessState SqlStorage::access_state(int64_t installation, int64_t alive_since, const std::string& edition) {
+  auto l = lease();
+  return read_access_state(*l, installation, alive_since, edition);
+}
+
+std::optional<AccessState> SqlStorage::access_state_at_once(int64_t installation, int64_t alive_since,
+                                                            const std::string& edition) {
+  if (!open_at_once_) return std::nullopt;
+  std::unique_ptr<SqlConnection> c;
+  {
+    std::lock_guard lock(at_once_mutex_);
+    if (!at_once_idle_.empty()) {
+      c = std::move(at_once_idle_.back());
+      at_once_idle_.pop_back();
+    } else if (at_once_open_ >= kAtOnceConnections) {
+      return std::nullopt;
+    } else {
+      ++at_once_open_;
+    }
+  }
+  std::optional<AccessState> st;
+  try {
+    if (!c) c = open_at_once_();
+    st = read_access_state(*c, installation, alive_since, edition);
+  } catch (const std::exception&) {
+    // A lock held elsewhere (or anything else): not at once. The connection stays usable.
+  }
+  std::lock_guard lock(at_once_mutex_);
+  if (c)
+    at_once_idle_.push_back(std::move(c));
+  else
+    --at_once_open_;
   return st;
 }
 

@@ -22,7 +22,9 @@ class SqlStorage : public Storage {
  public:
   using Opener = std::function<std::unique_ptr<SqlConnection>()>;
   // Opens one connection and migrates through it. Throws std::runtime_error on failure.
-  SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate);
+  // open_at_once, when given, opens read-only connections that never wait (for the *_at_once
+  // reads); a database across the network has none.
+  SqlStorage(Opener open, const std::function<void(SqlConnection&)>& migrate, Opener open_at_once = nullptr);
   ~SqlStorage() override;
   SqlStorage(const SqlStorage&) = delete;
   SqlStorage& operator=(const SqlStorage&) = delete;
@@ -75,6 +77,8 @@ class SqlStorage : public Storage {
   std::vector<JokeCounts> published_counts(const std::string& edition) override;
   bool healthy() override;
   AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) override;
+  std::optional<AccessState> access_state_at_once(int64_t installation, int64_t alive_since,
+                                                  const std::string& edition) override;
   bool count_if_under(const std::string& key, int64_t window_start, int64_t limit) override;
   int64_t counted(const std::string& key, int64_t window_start) override;
   int64_t add_to_count(const std::string& key, int64_t window_start, int64_t amount) override;
@@ -127,6 +131,13 @@ class SqlStorage : public Storage {
  private:
   void returned(std::unique_ptr<SqlConnection> c);
   Opener open_;
+  // The read-at-once connections: a few, each used by one thread at a time; none idle and the
+  // few all in use means "not at once".
+  static constexpr size_t kAtOnceConnections = 8;
+  Opener open_at_once_;
+  std::mutex at_once_mutex_;
+  std::vector<std::unique_ptr<SqlConnection>> at_once_idle_;
+  size_t at_once_open_ = 0;
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SqlConnection>> idle_;
   OpenBackoff backoff_;

@@ -205,6 +205,12 @@ class Storage : public LimitCounts, public InstallationNetworks {
 
   // The reads of a returning installation's access in one statement (see AccessState).
   virtual AccessState access_state(int64_t installation, int64_t alive_since, const std::string& edition) = 0;
+  // The same, only when it can be read at once on the calling thread: no network round trip, no
+  // wait for a lock or a writer. nullopt when it cannot (then access_state answers, elsewhere).
+  virtual std::optional<AccessState> access_state_at_once(int64_t /*installation*/, int64_t /*alive_since*/,
+                                                          const std::string& /*edition*/) {
+    return std::nullopt;
+  }
 
   // True when the database answers a statement now (the health endpoint's question).
   virtual bool healthy() = 0;

@@ -50,13 +50,21 @@ class SqliteStatement final : public SqlStatement {
   sqlite3_stmt* st_ = nullptr;
 };
 
-SqliteConnection::SqliteConnection(const std::string& path, int64_t wal_cap) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+SqliteConnection::SqliteConnection(const std::string& path, int64_t wal_cap, Mode mode) {
+  // Before SQLite's first use in the process: no count of its memory, so its allocations take no
+  // process-wide lock (every statement of every thread allocates). Later calls change nothing.
+  static const int unused = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)unused;
+  const bool at_once = mode == Mode::read_at_once;
+  const int flags = (at_once ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw std::runtime_error("cannot open database " + path + ": " + msg);
   }
+  // Read at once: no busy handler, so a lock held elsewhere is an error at once, never a wait;
+  // it never writes, so it never checkpoints either. The journal mode is the database's (WAL).
+  if (at_once) return;
   sqlite3_busy_timeout(db_, kBusyWaitMs);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");

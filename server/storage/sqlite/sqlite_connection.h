@@ -1,7 +1,8 @@
 // One SQLite database handle behind the SqlConnection interface: WAL journal, a busy wait
 // instead of "database is locked", and its statements prepared once and kept. The log is
 // checkpointed as it grows and reset once it reaches its cap, so it cannot grow without bound
-// under a steady stream of readers.
+// under a steady stream of readers. A read-at-once connection only reads and never waits: a lock
+// it would have to wait for fails its statement at once (for a quick path that can go elsewhere).
 #pragma once
 
 #include <map>
@@ -19,10 +20,12 @@ class SqliteStatement;
 class SqliteConnection final : public SqlConnection {
  public:
   static constexpr int64_t kDefaultWalCap = 32 * 1024 * 1024;
-  // Opens (creating when absent). Throws std::runtime_error on failure. wal_cap: the log's
-  // size (bytes) at which it is checkpointed whole and truncated; slow readers can hold it
-  // past the cap, never much past twice the cap.
-  explicit SqliteConnection(const std::string& path, int64_t wal_cap = kDefaultWalCap);
+  enum class Mode { read_write, read_at_once };
+  // Opens (creating when absent; read_at_once: an existing database, read-only, no busy wait).
+  // Throws std::runtime_error on failure. wal_cap: the log's size (bytes) at which it is
+  // checkpointed whole and truncated; slow readers can hold it past the cap, never much past
+  // twice the cap.
+  explicit SqliteConnection(const std::string& path, int64_t wal_cap = kDefaultWalCap, Mode mode = Mode::read_write);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
