@@ -152,8 +152,13 @@ struct JokeServer::Impl {
   // to request_channel on a worker.
   std::optional<HttpReply> request_at_once(const HttpRequest& req) {
     if (!req.has_param("params") || !req.header("Idempotency-Key").empty()) return std::nullopt;
-    RequestForm form{req.param("params"), req.param("fb_response"), req.param("main_session_id"), req.param("platform"),
-                     req.param("version"),  req.param("country"),     peer(req)};
+    RequestForm form{req.param("params"),
+                     req.param("fb_response"),
+                     req.param("main_session_id"),
+                     req.param("platform"),
+                     req.param("version"),
+                     req.param("country"),
+                     peer(req)};
     auto body = protocol.handle_at_once(form);
     if (!body) return std::nullopt;
     HttpReply reply;

@@ -360,7 +360,8 @@ std::optional<ReplyBody> Protocol::handle_at_once(const RequestForm& form) {
   if (!gives_installation(*claimed, false, false) || !network_noted_today(*claimed, form.peer)) return std::nullopt;
   auto texts = cached_texts(*edition, st->version);
   if (!texts) return std::nullopt;
-  return list_reply_body("access", st->session->id, *texts, listener_trailer(std::move(st->heard), std::move(st->voted)));
+  return list_reply_body("access", st->session->id, *texts,
+                         listener_trailer(std::move(st->heard), std::move(st->voted)));
 }
 
 ReplyBody Protocol::handle(const RequestForm& form, std::string_view body) {

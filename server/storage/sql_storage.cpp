@@ -9,7 +9,6 @@
 #include "server/storage/sql_storage.h"
 
 #include <algorithm>
-
 #include <ctime>
 #include <map>
 #include <set>
