@@ -406,9 +406,8 @@ TEST_P(Store, AnAccessReadsInOneStatementWhatItsSeparateReadsGive) {
     int64_t installation, alive_since;
     std::string edition;
   } cases[] = {
-      {"live session", inst, 4000, "EN"},
-      {"every session old", inst, 6000, "EN"},
-      {"another edition", inst, 0, "RO"},
+      {"live session", inst, 4000, "EN"},        {"both sessions live: the later one", inst, 0, "EN"},
+      {"every session old", inst, 6000, "EN"},   {"another edition", inst, 0, "RO"},
       {"unknown installation", 424242, 0, "EN"},
   };
   for (const auto& c : cases) {
@@ -430,8 +429,19 @@ TEST_P(Store, AnAccessReadsInOneStatementWhatItsSeparateReadsGive) {
     EXPECT_EQ(st.version, db_->content_version(c.edition)) << c.what;
     EXPECT_EQ(st.heard, db_->heard_ids(c.installation, c.edition)) << c.what;
     EXPECT_EQ(st.voted, db_->voted_ids(c.installation, c.edition)) << c.what;
+    // Read at once (a local file only): the same answer.
+    auto quick = db_->access_state_at_once(c.installation, c.alive_since, c.edition);
+    ASSERT_EQ(quick.has_value(), GetParam() == Backend::sqlite) << c.what;
+    if (!quick) continue;
+    EXPECT_EQ(quick->installation.has_value(), st.installation.has_value()) << c.what;
+    EXPECT_EQ(quick->session ? quick->session->id : -1, st.session ? st.session->id : -1) << c.what;
+    EXPECT_EQ(quick->version, st.version) << c.what;
+    EXPECT_EQ(quick->list_version, st.list_version) << c.what;
+    EXPECT_EQ(quick->heard, st.heard) << c.what;
+    EXPECT_EQ(quick->voted, st.voted) << c.what;
   }
   EXPECT_EQ(db_->access_state(inst, 4000, "EN").session->id, live);
+  EXPECT_EQ(db_->access_state(inst, 0, "EN").session->id, live);
   EXPECT_EQ(db_->access_state(inst, 4000, "EN").heard, (std::vector<int64_t>{a, b}));
 }
 
