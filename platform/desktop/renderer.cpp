@@ -53,26 +53,27 @@ Uint8 alpha_byte(double a) {
   return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
 }
 
-// True when every pixel of the surface is fully opaque.
+// True when every pixel of the surface is fully opaque. A 32-bit surface is read in place
+// (a full-screen picture is not copied once more to be looked at).
 bool surface_opaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
-  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? s
-                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return false;
+  SDL_Surface* px =
+      s->format->BytesPerPixel == 4 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!px) return false;
+  const uint32_t amask = px->format->Amask;
   bool opaque = true;
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        y * argb->pitch);
-    for (int x = 0; x < argb->w; ++x)
-      if ((row[x] >> 24) != 0xFF) {
+  SDL_LockSurface(px);
+  for (int y = 0; y < px->h && opaque; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    for (int x = 0; x < px->w; ++x)
+      if ((row[x] & amask) != amask) {
         opaque = false;
         break;
       }
   }
-  SDL_UnlockSurface(argb);
-  if (argb != s) SDL_FreeSurface(argb);
+  SDL_UnlockSurface(px);
+  if (px != s) SDL_FreeSurface(px);
   return opaque;
 }
 
@@ -121,15 +122,57 @@ void Renderer::keep_texts_within_budget() {
   }
 }
 
+Renderer::Tex& Renderer::keep_picture(Tex& slot, const Tex& made) {
+  free_picture(slot);
+  slot = made;
+  slot.drawn = frame_;
+  picture_bytes_ += bytes_of(slot);
+  return slot;
+}
+
+void Renderer::free_picture(Tex& t) {
+  picture_bytes_ -= bytes_of(t);
+  free_tex(t);
+}
+
+void Renderer::keep_pictures_within_budget() {
+  if (picture_bytes_ <= picture_budget_) return;
+  // Oldest first, never one this frame drew; down to three quarters of the budget.
+  struct Old {
+    uint64_t drawn;
+    bool data;
+    std::string key;
+  };
+  std::vector<Old> old;
+  for (const auto& [k, t] : pictures_)
+    if (t.tex && t.drawn < frame_) old.push_back({t.drawn, false, k});
+  for (const auto& [k, e] : data_pictures_)
+    if (e.t.tex && e.t.drawn < frame_) old.push_back({e.t.drawn, true, k});
+  std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.drawn < b.drawn; });
+  for (const Old& o : old) {
+    if (picture_bytes_ <= picture_budget_ / 4 * 3) break;
+    if (o.data) {
+      auto it = data_pictures_.find(o.key);
+      free_picture(it->second.t);
+      data_pictures_.erase(it);
+    } else {
+      auto it = pictures_.find(o.key);
+      free_picture(it->second);
+      pictures_.erase(it);
+    }
+  }
+}
+
 void Renderer::drop_caches() {
-  for (auto& [k, t] : pictures_) free_tex(t);
-  for (auto& [k, e] : data_pictures_) free_tex(e.t);
+  for (auto& [k, t] : pictures_) free_picture(t);
+  for (auto& [k, e] : data_pictures_) free_picture(e.t);
   for (auto& [k, e] : texts_) free_tex(e.t);
   pictures_.clear();
   data_pictures_.clear();
   texts_.clear();
   text_names_.clear();
   text_bytes_ = 0;
+  picture_bytes_ = 0;
   missing_.clear();
 }
 
@@ -196,8 +239,10 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     key << static_cast<const void*>(c.image_data.get()) << ':' << px_w << 'x' << px_h << ':'
         << radius_px;
     auto it = data_pictures_.find(key.str());
-    if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) return &it->second.t;
-    if (it != data_pictures_.end()) free_tex(it->second.t);  // the address was reused
+    if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) {
+      it->second.t.drawn = frame_;
+      return &it->second.t;
+    }
     SDL_RWops* rw =
         SDL_RWFromConstMem(c.image_data->data(), static_cast<int>(c.image_data->size()));
     SDL_Surface* s = nullptr;
@@ -206,12 +251,11 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     else if (rw)
       s = IMG_Load_RW(rw, 0);
     if (rw) SDL_RWclose(rw);
-    DataEntry e;
-    e.data = c.image_data;
-    e.t = make_texture(s, px_w, px_h, radius_px);
+    const Tex made = make_texture(s, px_w, px_h, radius_px);
     if (s) SDL_FreeSurface(s);
-    auto& slot = data_pictures_[key.str()];
-    slot = e;
+    auto& slot = data_pictures_[key.str()];  // an entry of bytes let go of: the address reused
+    slot.data = c.image_data;
+    keep_picture(slot.t, made);
     return slot.t.tex ? &slot.t : nullptr;
   }
   // A web address without bytes is a picture still on its way: nothing to draw yet.
@@ -220,8 +264,10 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
   std::ostringstream key;
   key << c.image;
   if (svg || radius_px > 0) key << ':' << px_w << 'x' << px_h << ':' << radius_px;
-  if (auto it = pictures_.find(key.str()); it != pictures_.end())
+  if (auto it = pictures_.find(key.str()); it != pictures_.end()) {
+    it->second.drawn = frame_;
     return it->second.tex ? &it->second : nullptr;
+  }
   if (missing_.count(c.image)) return nullptr;
   std::string path = assets_dir_ + "/" + c.image;
   SDL_Surface* s = nullptr;
@@ -240,10 +286,9 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     missing_[c.image] = true;
     return nullptr;
   }
-  Tex t = make_texture(s, px_w, px_h, radius_px);
+  const Tex made = make_texture(s, px_w, px_h, radius_px);
   SDL_FreeSurface(s);
-  auto& slot = pictures_[key.str()];
-  slot = t;
+  Tex& slot = keep_picture(pictures_[key.str()], made);
   return slot.tex ? &slot : nullptr;
 }
 
@@ -512,7 +557,7 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
     // teller) are not drawn again: free their textures.
     for (auto it = data_pictures_.begin(); it != data_pictures_.end();) {
       if (it->second.data.expired()) {
-        free_tex(it->second.t);
+        free_picture(it->second.t);
         it = data_pictures_.erase(it);
       } else {
         ++it;
@@ -552,6 +597,7 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   drawing_ = nullptr;
   SDL_RenderSetClipRect(sdl_, nullptr);
   keep_texts_within_budget();
+  keep_pictures_within_budget();
 }
 
 void Renderer::draw_focus_ring(const Stage& stage) {
