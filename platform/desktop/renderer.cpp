@@ -596,6 +596,9 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   draw_focus_ring(stage);
   drawing_ = nullptr;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  // SDL queues the drawing; it is done here, in this frame, and not at whatever comes next
+  // (the next frame's first freed texture, a read of its pixels).
+  SDL_RenderFlush(sdl_);
   keep_texts_within_budget();
   keep_pictures_within_budget();
 }

@@ -40,7 +40,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Clears and draws the whole frame (not presented). focused: the input with the caret.
+  // Clears and draws the whole frame, done when it returns (not presented). focused: the input
+  // with the caret.
   void draw(const Stage& stage, const std::string& focused = {});
   void present() { SDL_RenderPresent(sdl_); }
   const Viewport& viewport() const { return view_; }
