@@ -77,6 +77,9 @@ bool surface_opaque(SDL_Surface* s) {
   return opaque;
 }
 
+// The pixel order of every texture made here (the software renderer's and the screenshots').
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
 bool has_picture(const Control& c) {
   return c.image_data ? !c.image_data->empty() : !c.image.empty();
 }
@@ -193,12 +196,10 @@ TTF_Font* Renderer::font(const std::string& family, bool bold, int px) {
 Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px) {
   Tex t;
   if (!s) return t;
-  SDL_Surface* use = s;
-  SDL_Surface* shaped = nullptr;
   if (radius_px > 0 && px_w > 0 && px_h > 0) {
     // Rounded corners (a circle for a square picture with half its side as radius): the
     // picture is scaled to its screen size and the pixels outside are made transparent.
-    shaped = SDL_CreateRGBSurfaceWithFormat(0, px_w, px_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* shaped = SDL_CreateRGBSurfaceWithFormat(0, px_w, px_h, 32, kTextureFormat);
     if (shaped) {
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitScaled(s, nullptr, shaped, nullptr);
@@ -217,18 +218,27 @@ Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double 
         }
       }
       SDL_UnlockSurface(shaped);
-      use = shaped;
+      SDL_FreeSurface(s);
+      s = shaped;
     }
   }
-  t.tex = SDL_CreateTextureFromSurface(sdl_, use);
-  t.w = use->w;
-  t.h = use->h;
-  t.opaque = surface_opaque(use);
+  if (s->format->format != kTextureFormat) {
+    // Pictures decode as RGBA bytes: held in the frame's own order they are copied and blended
+    // on the fast paths, not converted pixel by pixel in every frame.
+    if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, kTextureFormat, 0)) {
+      SDL_FreeSurface(s);  // before the texture is made: two copies at most at any time
+      s = same;
+    }
+  }
+  t.opaque = surface_opaque(s);
+  t.tex = SDL_CreateTextureFromSurface(sdl_, s);
+  t.w = s->w;
+  t.h = s->h;
   if (t.tex) {
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
   }
-  if (shaped) SDL_FreeSurface(shaped);
+  SDL_FreeSurface(s);
   return t;
 }
 
@@ -252,7 +262,6 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
       s = IMG_Load_RW(rw, 0);
     if (rw) SDL_RWclose(rw);
     const Tex made = make_texture(s, px_w, px_h, radius_px);
-    if (s) SDL_FreeSurface(s);
     auto& slot = data_pictures_[key.str()];  // an entry of bytes let go of: the address reused
     slot.data = c.image_data;
     keep_picture(slot.t, made);
@@ -287,7 +296,6 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     return nullptr;
   }
   const Tex made = make_texture(s, px_w, px_h, radius_px);
-  SDL_FreeSurface(s);
   Tex& slot = keep_picture(pictures_[key.str()], made);
   return slot.tex ? &slot : nullptr;
 }
@@ -418,7 +426,6 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     if (TTF_Font* f = font(c.font, c.bold, e.fit.px)) {
       SDL_Surface* s = render_lines(f, c.text, color_of(c.text_color), e.fit);
       e.t = make_texture(s, 0, 0, 0);
-      if (s) SDL_FreeSurface(s);
     }
     ++text_builds_;
     text_bytes_ += bytes_of(e.t);

@@ -103,6 +103,7 @@ class Renderer {
   double advance(TTF_Font* f, char32_t cp);
   const Tex* picture(const Control& c, int px_w, int px_h);
   TTF_Font* font(const std::string& family, bool bold, int px);
+  // The texture of a surface (which it frees): in the renderer's pixel order, its corners rounded.
   Tex make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px);
   void free_tex(Tex& t);
 
