@@ -1,6 +1,7 @@
 // The routing table and server life (see http_server.h). Handlers stay thin: they read the
 // request, call the protocol, upload, media or Graph code, and return the reply. Routes that
-// touch the database run on the core's workers; the rest answer on the event loop.
+// touch the database run on the core's workers; the rest answer on the event loop, and so does a
+// returning installation's access when it reads at once and has nothing to write.
 #include "server/http_server.h"
 
 #include <algorithm>
