@@ -53,28 +53,32 @@ Uint8 alpha_byte(double a) {
   return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
 }
 
-// True when every pixel of the surface is fully opaque.
+// True when every pixel of the surface is fully opaque. A 32-bit surface is read in place
+// (a full-screen picture is not copied once more to be looked at).
 bool surface_opaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
-  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? s
-                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return false;
+  SDL_Surface* px =
+      s->format->BytesPerPixel == 4 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!px) return false;
+  const uint32_t amask = px->format->Amask;
   bool opaque = true;
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        y * argb->pitch);
-    for (int x = 0; x < argb->w; ++x)
-      if ((row[x] >> 24) != 0xFF) {
+  SDL_LockSurface(px);
+  for (int y = 0; y < px->h && opaque; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    for (int x = 0; x < px->w; ++x)
+      if ((row[x] & amask) != amask) {
         opaque = false;
         break;
       }
   }
-  SDL_UnlockSurface(argb);
-  if (argb != s) SDL_FreeSurface(argb);
+  SDL_UnlockSurface(px);
+  if (px != s) SDL_FreeSurface(px);
   return opaque;
 }
+
+// The pixel order of every texture made here (the software renderer's and the screenshots').
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
 bool has_picture(const Control& c) {
   return c.image_data ? !c.image_data->empty() : !c.image.empty();
@@ -121,15 +125,57 @@ void Renderer::keep_texts_within_budget() {
   }
 }
 
+Renderer::Tex& Renderer::keep_picture(Tex& slot, const Tex& made) {
+  free_picture(slot);
+  slot = made;
+  slot.drawn = frame_;
+  picture_bytes_ += bytes_of(slot);
+  return slot;
+}
+
+void Renderer::free_picture(Tex& t) {
+  picture_bytes_ -= bytes_of(t);
+  free_tex(t);
+}
+
+void Renderer::keep_pictures_within_budget() {
+  if (picture_bytes_ <= picture_budget_) return;
+  // Oldest first, never one this frame drew; down to three quarters of the budget.
+  struct Old {
+    uint64_t drawn;
+    bool data;
+    std::string key;
+  };
+  std::vector<Old> old;
+  for (const auto& [k, t] : pictures_)
+    if (t.tex && t.drawn < frame_) old.push_back({t.drawn, false, k});
+  for (const auto& [k, e] : data_pictures_)
+    if (e.t.tex && e.t.drawn < frame_) old.push_back({e.t.drawn, true, k});
+  std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.drawn < b.drawn; });
+  for (const Old& o : old) {
+    if (picture_bytes_ <= picture_budget_ / 4 * 3) break;
+    if (o.data) {
+      auto it = data_pictures_.find(o.key);
+      free_picture(it->second.t);
+      data_pictures_.erase(it);
+    } else {
+      auto it = pictures_.find(o.key);
+      free_picture(it->second);
+      pictures_.erase(it);
+    }
+  }
+}
+
 void Renderer::drop_caches() {
-  for (auto& [k, t] : pictures_) free_tex(t);
-  for (auto& [k, e] : data_pictures_) free_tex(e.t);
+  for (auto& [k, t] : pictures_) free_picture(t);
+  for (auto& [k, e] : data_pictures_) free_picture(e.t);
   for (auto& [k, e] : texts_) free_tex(e.t);
   pictures_.clear();
   data_pictures_.clear();
   texts_.clear();
   text_names_.clear();
   text_bytes_ = 0;
+  picture_bytes_ = 0;
   missing_.clear();
 }
 
@@ -150,12 +196,10 @@ TTF_Font* Renderer::font(const std::string& family, bool bold, int px) {
 Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px) {
   Tex t;
   if (!s) return t;
-  SDL_Surface* use = s;
-  SDL_Surface* shaped = nullptr;
   if (radius_px > 0 && px_w > 0 && px_h > 0) {
     // Rounded corners (a circle for a square picture with half its side as radius): the
     // picture is scaled to its screen size and the pixels outside are made transparent.
-    shaped = SDL_CreateRGBSurfaceWithFormat(0, px_w, px_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* shaped = SDL_CreateRGBSurfaceWithFormat(0, px_w, px_h, 32, kTextureFormat);
     if (shaped) {
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitScaled(s, nullptr, shaped, nullptr);
@@ -174,18 +218,27 @@ Renderer::Tex Renderer::make_texture(SDL_Surface* s, int px_w, int px_h, double 
         }
       }
       SDL_UnlockSurface(shaped);
-      use = shaped;
+      SDL_FreeSurface(s);
+      s = shaped;
     }
   }
-  t.tex = SDL_CreateTextureFromSurface(sdl_, use);
-  t.w = use->w;
-  t.h = use->h;
-  t.opaque = surface_opaque(use);
+  if (s->format->format != kTextureFormat) {
+    // Pictures decode as RGBA bytes: held in the frame's own order they are copied and blended
+    // on the fast paths, not converted pixel by pixel in every frame.
+    if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, kTextureFormat, 0)) {
+      SDL_FreeSurface(s);  // before the texture is made: two copies at most at any time
+      s = same;
+    }
+  }
+  t.opaque = surface_opaque(s);
+  t.tex = SDL_CreateTextureFromSurface(sdl_, s);
+  t.w = s->w;
+  t.h = s->h;
   if (t.tex) {
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
   }
-  if (shaped) SDL_FreeSurface(shaped);
+  SDL_FreeSurface(s);
   return t;
 }
 
@@ -196,8 +249,10 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     key << static_cast<const void*>(c.image_data.get()) << ':' << px_w << 'x' << px_h << ':'
         << radius_px;
     auto it = data_pictures_.find(key.str());
-    if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) return &it->second.t;
-    if (it != data_pictures_.end()) free_tex(it->second.t);  // the address was reused
+    if (it != data_pictures_.end() && it->second.data.lock() == c.image_data) {
+      it->second.t.drawn = frame_;
+      return &it->second.t;
+    }
     SDL_RWops* rw =
         SDL_RWFromConstMem(c.image_data->data(), static_cast<int>(c.image_data->size()));
     SDL_Surface* s = nullptr;
@@ -206,12 +261,10 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     else if (rw)
       s = IMG_Load_RW(rw, 0);
     if (rw) SDL_RWclose(rw);
-    DataEntry e;
-    e.data = c.image_data;
-    e.t = make_texture(s, px_w, px_h, radius_px);
-    if (s) SDL_FreeSurface(s);
-    auto& slot = data_pictures_[key.str()];
-    slot = e;
+    const Tex made = make_texture(s, px_w, px_h, radius_px);
+    auto& slot = data_pictures_[key.str()];  // an entry of bytes let go of: the address reused
+    slot.data = c.image_data;
+    keep_picture(slot.t, made);
     return slot.t.tex ? &slot.t : nullptr;
   }
   // A web address without bytes is a picture still on its way: nothing to draw yet.
@@ -220,8 +273,10 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
   std::ostringstream key;
   key << c.image;
   if (svg || radius_px > 0) key << ':' << px_w << 'x' << px_h << ':' << radius_px;
-  if (auto it = pictures_.find(key.str()); it != pictures_.end())
+  if (auto it = pictures_.find(key.str()); it != pictures_.end()) {
+    it->second.drawn = frame_;
     return it->second.tex ? &it->second : nullptr;
+  }
   if (missing_.count(c.image)) return nullptr;
   std::string path = assets_dir_ + "/" + c.image;
   SDL_Surface* s = nullptr;
@@ -240,10 +295,8 @@ const Renderer::Tex* Renderer::picture(const Control& c, int px_w, int px_h) {
     missing_[c.image] = true;
     return nullptr;
   }
-  Tex t = make_texture(s, px_w, px_h, radius_px);
-  SDL_FreeSurface(s);
-  auto& slot = pictures_[key.str()];
-  slot = t;
+  const Tex made = make_texture(s, px_w, px_h, radius_px);
+  Tex& slot = keep_picture(pictures_[key.str()], made);
   return slot.tex ? &slot : nullptr;
 }
 
@@ -373,7 +426,6 @@ void Renderer::draw_text(const Control& c, const SDL_FRect& box, bool center_ver
     if (TTF_Font* f = font(c.font, c.bold, e.fit.px)) {
       SDL_Surface* s = render_lines(f, c.text, color_of(c.text_color), e.fit);
       e.t = make_texture(s, 0, 0, 0);
-      if (s) SDL_FreeSurface(s);
     }
     ++text_builds_;
     text_bytes_ += bytes_of(e.t);
@@ -512,7 +564,7 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
     // teller) are not drawn again: free their textures.
     for (auto it = data_pictures_.begin(); it != data_pictures_.end();) {
       if (it->second.data.expired()) {
-        free_tex(it->second.t);
+        free_picture(it->second.t);
         it = data_pictures_.erase(it);
       } else {
         ++it;
@@ -551,7 +603,11 @@ void Renderer::draw(const Stage& stage, const std::string& focused) {
   draw_focus_ring(stage);
   drawing_ = nullptr;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  // SDL queues the drawing; it is done here, in this frame, and not at whatever comes next
+  // (the next frame's first freed texture, a read of its pixels).
+  SDL_RenderFlush(sdl_);
   keep_texts_within_budget();
+  keep_pictures_within_budget();
 }
 
 void Renderer::draw_focus_ring(const Stage& stage) {

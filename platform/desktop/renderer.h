@@ -40,7 +40,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Clears and draws the whole frame (not presented). focused: the input with the caret.
+  // Clears and draws the whole frame, done when it returns (not presented). focused: the input
+  // with the caret.
   void draw(const Stage& stage, const std::string& focused = {});
   void present() { SDL_RenderPresent(sdl_); }
   const Viewport& viewport() const { return view_; }
@@ -64,6 +65,11 @@ class Renderer {
   void set_text_budget(size_t bytes) { text_budget_ = bytes; }
   size_t text_cache_bytes() const { return text_bytes_; }
   size_t text_cache_entries() const { return texts_.size(); }
+  // The same for pictures (the splash, a cover shown once): at most about this many bytes of
+  // them once a frame is drawn, the frame's own never going (default 8 MiB).
+  void set_picture_budget(size_t bytes) { picture_budget_ = bytes; }
+  size_t picture_cache_bytes() const { return picture_bytes_; }
+  size_t picture_cache_entries() const { return pictures_.size() + data_pictures_.size(); }
   // Where a control's text is drawn at the present scale, in stage pixels (none without text).
   std::optional<TextBounds> text_bounds(const Control& c);
 
@@ -72,6 +78,7 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // no transparent pixel: copied without blending at full opacity
+    uint64_t drawn = 0;   // the frame that last drew it (pictures)
   };
   struct TextEntry {
     std::string key;
@@ -96,6 +103,7 @@ class Renderer {
   double advance(TTF_Font* f, char32_t cp);
   const Tex* picture(const Control& c, int px_w, int px_h);
   TTF_Font* font(const std::string& family, bool bold, int px);
+  // The texture of a surface (which it frees): in the renderer's pixel order, its corners rounded.
   Tex make_texture(SDL_Surface* s, int px_w, int px_h, double radius_px);
   void free_tex(Tex& t);
 
@@ -120,6 +128,11 @@ class Renderer {
   static size_t bytes_of(const Tex& t) { return t.tex ? size_t(t.w) * size_t(t.h) * 4 : 0; }
   void forget_text(std::map<std::string, TextEntry>::iterator it);
   void keep_texts_within_budget();
+  // Keeps a picture made (its bytes counted) or takes one out of the count and frees it.
+  Tex& keep_picture(Tex& slot, const Tex& made);
+  void free_picture(Tex& t);
+  void keep_pictures_within_budget();
+  size_t picture_bytes_ = 0, picture_budget_ = size_t{8} << 20;
   uint64_t frame_ = 0;
 };
 

@@ -214,6 +214,45 @@ TEST_F(RendererTest, ATextMadeUnderANameNowGoneIsTakenOver) {
   EXPECT_GT(renderer->text_texture_size("row_2").first, 0);
 }
 
+// Pictures not drawn for a while (a splash, a cover shown once) go once the cache is over its
+// budget; the frame's own stay whatever the budget, and one shown again is drawn as before.
+TEST_F(RendererTest, PicturesOverTheBudgetGoOldestFirst) {
+  renderer->draw(*stage);
+  const size_t fixed = renderer->picture_cache_bytes();
+  ASSERT_GT(fixed, 0u);
+  Control cover;
+  cover.kind = ControlKind::Picture;
+  cover.name = "splash";
+  cover.x = 150;
+  cover.y = 300;
+  cover.width = 101;
+  cover.height = 100;
+  cover.image = "pictures/red_square.svg";
+  stage->add(cover);
+  renderer->draw(*stage);
+  const size_t one = renderer->picture_cache_bytes() - fixed;  // 200 x 200 x 4 (aspect kept)
+  ASSERT_GE(one, 200u * 200 * 4);
+  renderer->set_picture_budget(fixed + 2 * one);
+  for (int w = 102; w <= 120; ++w) {  // each size its own raster: a new picture each time
+    stage->get("splash").width = w;
+    renderer->draw(*stage);
+    EXPECT_EQ(at(150 + w - 2, 302), 0xFF0000u) << w;
+    EXPECT_LE(renderer->picture_cache_bytes(), fixed + 3 * one) << w;
+  }
+  EXPECT_LT(renderer->picture_cache_entries(), 10u);
+  renderer->set_picture_budget(0);
+  stage->get("splash").width = 101;  // the first size, made again
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->picture_cache_bytes(), fixed + one) << "only the frame's own stay";
+  EXPECT_EQ(at(50, 130), 0xFF0000u);
+  EXPECT_EQ(at(210, 110), 0x0000FFu);
+  EXPECT_EQ(at(250, 399), 0xFF0000u);
+  EXPECT_EQ(at(251, 401), 0x204080u);
+  stage->get("splash").visible = false;
+  renderer->draw(*stage);
+  EXPECT_EQ(renderer->picture_cache_bytes(), fixed) << "a hidden picture is not the frame's";
+}
+
 TEST_F(RendererTest, WiderWindowLetterboxesTheStage) {
   SDL_SetWindowSize(window->window, 1000, 960);
   renderer->draw(*stage);
