@@ -34,6 +34,7 @@ import time
 import wave
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
@@ -684,8 +685,18 @@ def main():
             notice = script_header(path, "notice", None)
             autoplay = script_header(path, "autoplay", "allowed") != "refused"
             t0 = time.time()
-            failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level, typed, mic_allowed, notice, autoplay)
+            args = (f"http://127.0.0.1:{port}", name, app, a.out, work, voice, a.timeout, level, typed,
+                    mic_allowed, notice, autoplay)
+            try:
+                failures, lines, shots = run_one(*args)
+            except WebDriverException as e:
+                # WebKitGTK's page process now and then dies under load (the browser, not a step
+                # of the script): the script runs once more on a fresh profile, and says so. A
+                # failed step is never run again, and a second loss of the browser fails.
+                if ENGINE != "webkit":
+                    raise
+                print(f"  {name}: the browser was lost ({str(e).strip()[:160]}); once more on a fresh profile")
+                failures, lines, shots = run_one(*args)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
