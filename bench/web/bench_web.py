@@ -6,7 +6,8 @@
 # throttling) and the underruns and long tasks as a joke starts there; the browser's CPU (all its
 # processes, from /proc) on a blank page, on the app's still home screen and while a joke plays
 # (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono
-# 64 kbps tone made with lame). Prints figures; asserts nothing.
+# 64 kbps tone made with lame). With --starts N only the first start, N times, beside the slow
+# link's floor. Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
 import glob
@@ -174,6 +175,37 @@ def slow_starts(base, work, voice):
     return out, under, tasks
 
 
+FLOOR_JS = "var n = performance.getEntriesByType('navigation')[0]; return n ? n.responseEnd : null"
+
+
+def start_ranges(base, work, voice, runs):
+    """First starts only, each on a fresh profile (slow 4G, CPU 4x), beside the floor of the same
+    link: the page's icon (787 bytes) loaded as a page, its last byte after navigation."""
+    floors, firsts, sizes = [], [], []
+    for _ in range(runs):
+        d = e2e.phone(work, voice)
+        try:
+            d.execute_cdp_cmd("Network.enable", {})
+            d.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_4G)
+            d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+            d.get(f"{base}/app/icon.svg")
+            floors.append(d.execute_script(FLOOR_JS))
+            d.get(f"{base}/app/?app=KZ&nosw=1")
+            ms = None
+            for _ in range(600):
+                ms = d.execute_script("return window.jrFirstFrameMs")
+                if ms:
+                    break
+                time.sleep(0.05)
+            if not ms:
+                raise RuntimeError("the first start drew no frame within 30 s")
+            firsts.append(ms)
+            sizes.append(d.execute_script(TRANSFER_JS))
+        finally:
+            d.quit()
+    return floors, firsts, sizes
+
+
 WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
 
 
@@ -207,6 +239,8 @@ def main():
     p.add_argument("--server", required=True)
     p.add_argument("--www", required=True)
     p.add_argument("--loads", type=int, default=7)
+    p.add_argument("--starts", type=int, default=0,
+                   help="only the first start on slow 4G and CPU 4x, this many times, beside the link's floor")
     a = p.parse_args()
     play_s = float(os.environ.get("JR_BENCH_PLAY_S", "60"))
     import tempfile
@@ -217,6 +251,13 @@ def main():
     server, port = e2e.start_server(a.server, os.path.abspath(a.www), work, prepare)
     base = f"http://127.0.0.1:{port}"
     try:
+        if a.starts:
+            floors, firsts, sizes = start_ranges(base, work, voice, a.starts)
+            print(f"first start on slow 4G, CPU 4x, {a.starts} fresh profiles: first frame "
+                  f"{min(firsts):.0f}-{max(firsts):.0f} ms (median {statistics.median(firsts):.0f}), "
+                  f"{min(sizes) / 1024:.0f}-{max(sizes) / 1024:.0f} KB over the network; the link's floor "
+                  f"(a 787-byte page) {min(floors):.0f}-{max(floors):.0f} ms  (goal: first <= 3000 ms)")
+            return 0
         ff = first_frames(base, work, voice, a.loads)
         if ff:
             print(f"first frame after navigation: median {statistics.median(ff):.0f} ms, "

@@ -2,7 +2,8 @@
 # The web fonts trimmed to the characters the app can show: every character of the layout and
 # of the app's own texts (app/ sources, the editions' words), plus the Latin letters, digits and
 # punctuation of the editions' languages that jokes' titles and tellers' names are written in.
-# A character outside them still shows, in the browser's own font.
+# A character outside them still shows, in the browser's own font. The names beyond the
+# basic ones and the optional typographic features are dropped.
 #   subset_fonts.py OUT_DIR SOURCE_ROOT FONT...
 import glob
 import os
@@ -34,9 +35,11 @@ def main():
     for font in fonts:
         target = os.path.join(out, os.path.basename(font))
         options = subset.Options()
-        options.layout_features = ["*"]
-        options.name_IDs = ["*"]
+        # fontTools' default features: those a browser applies to plain text (kerning, ligatures,
+        # marks, local forms), none of the optional sets.
         options.notdef_outline = True
+        # The hinting programs stay (a third of the bytes): without them WebKit measures the
+        # letters wider and a text that fits on the desktop wraps in its box.
         s = subset.Subsetter(options)
         f = subset.load_font(font, options)
         s.populate(text=text)

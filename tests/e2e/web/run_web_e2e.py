@@ -34,6 +34,7 @@ import time
 import wave
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
@@ -74,7 +75,7 @@ def start_server(binary, www, work, prepare_media=None):
     raise RuntimeError("the joke server did not start: " + open(os.path.join(work, "server.log")).read())
 
 
-def phone(work, voice, mic_allowed=True, autoplay=True):
+def phone(work, voice, mic_allowed=True, autoplay=True, size=(360, 740)):
     if ENGINE == "webkit":
         return webkit_phone(work, voice, mic_allowed, autoplay)
     o = Options()
@@ -88,13 +89,13 @@ def phone(work, voice, mic_allowed=True, autoplay=True):
             *([] if autoplay else ["--disable-features=AutoplayIgnoreWebAudio"]),
             "--use-fake-ui-for-media-stream" if mic_allowed else "--deny-permission-prompts",
             "--use-fake-device-for-media-stream",
-            "--use-file-for-fake-audio-capture=" + voice, "--window-size=360,740"]
+            "--use-file-for-fake-audio-capture=" + voice, f"--window-size={size[0]},{size[1]}"]
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
     for a in args:
         o.add_argument(a)
     o.add_experimental_option("mobileEmulation", {
-        "deviceMetrics": {"width": 360, "height": 740, "pixelRatio": 2.0, "touch": True},
+        "deviceMetrics": {"width": size[0], "height": size[1], "pixelRatio": 2.0, "touch": True},
         "userAgent": "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) "
                      "Chrome/120.0 Mobile Safari/537.36"})
     o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -438,6 +439,95 @@ def run_offline(base, out, work, voice):
     return len(lines), lines
 
 
+STAGE_FIT_JS = """
+var el = document.getElementById('stage'), r = el.getBoundingClientRect();
+var dpr = window.devicePixelRatio || 1, se = document.scrollingElement;
+return {scale: Math.min(r.width / 320, r.height / 480), pixels: el.width, css: r.width * dpr,
+        scrollable: se.scrollHeight - window.innerHeight, scrolled: window.scrollY, top: r.top,
+        resting: !!window.jrLoopResting, frame: !!window.jrFirstFrameMs};
+"""
+
+
+def run_landscape(base, out, work, voice):
+    """The phone on its side (740 x 360): the stage draws its text at least as large as upright
+    (CSS px per stage unit), sharp (canvas pixels = CSS px x pixel ratio), the page scrolls over
+    the stage, and a real finger tap after the scroll lands on the control under it (the
+    footer, below the first screenful: its tap opens the record panel). The finger scrolls in the
+    margin beside the stage: on the stage itself a drag stays the app's gesture."""
+    import json
+    lines = []
+    d = phone(work, voice)
+    try:
+        d.set_page_load_timeout(30)
+        d.get(f"{base}/app/?app=KZ&nosw=1")
+        upright = None
+        for _ in range(150):
+            upright = d.execute_script(STAGE_FIT_JS)
+            if upright["frame"]:
+                break
+            time.sleep(0.1)
+    finally:
+        d.quit()
+    d = phone(work, voice, size=(740, 360))
+    try:
+        d.set_page_load_timeout(30)
+        d.get(f"{base}/app/?script=landscape&app=KZ&nosw=1")
+        if d.execute_script("return window.innerWidth") != 740:
+            return 1, ["the phone did not turn on its side"]
+        files = {}
+        for _ in range(200):
+            files = d.execute_script("return window.jrFiles || {}") or {}
+            if "landscape.json" in files:
+                break
+            time.sleep(0.1)
+        if "landscape.json" not in files:
+            return 1, ["the landscape script wrote no dump"]
+        side = d.execute_script(STAGE_FIT_JS)
+        if side["scale"] < upright["scale"] - 1e-6:
+            lines.append(f"on its side the stage is drawn at {side['scale']:.3f} CSS px per unit, "
+                         f"upright at {upright['scale']:.3f}: the texts shrink")
+        if abs(side["pixels"] - side["css"]) > 1:
+            lines.append(f"the canvas has {side['pixels']} pixels for {side['css']:.0f} device pixels: blurred")
+        if side["scrollable"] <= 0:
+            lines.append("on its side the page does not scroll over the taller stage")
+        footer = [c for c in json.loads(files["landscape.json"])["controls"] if c["name"] == "footer_off"]
+        x, y = d.execute_script(TAP_POINT_JS, footer[0])
+        if y <= 360:
+            lines.append(f"the footer lies at y {y:.0f}, within the first screenful: nothing to scroll to")
+        # A finger drags the page up in the margin beside the stage.
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": 60, "y": 300}]})
+        for k in range(1, 11):
+            d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [{"x": 60, "y": 300 - 30 * k}]})
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(0.3)
+        x, y = d.execute_script(TAP_POINT_JS, footer[0])
+        scrolled = d.execute_script(STAGE_FIT_JS)["scrolled"]
+        if not 0 < y < 360 or scrolled <= 0:
+            lines.append(f"a finger's drag beside the stage scrolled {scrolled} px: the footer lies at y {y:.0f}, "
+                         "not on the screen")
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        result = {}
+        for _ in range(200):
+            result = d.execute_script("return window.jrScript") or {}
+            if result.get("done"):
+                break
+            time.sleep(0.1)
+        shots = d.execute_script("return window.jrShots || []") or []
+        folder = os.path.join(out, "landscape")
+        os.makedirs(folder, exist_ok=True)
+        for s in shots:
+            with open(os.path.join(folder, os.path.basename(s["name"])), "wb") as f:
+                f.write(base64.b64decode(s["png"].split(",", 1)[1]))
+        d.save_screenshot(os.path.join(folder, "page.png"))
+        if not result.get("done") or int(result.get("failures", 0)):
+            lines.append("the tap on the scrolled footer did not open the record panel: "
+                         + "; ".join(result.get("log", [])[-3:]))
+    finally:
+        d.quit()
+    return len(lines), lines
+
+
 def run_mirror(base, out, work, voice, loads=2):
     """The screen readers' mirror after a fresh load with no script: once the screen is still (the
     frame loop resting), Chromium's accessibility tree lists the home screen's buttons by the
@@ -576,8 +666,9 @@ def main():
     # A script that another names in "then:" runs only after it, on the same profile.
     scripts = sorted(f[:-7] for f in os.listdir(HERE) if f.endswith(".script"))
     later = {t for n in scripts for t in script_headers(os.path.join(HERE, n + ".script"), "then")}
-    names = [n for n in a.names if n not in ("offline", "twins", "mirror")] if a.names else [
-        n for n in scripts if n not in later]
+    own = ("offline", "twins", "mirror", "landscape")  # runs of their own below
+    names = [n for n in a.names if n not in own] if a.names else [
+        n for n in scripts if n not in later and n not in own]
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jr-web-e2e-")
     voice = os.path.join(work, "voice.wav")
@@ -594,8 +685,18 @@ def main():
             notice = script_header(path, "notice", None)
             autoplay = script_header(path, "autoplay", "allowed") != "refused"
             t0 = time.time()
-            failures, lines, shots = run_one(f"http://127.0.0.1:{port}", name, app, a.out, work, voice,
-                                             a.timeout, level, typed, mic_allowed, notice, autoplay)
+            args = (f"http://127.0.0.1:{port}", name, app, a.out, work, voice, a.timeout, level, typed,
+                    mic_allowed, notice, autoplay)
+            try:
+                failures, lines, shots = run_one(*args)
+            except WebDriverException as e:
+                # WebKitGTK's page process now and then dies under load (the browser, not a step
+                # of the script): the script runs once more on a fresh profile, and says so. A
+                # failed step is never run again, and a second loss of the browser fails.
+                if ENGINE != "webkit":
+                    raise
+                print(f"  {name}: the browser was lost ({str(e).strip()[:160]}); once more on a fresh profile")
+                failures, lines, shots = run_one(*args)
             for line in lines:
                 print(f"  {name}: {line}")
             status = "ok" if failures == 0 else f"{failures} failed step(s)"
@@ -628,6 +729,14 @@ def main():
             for line in lines:
                 print(f"  mirror: {line}")
             print(f"web e2e mirror (accessibility tree after load): {'ok' if not failures else 'failed'}, "
+                  f"{time.time() - t0:.1f} s")
+            passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
+        if ENGINE == "chromium" and (not a.names or "landscape" in a.names):
+            t0 = time.time()
+            failures, lines = run_landscape(f"http://127.0.0.1:{port}", a.out, work, voice)
+            for line in lines:
+                print(f"  landscape: {line}")
+            print(f"web e2e landscape (a phone on its side): {'ok' if not failures else 'failed'}, "
                   f"{time.time() - t0:.1f} s")
             passed, failed = (passed + 1, failed) if not failures else (passed, failed + 1)
         if not a.names or "offline" in a.names:
