@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+# The web app's compressible files made smaller once, at build time: NAME.br (brotli at its best)
+# and NAME.gz (zopfli's gzip) beside each, which the joke server sends when the browser accepts.
+# Only files newer than their packed twins are packed again; each is written whole, then renamed.
+#   precompress.py WWW_DIR
+import os
+import subprocess
+import sys
+
+# The types the server compresses (server/http/web_app_files.cpp: the compressible rows).
+EXTENSIONS = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".script", ".svg", ".ttf", ".otf", ".css")
+
+
+def pack(src, suffix, command):
+    dst = src + suffix
+    if os.path.exists(dst) and os.stat(dst).st_mtime_ns >= os.stat(src).st_mtime_ns:
+        return False
+    tmp = dst + ".tmp"
+    with open(tmp, "wb") as out:
+        subprocess.run(command + [src], stdout=out, check=True)
+    # Worth it only when smaller: a packed twin as big as the file is removed (the server then
+    # sends the file itself, or its own gzip).
+    if os.path.getsize(tmp) >= os.path.getsize(src):
+        os.remove(tmp)
+        if os.path.exists(dst):
+            os.remove(dst)
+        return False
+    os.replace(tmp, dst)
+    return True
+
+
+def main():
+    root = sys.argv[1]
+    made = 0
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if not name.endswith(EXTENSIONS):
+                continue
+            src = os.path.join(folder, name)
+            made += pack(src, ".br", ["brotli", "--best", "--lgwin=24", "-c"])
+            made += pack(src, ".gz", ["zopfli", "--gzip", "-c"])
+    print(f"precompress: {made} packed file(s) made in {root}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
