@@ -2,7 +2,8 @@
 # The web app's compressible files made smaller once, at build time: NAME.br (brotli at its best)
 # and NAME.gz (zopfli's gzip) beside each, which the joke server sends when the browser accepts.
 # Only files newer than their packed twins are packed again; each is written whole, then renamed.
-#   precompress.py WWW_DIR
+# --check: every twin newer than its file must unpack to exactly that file (the server sends it).
+#   precompress.py [--check] WWW_DIR
 import os
 import subprocess
 import sys
@@ -29,7 +30,31 @@ def pack(src, suffix, command):
     return True
 
 
+def check(root):
+    """Each twin the server would send (as new as its file) unpacked and compared with the file."""
+    checked, wrong = 0, []
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if not name.endswith(EXTENSIONS):
+                continue
+            src = os.path.join(folder, name)
+            for suffix, unpack in ((".br", ["brotli", "-d", "-c"]), (".gz", ["gzip", "-d", "-c"])):
+                twin = src + suffix
+                if not os.path.exists(twin) or os.stat(twin).st_mtime_ns < os.stat(src).st_mtime_ns:
+                    continue
+                out = subprocess.run(unpack + [twin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                checked += 1
+                if out.returncode != 0 or out.stdout != open(src, "rb").read():
+                    wrong.append(twin)
+    for w in wrong:
+        print(f"precompress: {w} does not unpack to its file", file=sys.stderr)
+    print(f"precompress: {checked} packed file(s) checked, {len(wrong)} wrong")
+    return 1 if wrong or checked == 0 else 0
+
+
 def main():
+    if sys.argv[1] == "--check":
+        return check(sys.argv[2])
     root = sys.argv[1]
     made = 0
     for folder, _, files in os.walk(root):
