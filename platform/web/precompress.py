@@ -4,6 +4,7 @@
 # Only files newer than their packed twins are packed again; each is written whole, then renamed.
 # --check: every twin newer than its file must unpack to exactly that file (the server sends it).
 #   precompress.py [--check] WWW_DIR
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -56,14 +57,16 @@ def main():
     if sys.argv[1] == "--check":
         return check(sys.argv[2])
     root = sys.argv[1]
-    made = 0
+    jobs = []
     for folder, _, files in os.walk(root):
         for name in files:
-            if not name.endswith(EXTENSIONS):
-                continue
-            src = os.path.join(folder, name)
-            made += pack(src, ".br", ["brotli", "--best", "--lgwin=24", "-c"])
-            made += pack(src, ".gz", ["zopfli", "--gzip", "-c"])
+            if name.endswith(EXTENSIONS):
+                src = os.path.join(folder, name)
+                jobs.append((src, ".br", ["brotli", "--best", "--lgwin=24", "-c"]))
+                jobs.append((src, ".gz", ["zopfli", "--gzip", "-c"]))
+    # The packers are programs of their own: one per core at a time (at most 6).
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
+        made = sum(pool.map(lambda job: pack(*job), jobs))
     print(f"precompress: {made} packed file(s) made in {root}")
     return 0
 
