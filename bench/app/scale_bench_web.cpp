@@ -30,7 +30,10 @@ EM_JS(char*, jr_scale_case_name, (), {
 // The canvas draws the next frame whole, as when the page has news for it.
 EM_JS(void, jr_scale_canvas_dirty, (), { Module.jrCanvas.dirty = true; });
 
-EM_JS(void, jr_scale_poll_every, (int ms), { setInterval(function() { _jr_scale_poll(); }, ms); });
+EM_JS(void, jr_scale_poll_every, (int ms), {
+  setInterval(
+      function() { _jr_scale_poll(); }, ms);
+});
 
 EM_JS(void, jr_scale_result, (int ok, const char* line, const char* error, double wasm_mb), {
   window.jrScale = {

@@ -66,8 +66,8 @@ bool measure_reply_and_drag(const ScaleCase& k, app::grentu& g, ScaleDriver& d, 
   return true;
 }
 
-bool measure_filters_and_search(const ScaleCase& k, app::grentu& g, ScaleDriver& d,
-                                ScaleFigures& f, std::string* error) {
+bool measure_filters_and_search(const ScaleCase& k, app::grentu& g, ScaleDriver& d, ScaleFigures& f,
+                                std::string* error) {
   // One round of the four taps first: the first drawing of the filter buttons' looks is no
   // filter's cost.
   g.onEarClick();

@@ -31,8 +31,8 @@ bool measure_reply_and_drag(const ScaleCase& k, app::grentu& g, ScaleDriver& d, 
                             std::string* error);
 // On the joke view: the four filter taps (after one unmeasured round), a frame alone, and a
 // search reply of the case's size to its frame.
-bool measure_filters_and_search(const ScaleCase& k, app::grentu& g, ScaleDriver& d,
-                                ScaleFigures& f, std::string* error);
+bool measure_filters_and_search(const ScaleCase& k, app::grentu& g, ScaleDriver& d, ScaleFigures& f,
+                                std::string* error);
 
 bool within_goals(const ScaleCase& k, const ScaleFigures& f);
 // The case's line of figures; memory_name says what memory_mb measured.
