@@ -2,6 +2,7 @@
 // joke list the server sent kept per edition, the start on that list when the access request
 // fails, and asking again from the home screen until the network is back.
 #include <set>
+#include <utility>
 
 #include "app/core/grentu.h"
 #include "app/protocol/commands.h"
@@ -12,6 +13,14 @@ namespace jr::app {
 namespace {
 constexpr double kRetryMs = 30000;
 constexpr const char* kKeptList = "offline_list";
+
+// The kept list has a store of its own beside the edition's: it is written once per list the
+// server sends, while the edition's store is saved at every joke shown. A browser writes a store
+// whole at each save (and refuses one over its quota), so with the list inside, each save would
+// carry the whole list, and a big list would leave the heard and voted jokes unsaved.
+platform::Store& kept_list_store(platform::Stores& stores, const std::string& edition_store) {
+  return stores.open(edition_store + "_kept_list");
+}
 
 }  // namespace
 
@@ -41,9 +50,14 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
   // The server answered: online again, and this list is the one to open on without it.
   offline = false;
   P.scheduler.stop(timer_offline);
+  auto& kept = kept_list_store(P.stores, stored_data_name_);
+  kept.set(kKeptList, reply.fields().text());  // the reply as it came
+  kept.save();
   auto& store = stored_data();
-  store.set(kKeptList, reply.fields().text());  // the reply as it came
-  store.save();
+  if (store.has(kKeptList)) {  // kept in the edition's store by an earlier version
+    store.remove(kKeptList);
+    store.save();
+  }
   // Jokes the server no longer lists (hidden, removed) are not kept any more.
   if (P.media) {
     std::set<std::string> listed;
@@ -54,10 +68,11 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
 }
 
 bool grentu::open_offline() {
-  const std::string kept = stored_text(stored_data(), kKeptList);
+  std::string kept = stored_text(kept_list_store(P.stores, stored_data_name_), kKeptList);
+  if (kept.empty()) kept = stored_text(stored_data(), kKeptList);  // kept by an earlier version
   if (kept.empty()) return false;
   replaying_kept_list = true;
-  on_reply(kept);
+  on_reply(std::move(kept));
   replaying_kept_list = false;
   offline = true;
   say_offline(editions::Msg::YouAreOffline);

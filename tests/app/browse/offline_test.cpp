@@ -86,6 +86,31 @@ TEST_F(OfflineTest, TheNetworkBackTheListCatchesUpAndHiddenJokesAreDropped) {
   EXPECT_EQ(commands_sent().size(), sent) << "online: no more asking";
 }
 
+// The kept list lives in a store of its own, so the edition's store, saved at every joke shown,
+// does not carry it. A list an earlier version kept inside the edition's store still opens
+// without the network, and the next list from the server takes its place.
+TEST_F(OfflineTest, AListKeptInTheEditionsStoreByAnEarlierVersionStillOpens) {
+  open_first_joke();
+  auto& disk = sim().store_backend();
+  const auto kept = disk.saved_value("en_stored_data_kept_list", "offline_list");
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(edition_store("en_stored_data").has("offline_list"));
+  // The phone as an earlier version left it.
+  disk.save("en_stored_data_kept_list", {{"offline_list", std::nullopt}});
+  disk.seed("en_stored_data", "offline_list", *kept);
+
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  EXPECT_EQ(app().total_bancuri, 3) << "the list the earlier version kept";
+  advance(30000);  // the next try reaches the server
+  reply(access_reply(jokes(2)));
+  EXPECT_FALSE(app().offline);
+  EXPECT_FALSE(edition_store("en_stored_data").has("offline_list"));
+  EXPECT_EQ(edition_store("en_stored_data_kept_list").text("offline_list").value_or(""),
+            app().params_received.text());
+  EXPECT_EQ(app().total_bancuri, 2);
+}
+
 TEST_F(OfflineTest, AllJokesOpensTheKeptListAndAnUnheardJokeSaysItNeedsTheNetwork) {
   open_first_joke();
   hear_shown_joke();  // 101 kept; 102 and 103 never played
