@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <ostream>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace jr::app {
 
