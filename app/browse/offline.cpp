@@ -14,13 +14,12 @@ namespace {
 constexpr double kRetryMs = 30000;
 constexpr const char* kKeptList = "offline_list";
 
-// The kept list has a store of its own beside the edition's: it is written once per list the
-// server sends, while the edition's store is saved at every joke shown. A browser writes a store
-// whole at each save (and refuses one over its quota), so with the list inside, each save would
-// carry the whole list, and a big list would leave the heard and voted jokes unsaved.
-platform::Store& kept_list_store(platform::Stores& stores, const std::string& edition_store) {
-  return stores.open(edition_store + "_kept_list");
-}
+// The kept list has a store of its own beside the edition's (its name + this): it is written
+// once per list the server sends, while the edition's store is saved at every joke shown. A
+// browser writes a store whole at each save (and refuses one over its quota), so with the list
+// inside, each save would carry the whole list, and a big list would leave the heard and voted
+// jokes unsaved.
+constexpr const char* kKeptListStore = "_kept_list";
 
 }  // namespace
 
@@ -50,9 +49,11 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
   // The server answered: online again, and this list is the one to open on without it.
   offline = false;
   P.scheduler.stop(timer_offline);
-  auto& kept = kept_list_store(P.stores, stored_data_name_);
+  const std::string kept_name = stored_data_name_ + kKeptListStore;
+  auto& kept = P.stores.open(kept_name);
   kept.set(kKeptList, reply.fields().text());  // the reply as it came
-  kept.save();
+  // Read only by a start without the network: once durable, its copy leaves the memory.
+  if (kept.save()) P.stores.close(kept_name);
   auto& store = stored_data();
   if (store.has(kKeptList)) {  // kept in the edition's store by an earlier version
     store.remove(kKeptList);
@@ -68,7 +69,9 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
 }
 
 bool grentu::open_offline() {
-  std::string kept = stored_text(kept_list_store(P.stores, stored_data_name_), kKeptList);
+  const std::string kept_name = stored_data_name_ + kKeptListStore;
+  std::string kept = stored_text(P.stores.open(kept_name), kKeptList);
+  P.stores.close(kept_name);
   if (kept.empty()) kept = stored_text(stored_data(), kKeptList);  // kept by an earlier version
   if (kept.empty()) return false;
   replaying_kept_list = true;
