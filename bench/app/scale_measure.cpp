@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/protocol/reply.h"
+
 namespace jr::bench {
 namespace {
 
@@ -44,6 +46,14 @@ bool measure_reply_and_drag(const ScaleCase& k, app::grentu& g, ScaleDriver& d, 
   if (g.total_bancuri != k.jokes || g.total_users != k.tellers) {
     *error = "the reply was not taken (" + std::to_string(g.total_bancuri) + " jokes, " +
              std::to_string(g.total_users) + " tellers)";
+    return false;
+  }
+  // The leaderboard built again from the same reply (as an upload's answer does) and its frame.
+  f.leaderboard = timed(d, [&] {
+    g.build_leaderboard_from_reply(app::ReplyReader(g.params_received), k.jokes, false);
+  });
+  if (g.total_users != k.tellers) {
+    *error = "the leaderboard's rebuild has " + std::to_string(g.total_users) + " tellers";
     return false;
   }
   // The leaderboard drag: a move down the track and its frame, averaged over 50 moves.
@@ -113,11 +123,12 @@ std::string figures_line(const ScaleCase& k, const ScaleFigures& f, const char* 
   std::snprintf(
       line, sizeof line,
       "%-12s %7d %6d | reply->frame %8.1f ms (handling %7.1f; floor %6.2f, %5.0fx) | not heard "
-      "on/off %7.1f %7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | drag "
-      "move+frame %6.2f | %s %6.1f MB (home %5.1f, reply %5.1f, filters %5.1f) | %s",
+      "on/off %7.1f %7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | "
+      "leaderboard build %6.2f | drag move+frame %6.2f | %s %6.1f MB (home %5.1f, reply %5.1f, "
+      "filters %5.1f) | %s",
       k.name, k.jokes, k.tellers, f.reply, f.handling, f.floor, f.reply / std::max(f.floor, 1e-3),
-      f.ear_on, f.ear_off, f.best_on, f.best_off, f.frame_alone, f.search, f.drag, memory_name,
-      f.mem, f.mem_home, f.mem_reply, f.mem_filters,
+      f.ear_on, f.ear_off, f.best_on, f.best_off, f.frame_alone, f.search, f.leaderboard, f.drag,
+      memory_name, f.mem, f.mem_home, f.mem_reply, f.mem_filters,
       within_goals(k, f) ? "within goals" : "OVER A GOAL");
   return line;
 }
