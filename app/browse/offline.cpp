@@ -1,7 +1,9 @@
 // Listening without the network: the sound files of heard jokes kept on the device, the last
 // joke list the server sent kept per edition, the start on that list when the access request
 // fails, and asking again from the home screen until the network is back.
-#include <set>
+#include <cmath>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "app/core/grentu.h"
@@ -61,10 +63,25 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
   }
   // Jokes the server no longer lists (hidden, removed) are not kept any more.
   if (P.media) {
-    std::set<std::string> listed;
-    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p)
-      listed.insert(media_key(read_real(jokes.banc_id_list[p])));
-    P.media->keep_only(country + "_", listed);
+    // The listed ids as numbers: a kept key is listed when its tail is the text media_key makes
+    // of one of them (a set of 100,000 key texts would cost more than all the rest of a reply).
+    std::unordered_set<double> listed;
+    bool nan_listed = false;
+    listed.reserve(jokes.banc_id_list.size());
+    for (size_t p = 1; p < jokes.banc_id_list.size(); ++p) {
+      const double id = read_real(jokes.banc_id_list[p]);
+      if (std::isnan(id))
+        nan_listed = true;
+      else
+        listed.insert(id);
+    }
+    const std::string prefix = country + "_";
+    P.media->keep_only(prefix, [&](const std::string& key) {
+      const std::string_view tail = std::string_view(key).substr(prefix.size());
+      const double id = read_real(tail);
+      if (number_text(id) != tail) return false;
+      return std::isnan(id) ? nan_listed : listed.count(id) > 0;
+    });
   }
 }
 

@@ -111,6 +111,25 @@ TEST_F(OfflineTest, AListKeptInTheEditionsStoreByAnEarlierVersionStillOpens) {
   EXPECT_EQ(app().total_bancuri, 2);
 }
 
+// A new list keeps the files of the jokes it names under the keys the app makes of their ids,
+// and the other editions' files; any other key of the edition goes.
+TEST_F(OfflineTest, ANewListKeepsTheFilesOfTheJokesItNamesAndOfOtherEditions) {
+  open_first_joke();
+  hear_shown_joke();  // EN_101
+  const std::vector<uint8_t> bytes = joke_mp3(1);
+  for (const char* key : {"EN_0101", "EN_101.5", "EN_1e2", "EN_", "FR_101"})
+    sim().media().put(key, bytes);
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  advance(30000);  // the next try reaches the server
+  reply(access_reply(jokes(3)));
+  ASSERT_FALSE(app().offline);
+  EXPECT_TRUE(sim().media().has("EN_101"));
+  EXPECT_TRUE(sim().media().has("FR_101"));
+  for (const char* key : {"EN_0101", "EN_101.5", "EN_1e2", "EN_"})
+    EXPECT_FALSE(sim().media().has(key)) << key;
+}
+
 TEST_F(OfflineTest, AllJokesOpensTheKeptListAndAnUnheardJokeSaysItNeedsTheNetwork) {
   open_first_joke();
   hear_shown_joke();  // 101 kept; 102 and 103 never played
