@@ -29,6 +29,11 @@ def run_case(base, work, voice, name, timeout_s):
             r = d.execute_script("return window.jrScale || null")
             if r and r.get("done"):
                 break
+            # The app could not start, or stopped (the page's own reports).
+            stopped = d.execute_script("return window.jrStartError || (window.jrScript && window.jrScript.failures"
+                                       " && window.jrScript.log.join(' ')) || null")
+            if stopped:
+                return False, f"{name}: {stopped}"
             time.sleep(0.2)
         if not r or not r.get("done"):
             return False, f"{name}: no figures within {timeout_s:.0f} s"
