@@ -78,6 +78,8 @@ void grentu::keep_joke_list(const ReplyReader& reply) {
     const std::string prefix = country + "_";
     P.media->keep_only(prefix, [&](const std::string& key) {
       const std::string_view tail = std::string_view(key).substr(prefix.size());
+      // Another edition's, whose code goes on from this one's ("RO_KZ_7" under "RO_").
+      if (tail.find('_') != std::string_view::npos) return true;
       const double id = read_real(tail);
       if (number_text(id) != tail) return false;
       return std::isnan(id) ? nan_listed : listed.count(id) > 0;

@@ -130,6 +130,16 @@ TEST_F(OfflineTest, ANewListKeepsTheFilesOfTheJokesItNamesAndOfOtherEditions) {
     EXPECT_FALSE(sim().media().has(key)) << key;
 }
 
+// RO's keys are a prefix of RO_KZ's: a list of the one edition leaves the other's files alone.
+TEST_F(OfflineTest, AListLeavesTheFilesOfAnEditionWhoseCodeGoesOnFromItsOwn) {
+  const std::vector<uint8_t> bytes = joke_mp3(1);
+  for (const char* key : {"RO_101", "RO_7", "RO_KZ_101", "RO_KZ_7"}) sim().media().put(key, bytes);
+  launch_into("RO", jokes(3));
+  for (const char* key : {"RO_101", "RO_KZ_101", "RO_KZ_7"})
+    EXPECT_TRUE(sim().media().has(key)) << key;
+  EXPECT_FALSE(sim().media().has("RO_7")) << "no longer listed";
+}
+
 TEST_F(OfflineTest, AllJokesOpensTheKeptListAndAnUnheardJokeSaysItNeedsTheNetwork) {
   open_first_joke();
   hear_shown_joke();  // 101 kept; 102 and 103 never played
