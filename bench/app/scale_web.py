@@ -17,6 +17,26 @@ import run_web_e2e as e2e  # noqa: E402  the same server and phone as the end-to
 
 CASES = ["1k", "10k", "100k", "10k-tellers"]
 JS_HEAP_MB = "return performance.memory ? performance.memory.usedJSHeapSize / 1048576 : -1"
+# The joke list the server sent, kept for a start without the network: its store's entry in
+# localStorage, and the list itself in it or beside it in IndexedDB (read once committed there).
+KEPT_LIST = """
+var done = arguments[arguments.length - 1];
+var keys = Object.keys(localStorage).filter(function (k) { return /_kept_list$/.test(k); });
+if (keys.length != 1) return done([false, keys.length + " kept-list entries"]);
+var v = JSON.parse(localStorage.getItem(keys[0])).offline_list;
+if (!v) return done([false, "no list in " + keys[0]]);
+if (v[0] == "t") return done([true, "in its entry, " + v[1].length + " characters"]);
+var req = indexedDB.open("jokeradio");
+req.onerror = function () { done([false, "no durable storage"]); };
+req.onsuccess = function () {
+  var g = req.result.transaction("stores").objectStore("stores").get(keys[0] + "\\noffline_list\\n" + v[1]);
+  g.onsuccess = function () {
+    done(typeof g.result == "string" ? [true, "beside, " + g.result.length + " characters"]
+                                     : [false, "its record " + v[1] + " is missing"]);
+  };
+  g.onerror = function () { done([false, "its record cannot be read"]); };
+};
+"""
 
 
 def run_case(base, work, voice, name, timeout_s):
@@ -40,7 +60,12 @@ def run_case(base, work, voice, name, timeout_s):
         if not r.get("ok"):
             logs = [e["message"] for e in d.get_log("browser")][-10:]
             return False, f"{name}: {r.get('error')}\n  " + "\n  ".join(logs)
-        return True, f"{r['line']} | JS heap {d.execute_script(JS_HEAP_MB):.1f} MB"
+        d.set_script_timeout(30)
+        kept, where = d.execute_async_script(KEPT_LIST)
+        line = f"{r['line']} | JS heap {d.execute_script(JS_HEAP_MB):.1f} MB | kept list {where}"
+        if not kept:
+            return False, f"{line}\n{name}: the joke list is not kept for a start without the network"
+        return True, line
     finally:
         d.quit()
 
