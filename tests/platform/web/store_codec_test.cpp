@@ -111,9 +111,11 @@ TEST(StoreCodec, LongTextsGoBesideTheEntry) {
 // one left alone keeps its stamp; each new long text gets a stamp of its own.
 TEST(StoreCodec, ASaveNamesTheRecordsItNoLongerNeeds) {
   const std::string long_text(kBesideAbove + 1, 'x');
-  const std::map<std::string, StoreItem> saved = {
-      {"kept", Beside{"a"}}, {"replaced", Beside{"b"}}, {"removed", Beside{"c"}},
-      {"shortened", Beside{"d"}}, {"small", StoreValue(2.0)}};
+  const std::map<std::string, StoreItem> saved = {{"kept", Beside{"a"}},
+                                                  {"replaced", Beside{"b"}},
+                                                  {"removed", Beside{"c"}},
+                                                  {"shortened", Beside{"d"}},
+                                                  {"small", StoreValue(2.0)}};
   int stamps = 0;
   auto plan = plan_save(saved,
                         {{"replaced", long_text},
