@@ -2,7 +2,7 @@
 // streams: [handshake] -> wait for a request -> head (framing checked on its raw bytes) -> route
 // -> [100 Continue] -> body (within the route's limit and the shared budget) -> run (here or on a
 // worker) -> reply -> again while keep-alive. A stream reply hands the connection to a broadcast.
-// Each connection runs on its own strand, so its state needs no lock.
+// Each connection runs on one I/O thread's own event loop, so its state needs no lock.
 #include "server/http/http_core.h"
 
 #include <sys/resource.h>
@@ -51,8 +51,13 @@ struct HttpCore::State {
   std::mutex per_address_mutex;
   std::unordered_map<std::string, size_t> per_address;  // live connections by address key
   std::optional<net::ssl::context> tls;
-  net::io_context io{};
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> keep_running;
+  // One event loop per I/O thread: a connection lives on one of them, so its handlers never run
+  // at the same time and need no strand, and a reply never crosses to another thread. The first
+  // also runs the acceptors and the server's timers (io()).
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  net::io_context& io;
+  std::atomic<size_t> next_loop{0};
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keep_running;
   std::optional<tcp::acceptor> plain_acceptor, tls_acceptor;
   std::optional<net::local::stream_protocol::acceptor> front_acceptor, front_secure_acceptor;
   net::thread_pool workers;
@@ -65,7 +70,19 @@ struct HttpCore::State {
         plain_routes(std::move(p)),
         secure_routes(std::move(s)),
         log(std::move(l)),
+        loops(make_loops(options.io_threads)),
+        io(*loops.front()),
         workers(static_cast<size_t>(std::max(1, options.workers))) {}
+
+  static std::vector<std::unique_ptr<net::io_context>> make_loops(int threads) {
+    std::vector<std::unique_ptr<net::io_context>> v;
+    for (int i = 0; i < std::max(1, threads); ++i) v.push_back(std::make_unique<net::io_context>(1));
+    return v;
+  }
+  // Where the next connection lives: the loops in turn.
+  net::any_io_executor next_executor() {
+    return loops[next_loop.fetch_add(1, std::memory_order_relaxed) % loops.size()]->get_executor();
+  }
 };
 
 namespace {
@@ -524,7 +541,7 @@ void accepted(State& state, Channel channel, net::local::stream_protocol::socket
 
 template <class Acceptor>
 void accept_next(State& state, Acceptor& acceptor, Channel channel) {
-  acceptor.async_accept(net::make_strand(state.io),
+  acceptor.async_accept(state.next_executor(),
                         [&state, &acceptor, channel](beast::error_code ec, typename Acceptor::protocol_type::socket s) {
                           if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
                           if (!ec) {
@@ -640,8 +657,10 @@ void HttpCore::run() {
   if (s.tls_acceptor) accept_next(s, *s.tls_acceptor, Channel::https);
   if (s.front_acceptor) accept_next(s, *s.front_acceptor, Channel::front);
   if (s.front_secure_acceptor) accept_next(s, *s.front_secure_acceptor, Channel::front_secure);
-  s.keep_running.emplace(s.io.get_executor());
-  for (int i = 0; i < std::max(1, s.options.io_threads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
+  for (auto& loop : s.loops) {
+    s.keep_running.push_back(net::make_work_guard(*loop));
+    s.threads.emplace_back([&loop = *loop] { loop.run(); });
+  }
   s.running = true;
 }
 
@@ -649,8 +668,8 @@ void HttpCore::stop() {
   State& s = *state_;
   if (!s.running) return;
   s.running = false;
-  s.keep_running.reset();
-  s.io.stop();
+  s.keep_running.clear();
+  for (auto& loop : s.loops) loop->stop();
   for (auto& t : s.threads) t.join();
   s.threads.clear();
   s.workers.stop();
