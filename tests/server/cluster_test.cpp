@@ -6,8 +6,8 @@
 // load of votes and uploads loses none that was acknowledged. Then the faults, on the same
 // cluster: the radio falls back to the station loop and back without cutting a listener; every
 // service killed in turn under load is started again by the supervisor and clients carry on with
-// no hand; last, the primary is killed and the replica promoted, and no acknowledged write is
-// lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
+// no hand; the primary stopped gives the app db_error through PgBouncer and heals when it starts;
+// last, the primary is killed and the replica promoted, and no acknowledged write is lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
 // JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -617,6 +617,27 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
   ListReply after = list_when_served();
   ASSERT_TRUE(after.ok);
   load.expect_all_in(after);
+}
+
+// The database away: through nginx and PgBouncer the app gets its own reply for it (not a hang,
+// not a 502), every server says it is unhealthy, and all serve again once the database is back.
+TEST_F(ClusterTest, ThePrimaryStoppedGivesDbErrorThroughThePoolerAndTheServersHealWhenItStarts) {
+  ASSERT_TRUE(eventually(front_serves, std::chrono::seconds(30)));
+  auto health = [](size_t n) {
+    auto r = server(n)->Get("/health");
+    return r ? r->status : 0;
+  };
+  supervisor("stop pg-primary");
+  ASSERT_FALSE(running("pg-primary"));
+  EXPECT_TRUE(eventually([] { return command(*front(), "access|ORG|en_US", kNoLogin, checker()) == "db_error"; },
+                         std::chrono::seconds(30)))
+      << "an access while the database is away";
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n)
+    EXPECT_TRUE(eventually([&] { return health(n) == 503; }, std::chrono::seconds(30))) << "joke-server " << n + 1;
+  supervisor("start pg-primary");
+  EXPECT_TRUE(eventually(front_serves, std::chrono::seconds(30))) << "the servers did not heal";
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n)
+    EXPECT_TRUE(eventually([&] { return health(n) == 200; }, std::chrono::seconds(30))) << "joke-server " << n + 1;
 }
 
 // Last: the old primary stays down.
