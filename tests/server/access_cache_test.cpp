@@ -1,13 +1,14 @@
 // Access reads answered from memory: the WAL index header as a change mark (its copies must
 // agree), the kept reads it tells, and on a real file every commit, of this store or of another
 // one on the same file (another process's connections), seen by the next read at once.
+#include "server/storage/sqlite/access_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "server/storage/sqlite/access_cache.h"
 #include "server/storage/sqlite/sqlite_storage.h"
 #include "server/storage/sqlite/wal_mark.h"
 

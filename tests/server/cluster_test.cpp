@@ -7,8 +7,8 @@
 // cluster: the radio falls back to the station loop and back without cutting a listener; every
 // service killed in turn under load is started again by the supervisor and clients carry on with
 // no hand; the primary stopped gives the app db_error through PgBouncer and heals when it starts;
-// last, the primary is killed and the replica promoted, and no acknowledged write is lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
-// JR_REQUIRE_SERVICES is set.
+// last, the primary is killed and the replica promoted, and no acknowledged write is lost. Run by
+// tools/test.d/30-cluster.sh; skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
