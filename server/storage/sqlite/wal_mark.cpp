@@ -43,7 +43,8 @@ std::optional<WalMark> WalMarkReader::read() const {
 }
 
 void WalMarkReader::check_file() {
-  struct stat at_path {}, held {};
+  struct stat at_path {
+  }, held{};
   const int fd = fd_.load(std::memory_order_acquire);
   if (::stat(path_.c_str(), &at_path) != 0) return;
   if (fd >= 0 && ::fstat(fd, &held) == 0 && held.st_ino == at_path.st_ino && held.st_dev == at_path.st_dev) return;
