@@ -638,6 +638,14 @@ TEST_F(ClusterTest, ThePrimaryStoppedGivesDbErrorThroughThePoolerAndTheServersHe
   EXPECT_TRUE(eventually(front_serves, std::chrono::seconds(30))) << "the servers did not heal";
   for (size_t n = 0; n < g_cluster->server_ports.size(); ++n)
     EXPECT_TRUE(eventually([&] { return health(n) == 200; }, std::chrono::seconds(30))) << "joke-server " << n + 1;
+  // The cluster as it was for the next test: a write is acknowledged again, so the synchronous
+  // replica streams from the primary again.
+  ListReply list = list_when_served();
+  ASSERT_FALSE(list.jokes.empty());
+  const std::string listen = "click_play|" + list.jokes[0][0].substr(list.jokes[0][0].find('.') + 1) + "|";
+  EXPECT_TRUE(
+      eventually([&] { return command(*front(), listen, kNoLogin, checker()) == "ok"; }, std::chrono::seconds(30)))
+      << "no write was acknowledged after the database came back";
 }
 
 // Last: the old primary stays down.
