@@ -213,7 +213,7 @@ btn("button_fblogout_menu", "fb_logout.svg", 170, 168, 136, 30, hand_pointer=Tru
     texts=LOG_OUT)
 label("text_like_page_menu", "Like Grentu on FB and you'll know when new jokes are added", 14, 230, 200, 56, 11,
       WHITE, visible=False)
-btn("button_like_menu", "menu_like.svg", 226, 222, 80, 30, hand_pointer=True, visible=False,
+btn("button_like_menu", "menu_like.svg", 216, 222, 90, 30, hand_pointer=True, visible=False,
     text="   Like", text_color=WHITE, font="sans", font_size=12, bold=True, align="center",
     texts=L("   Îmi place", "   J'aime", "   Mi piace", "   Curtir", "   Gosto", "   Me gusta"))
 

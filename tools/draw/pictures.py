@@ -230,8 +230,9 @@ def thumb(up, pressed):
 
 
 def action_pill(w, h, fill, stroke, icon, ink):
+    # The icon keeps to the pill's first 20 px, so that a label centred from x 22 never meets it.
     body = pill(w, h, fill, stroke)
-    body += g(icon(ink), 9, (h - 16) / 2, 0.66)
+    body += g(icon(ink), 5, (h - 14.4) / 2, 0.6)
     return svg(w, h, body)
 
 
@@ -243,8 +244,11 @@ def filter_toggle(icon, on):
 
 
 def fb_button(w, h, fill, ring):
-    body = pill(w, h, fill) + circle(h / 2 + 1, h / 2, h / 2 - 5, ring)
-    body += g(ic_f(fill), h / 2 + 1 - 9.6, h / 2 - 9.6, 0.8)
+    # A small badge at the left end: the button's label (three blanks first) starts past it.
+    r = h / 2 - 8
+    body = pill(w, h, fill) + circle(h / 2 - 2, h / 2, r, ring)
+    s = 0.6  # the "f" (its middle at 12.3, 12.6) fills the badge as it did the larger one
+    body += g(ic_f(fill), h / 2 - 2 - 12.3 * s, h / 2 - 12.6 * s, s)
     return svg(w, h, body)
 
 
@@ -501,7 +505,7 @@ def main():
         "menu_background.svg": menu_bg(),
         "menu_ear.svg": menu_toggle(ic_ear, False), "menu_ear_on.svg": menu_toggle(ic_ear, True),
         "menu_best.svg": menu_toggle(ic_star, False), "menu_best_on.svg": menu_toggle(ic_star, True),
-        "menu_like.svg": action_pill(80, 30, FB, None, ic_thumb, "#FFFFFF"),
+        "menu_like.svg": action_pill(90, 30, FB, None, ic_thumb, "#FFFFFF"),
         "white_cover.svg": white_cover(),
     }
     for k in range(1, 5):
