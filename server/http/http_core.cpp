@@ -128,7 +128,16 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
         stream_(std::forward<Args>(args)...),
         channel_(channel),
         refuse_(refuse),
-        address_(std::move(address)) {}
+        address_(std::move(address)) {
+    // The peer, once per connection (it cannot change): no system call per request.
+    if constexpr (kFront) {
+      peer_ = kFrontPeer;
+    } else {
+      beast::error_code ignored;
+      auto peer = raw_socket().remote_endpoint(ignored);
+      if (!ignored) peer_ = peer.address().to_string();
+    }
+  }
 
   ~Connection() override {
     release_body();
@@ -232,14 +241,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     request.path = percent_decode(target.substr(0, q), false);
     if (q != std::string_view::npos) parse_form(target.substr(q + 1), request.params);
     request.content_type = std::string(head[bhttp::field::content_type]);
-    if constexpr (kFront) {
-      request.remote_addr = kFrontPeer;
-      request.via_front = true;
-    } else {
-      beast::error_code ignored;
-      auto peer = raw_socket().remote_endpoint(ignored);
-      if (!ignored) request.remote_addr = peer.address().to_string();
-    }
+    request.remote_addr = peer_;
+    request.via_front = kFront;
     request.accepts_gzip = accepts_gzip(view(head[bhttp::field::accept_encoding]));
     for (const auto& field : head)
       request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
@@ -455,6 +458,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   Channel channel_;
   bool refuse_;
   std::string address_;  // the key counted in state_.per_address; empty: not counted
+  std::string peer_;     // the peer's address ("" when it could not be read), kFrontPeer on the front's socket
   beast::flat_buffer buffer_;
   size_t scanned_ = 0;  // bytes of buffer_ already searched for the head's end
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
