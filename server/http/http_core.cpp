@@ -27,14 +27,19 @@ namespace jr::server {
 
 void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body,
                      Quick quick) {
-  routes_.push_back(
-      Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body, std::move(quick)});
+  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body, std::move(quick),
+                          PlainRoute::compile(pattern)});
 }
 
 const RouteTable::Route* RouteTable::match(HttpRequest& request) const {
   for (const Route& r : routes_) {
+    if (r.method != request.method) continue;
+    if (r.plain) {
+      if (r.plain->match(request.path, request.matches)) return &r;
+      continue;
+    }
     std::smatch m;
-    if (r.method != request.method || !std::regex_match(request.path, m, r.pattern)) continue;
+    if (!std::regex_match(request.path, m, r.pattern)) continue;
     request.matches.clear();
     for (const auto& group : m) request.matches.push_back(group.str());
     return &r;
