@@ -171,5 +171,26 @@ TEST(AccessCache, EveryCommitOfThisStoreOrAnotherOnTheFileIsSeenByTheNextReadAtO
   std::filesystem::remove_all(dir);
 }
 
+TEST(AccessCache, ADatabaseNamedThroughALinkReadsTheIndexBesideTheRealFile) {
+  char tmpl[] = "/tmp/jr-access-link-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  {
+    const std::string real = dir + "/jokes.sqlite", link = dir + "/link.sqlite";
+    SqliteStorage other(real);
+    std::filesystem::create_symlink(real, link);
+    // An index left beside the link's name: a mark read there would never move.
+    std::filesystem::copy_file(real + "-shm", link + "-shm");
+    SqliteStorage store(link);
+    int64_t a = other.add_joke(joke("First"));
+    int64_t inst = other.new_installation_with_session("EN");
+    ASSERT_TRUE(store.access_state_at_once(inst, 0, "EN"));
+    other.record_play(a, inst);
+    auto quick = store.access_state_at_once(inst, 0, "EN");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->heard, (std::vector<int64_t>{a}));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace jr::server::test

@@ -24,6 +24,7 @@ class SqliteStorage final : public SqlStorage {
                                                   const std::string& edition) override;
 
  private:
+  std::string file_in_use();
   WalMarkReader marks_;
   AccessCache access_cache_;
 };

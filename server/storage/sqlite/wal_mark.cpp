@@ -25,8 +25,9 @@ std::optional<WalMark> wal_mark_of(std::string_view index_head) {
   return m;
 }
 
-WalMarkReader::WalMarkReader(std::string database_path) : path_(std::move(database_path) + "-shm") {
-  fd_.store(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+WalMarkReader::WalMarkReader(std::string database_path)
+    : path_(database_path.empty() ? std::string() : std::move(database_path) + "-shm") {
+  if (!path_.empty()) fd_.store(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 WalMarkReader::~WalMarkReader() {
@@ -43,8 +44,9 @@ std::optional<WalMark> WalMarkReader::read() const {
 }
 
 void WalMarkReader::check_file() {
-  struct stat at_path {
-  }, held{};
+  if (path_.empty()) return;
+  struct stat at_path = {};
+  struct stat held = {};
   const int fd = fd_.load(std::memory_order_acquire);
   if (::stat(path_.c_str(), &at_path) != 0) return;
   if (fd >= 0 && ::fstat(fd, &held) == 0 && held.st_ino == at_path.st_ino && held.st_dev == at_path.st_dev) return;

@@ -22,7 +22,8 @@ std::optional<WalMark> wal_mark_of(std::string_view index_head);
 
 class WalMarkReader {
  public:
-  explicit WalMarkReader(std::string database_path);  // the index is database_path + "-shm"
+  // The index is database_path + "-shm"; an empty path (a database with no file) has none.
+  explicit WalMarkReader(std::string database_path);
   ~WalMarkReader();
   WalMarkReader(const WalMarkReader&) = delete;
   WalMarkReader& operator=(const WalMarkReader&) = delete;
