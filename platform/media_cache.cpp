@@ -152,9 +152,14 @@ void MediaCache::put(const std::string& key, const std::vector<uint8_t>& bytes) 
 }
 
 void MediaCache::keep_only(const std::string& prefix, const std::set<std::string>& wanted) {
+  keep_only(prefix, [&wanted](const std::string& key) { return wanted.count(key) > 0; });
+}
+
+void MediaCache::keep_only(const std::string& prefix,
+                           const std::function<bool(const std::string&)>& wanted) {
   std::vector<std::string> gone;
   for (const auto& [key, e] : index_)
-    if (key.rfind(prefix, 0) == 0 && !wanted.count(key)) gone.push_back(key);
+    if (key.rfind(prefix, 0) == 0 && !wanted(key)) gone.push_back(key);
   if (gone.empty()) return;
   for (const auto& k : gone) drop(k);
   save_index();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,9 @@ class MediaCache {
   void put(const std::string& key, const std::vector<uint8_t>& bytes);
   // Of the keys starting with `prefix`, keeps only those in `wanted` (the rest are dropped).
   void keep_only(const std::string& prefix, const std::set<std::string>& wanted);
+  // The same, asking `wanted` of each kept key (the kept files are few; the list they are
+  // checked against may hold many thousands of jokes).
+  void keep_only(const std::string& prefix, const std::function<bool(const std::string&)>& wanted);
   uint64_t size_bytes() const;
   uint64_t limit_bytes() const { return limit_; }
 

@@ -70,6 +70,14 @@ Store& Stores::open(const std::string& name) {
   return *it->second;
 }
 
+bool Stores::close(const std::string& name) {
+  auto it = open_.find(name);
+  if (it == open_.end()) return true;
+  if (it->second->pending() > 0) return false;
+  open_.erase(it);
+  return true;
+}
+
 Stores::Saved Stores::save() const {
   Saved saved;
   for (const auto& [name, store] : open_) saved.emplace(name, *store);

@@ -46,6 +46,10 @@ class Stores {
  public:
   explicit Stores(StoreBackend& backend) : backend_(backend) {}
   Store& open(const std::string& name);
+  // Lets an open store's values go from memory when none of its changes is pending (a store
+  // written for a later start and seldom read); the next open loads it from the backend again.
+  // False, the store staying open, while changes are pending. References to it end.
+  bool close(const std::string& name);
 
   // The open stores with their values and pending changes, copied: a harness saves them and
   // puts them back to set the app to that moment (stores opened since are closed again; the

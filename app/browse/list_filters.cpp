@@ -28,10 +28,13 @@ void each_filtered(JokeColumns& j, F&& f) {
   for (Column l : kFiltered) f(j.*l);
 }
 
-// Drops the entries p >= 1 with drop[p] set from every filtered list, in one stable pass each
-// (entry 0 stays; entries past the end of `drop` stay). Only the views move, not the texts.
+// Drops the entries p >= 1 with drop[p] set from every filtered list, keeping the order (entry 0
+// stays; entries past the end of `drop` stay). Only the views move, not the texts; lists shared
+// with the filters' snapshot keep one list of the kept positions between them.
 void compact(JokeColumns& j, const std::vector<char>& drop) {
-  each_filtered(j, [&drop](TextColumn& l) { l.keep_unmarked(drop); });
+  std::vector<TextColumn*> lists;
+  each_filtered(j, [&lists](TextColumn& l) { lists.push_back(&l); });
+  TextColumn::keep_unmarked(lists, drop);
 }
 
 std::string_view at_or_empty(const TextColumn& l, size_t p) {

@@ -1,8 +1,10 @@
 // The texts of a column as spans of a reply's shared bytes or of the column's own.
 #include "app/protocol/text_column.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace jr::app {
 
@@ -16,7 +18,13 @@ void TextColumn::assign(std::initializer_list<std::string_view> texts) {
 }
 
 std::vector<TextColumn::Span>& TextColumn::cells() {
-  if (!cells_)
+  if (rows_) {
+    auto flat = std::make_shared<std::vector<Span>>();
+    flat->reserve(rows_->size());
+    for (uint32_t r : *rows_) flat->push_back((*cells_)[r]);
+    cells_ = std::move(flat);
+    rows_.reset();
+  } else if (!cells_)
     cells_ = std::make_shared<std::vector<Span>>();
   else if (cells_.use_count() > 1)
     cells_ = std::make_shared<std::vector<Span>>(*cells_);
@@ -66,6 +74,7 @@ void TextColumn::set(size_t p, std::string_view text) {
 }
 
 void TextColumn::clear() {
+  rows_.reset();
   cells_.reset();
   own_.clear();
   shared_.reset();
@@ -75,27 +84,48 @@ void TextColumn::resize(size_t n) {
   cells().resize(n, Span{0, kOwn});  // new entries empty
 }
 
-void TextColumn::keep_unmarked(const std::vector<char>& drop) {
-  if (empty()) return;
-  const std::vector<Span>& from = *cells_;
+void TextColumn::keep_unmarked(const std::vector<TextColumn*>& columns,
+                               const std::vector<char>& drop) {
+  size_t n = 0;
+  for (const TextColumn* c : columns) n = std::max(n, c->size());
+  if (n == 0) return;
   auto keep = [&drop](size_t r) { return r >= drop.size() || !drop[r]; };
-  if (cells_.use_count() > 1) {
-    // Shared with a copy (a filter's snapshot): the kept spans go into a list of their own.
-    auto kept = std::make_shared<std::vector<Span>>();
-    size_t n = 1;
-    for (size_t r = 1; r < from.size(); ++r) n += keep(r) ? 1 : 0;
-    kept->reserve(n);
-    kept->push_back(from[0]);
-    for (size_t r = 1; r < from.size(); ++r)
-      if (keep(r)) kept->push_back(from[r]);
-    cells_ = std::move(kept);
-    return;
+  std::vector<uint32_t> kept;  // positions kept, entry 0 first; a shorter column keeps a prefix
+  kept.push_back(0);
+  for (size_t r = 1; r < n; ++r)
+    if (keep(r)) kept.push_back(static_cast<uint32_t>(r));
+  // The kept positions as read through each list of positions the columns use now (none: the
+  // spans' own positions), made once per list and length.
+  struct Made {
+    const std::vector<uint32_t>* through;
+    size_t length;
+    std::shared_ptr<const std::vector<uint32_t>> rows;
+  };
+  std::vector<Made> made;
+  for (TextColumn* c : columns) {
+    const size_t m = c->size();
+    const size_t count = static_cast<size_t>(
+        std::lower_bound(kept.begin(), kept.end(), static_cast<uint32_t>(m)) - kept.begin());
+    if (m == 0 || count == m) continue;
+    if (!c->rows_ && c->cells_.use_count() == 1) {
+      std::vector<Span>& l = *c->cells_;
+      for (size_t w = 0; w < count; ++w) l[w] = l[kept[w]];
+      l.resize(count);
+      continue;
+    }
+    const std::vector<uint32_t>* through = c->rows_.get();
+    auto it = std::find_if(made.begin(), made.end(), [through, m](const Made& x) {
+      return x.through == through && x.length == m;
+    });
+    if (it == made.end()) {
+      auto rows = std::make_shared<std::vector<uint32_t>>();
+      rows->reserve(count);
+      for (size_t w = 0; w < count; ++w) rows->push_back(through ? (*through)[kept[w]] : kept[w]);
+      made.push_back({through, m, std::move(rows)});
+      it = made.end() - 1;
+    }
+    c->rows_ = it->rows;
   }
-  std::vector<Span>& l = *cells_;
-  size_t w = 1;
-  for (size_t r = 1; r < l.size(); ++r)
-    if (keep(r)) l[w++] = l[r];
-  l.resize(w);
 }
 
 void TextColumn::erase(const_iterator at) {

@@ -1,6 +1,8 @@
 // A list of texts held as spans of shared bytes: the texts of a reply are views into its one
 // copy, texts set afterwards go into the column's own bytes. Copies share the reply's bytes and
-// the list of spans too, until one of them changes (a filter's snapshot costs nothing).
+// the list of spans too, until one of them changes (a filter's snapshot costs nothing); a
+// filtered column reads the spans it shares through a list of the kept positions, one list for
+// all the columns filtered together.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +31,9 @@ class TextColumn {
     return *this;
   }
 
-  size_t size() const { return cells_ ? cells_->size() : 0; }
+  size_t size() const { return rows_ ? rows_->size() : cells_ ? cells_->size() : 0; }
   bool empty() const { return size() == 0; }
-  std::string_view operator[](size_t p) const { return view((*cells_)[p]); }
+  std::string_view operator[](size_t p) const { return view((*cells_)[rows_ ? (*rows_)[p] : p]); }
   // The text at p, or "" past the end.
   std::string_view at_or_empty(size_t p) const { return p < size() ? (*this)[p] : ""; }
 
@@ -50,7 +52,12 @@ class TextColumn {
   // Cuts the column to n texts, or makes it n long with empty texts.
   void resize(size_t n);
   // Keeps the entries p with p >= drop.size() or !drop[p], in their order (entry 0 always).
-  void keep_unmarked(const std::vector<char>& drop);
+  void keep_unmarked(const std::vector<char>& drop) { keep_unmarked({this}, drop); }
+  // The same for parallel columns at once (each by its own positions; a shorter one keeps what
+  // it has). A column whose spans no copy shares is compacted in place; the others read their
+  // spans through one list of the kept positions for all the columns that read the same
+  // positions now (4 bytes a kept entry, not a copy of each column's spans).
+  static void keep_unmarked(const std::vector<TextColumn*>& columns, const std::vector<char>& drop);
 
   class const_iterator {
    public:
@@ -118,13 +125,16 @@ class TextColumn {
     return std::string_view(*shared_).substr(s.offset, s.length);
   }
   Span own_span(std::string_view text);
-  // The spans to change: this column's alone (a copy sharing them gets its own first).
+  // The spans to change: this column's alone, by position (a copy sharing them gets its own
+  // first; a list of kept positions is resolved into spans of its own).
   std::vector<Span>& cells();
   void assign(std::initializer_list<std::string_view> texts);
 
   Bytes shared_;
   std::string own_;
   std::shared_ptr<std::vector<Span>> cells_;
+  // When set, entry p is (*cells_)[(*rows_)[p]]: the positions a filter kept.
+  std::shared_ptr<const std::vector<uint32_t>> rows_;
 };
 
 // Prints a column as its texts (test failures).

@@ -10,99 +10,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "app/core/grentu.h"
+#include "bench/app/scale_cases.h"
+#include "bench/app/scale_measure.h"
 #include "platform/desktop/desktop_app.h"
 #include "tests/e2e/e2e_server.h"
 
 namespace {
 
+using jr::bench::ScaleCase;
 using jr::platform::desktop::DesktopApp;
-using Clock = std::chrono::steady_clock;
-
-struct Case {
-  const char* name;
-  int jokes, tellers;
-  // Goals in ms (0: none) and MB.
-  double reply_goal, filter_goal, drag_goal, rss_goal;
-};
-
-const Case kCases[] = {
-    {"1k", 1000, 100, 60, 16, 4, 55},
-    {"10k", 10000, 100, 60, 16, 4, 55},
-    {"100k", 100000, 100, 500, 100, 4, 120},
-    {"10k-tellers", 1000, 10000, 60, 16, 4, 50},
-};
-
-double ms_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 double peak_rss_mb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
-// A joke-list reply in the real layout: ids 1000 + i, half of them heard, a tenth voted.
-std::string joke_list_reply(const char* kind, int n, int tellers) {
-  std::string s = std::string(kind) + "|4711|" + std::to_string(n);
-  s.reserve(static_cast<size_t>(n) * 110 + static_cast<size_t>(tellers) * 40 + 256);
-  for (int i = 1; i <= n; ++i) {
-    const std::string id = std::to_string(1000 + i);
-    s += "|" + std::to_string(i) + "." + id + "|A title of joke " + std::to_string(i) + "|Teller " +
-         std::to_string(i % 97) + "|1.15|backgr_2|2026-12-01|42|75|" + std::to_string(i % 7) + "|" +
-         std::to_string(i % 23) + "|anonym" + std::to_string(i % 97) + "|111_222|0|38";
-  }
-  s += "|none||";
-  for (int i = 1; i <= n; i += 2) s += std::to_string(1000 + i) + ",";
-  s += "|";
-  for (int i = 1; i <= n; i += 10) s += std::to_string(1000 + i) + ",";
-  s += "|EN,120,FR,45,IT,30,PT_BR,20,PT_PT,10,RO,300,SP,15|http://127.0.0.1:8080/radio/live.mp3|";
-  s += std::to_string(tellers);
-  for (int j = 1; j <= tellers; ++j)
-    s += "|Teller " + std::to_string(j) + "|anonym" + std::to_string(j) + "|80|30|12";
-  s += "|1|2|5";
-  return s;
-}
-
-// The floor: the reply's bytes split at "|" into views, and the heard ids put in a hash set
-// and looked up once per joke.
-double floor_ms(const std::string& reply) {
-  const auto t0 = Clock::now();
-  std::vector<std::string_view> fields;
-  size_t from = 0;
-  for (;;) {
-    const size_t to = reply.find('|', from);
-    fields.push_back(std::string_view(reply).substr(from, to - from));
-    if (to == std::string::npos) break;
-    from = to + 1;
-  }
-  const size_t n = std::stoul(std::string(fields.at(2)));
-  std::string_view heard = fields.at(3 + 14 * n + 2);
-  std::unordered_set<std::string_view> set;
-  for (size_t a = 0; a < heard.size();) {
-    size_t b = heard.find(',', a);
-    if (b == std::string_view::npos) b = heard.size();
-    set.insert(heard.substr(a, b - a));
-    a = b + 1;
-  }
-  size_t hits = 0;
-  for (size_t i = 1; i <= n; ++i) {
-    std::string_view f = fields[3 + 14 * (i - 1)];
-    hits += set.count(f.substr(f.find('.') + 1));
-  }
-  const double ms = ms_since(t0);
-  if (hits == 0) std::fprintf(stderr, "floor: no heard id found\n");
-  return ms;
 }
 
 // The seeded reference server in a child process: its configuration file and a data folder for
@@ -172,8 +100,17 @@ std::unique_ptr<DesktopApp> app_on_home(const ServerProcess& server) {
   return nullptr;
 }
 
+// The desktop app under the measure: every frame drawn in full (no present), the peak RSS.
+struct DesktopDriver : jr::bench::ScaleDriver {
+  explicit DesktopDriver(DesktopApp& a) : app(a) {}
+  void frame() override { app.draw_frame(); }
+  void frame_alone() override { app.draw_frame(); }
+  double memory_mb() override { return peak_rss_mb(); }
+  DesktopApp& app;
+};
+
 // One case, in this (child) process; prints its line; false when a step failed.
-bool run_case(const Case& k) {
+bool run_case(const ScaleCase& k) {
   ServerProcess server;
   if (!server.start(std::string("scale_") + k.name)) {
     std::fprintf(stderr, "%s: the server did not start\n", k.name);
@@ -185,80 +122,19 @@ bool run_case(const Case& k) {
     std::fprintf(stderr, "%s: the app did not reach the home screen\n", k.name);
     return false;
   }
-  const double rss_home = peak_rss_mb();
-  std::string reply = joke_list_reply("access", k.jokes, k.tellers);
-  const double floor = floor_ms(reply);
-
-  auto timed = [&](auto&& step) {
-    const auto t0 = Clock::now();
-    step();
-    app->draw_frame();
-    return ms_since(t0);
-  };
-  double handling_ms = 0;  // the reply's handling alone, without its frame
-  const double reply_ms = timed([&] {
-    const auto h0 = Clock::now();
-    g->on_reply(std::move(reply));  // as the app hands on the body it received
-    handling_ms = ms_since(h0);
-  });
-  const double rss_reply = peak_rss_mb();
-  if (g->total_bancuri != k.jokes || g->total_users != k.tellers) {
-    std::fprintf(stderr, "%s: the reply was not taken (%d jokes, %d tellers)\n", k.name,
-                 g->total_bancuri, g->total_users);
+  DesktopDriver driver(*app);
+  jr::bench::ScaleFigures f;
+  std::string error;
+  bool ok = jr::bench::measure_reply_and_drag(k, *g, driver, f, &error);
+  if (ok) {
+    for (int i = 0; i < 50; ++i) app->turn(app->now_ms() + 20);  // onto the joke view
+    ok = jr::bench::measure_filters_and_search(k, *g, driver, f, &error);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "%s: %s\n", k.name, error.c_str());
     return false;
   }
-  // The leaderboard drag: a move down the track and its frame, averaged over 50 moves.
-  g->users_startDragging();
-  double drag_total = 0;
-  const int moves = 50;
-  for (int m = 0; m < moves; ++m) {
-    const double y = 180 + 230.0 * (m % 25) / 24;
-    drag_total += timed([&] {
-      if (g->drag_move) g->drag_move(300, y);
-    });
-  }
-  if (g->drag_up) g->drag_up(300, 300);
-  const double drag_ms = drag_total / moves;
-
-  // The filters on the joke view: not heard on and off, best on and off. Onto the joke view
-  // first, and one round of the four taps before the measured one (the first drawing of the
-  // filter buttons' looks is no filter's cost).
-  g->moveLeft();
-  for (int i = 0; i < 50; ++i) app->turn(app->now_ms() + 20);
-  g->onEarClick();
-  g->onEarPushedClick();
-  g->onScoreClick();
-  g->onScorePushedClick();
-  app->draw_frame();
-  const double frame_ms = timed([] {});  // the joke view's frame alone: the taps' floor
-  const double ear_on = timed([&] { g->onEarClick(); });
-  const size_t not_heard = g->jokes.size();
-  const double ear_off = timed([&] { g->onEarPushedClick(); });
-  const double best_on = timed([&] { g->onScoreClick(); });
-  const double best_off = timed([&] { g->onScorePushedClick(); });
-  const double rss_filters = peak_rss_mb();
-  if (not_heard != static_cast<size_t>(k.jokes - (k.jokes + 1) / 2) ||
-      g->jokes.size() != static_cast<size_t>(k.jokes)) {
-    std::fprintf(stderr, "%s: the not-heard filter left %zu of %d jokes\n", k.name, not_heard,
-                 k.jokes);
-    return false;
-  }
-  std::string search = joke_list_reply("search", k.jokes, 0);
-  const double search_ms = timed([&] { g->on_reply(std::move(search)); });
-  const double rss = peak_rss_mb();
-
-  double worst_filter = std::max(std::max(ear_on, ear_off), std::max(best_on, best_off));
-  const bool within = reply_ms <= k.reply_goal && worst_filter <= k.filter_goal &&
-                      drag_ms <= k.drag_goal && rss <= k.rss_goal;
-  std::printf(
-      "%-12s %7d %6d | reply->frame %8.1f ms (handling %7.1f; floor %6.2f, %5.0fx) | not heard "
-      "on/off %7.1f "
-      "%7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | drag move+frame "
-      "%6.2f | peak RSS %6.1f "
-      "MB (home %5.1f, reply %5.1f, filters %5.1f) | %s\n",
-      k.name, k.jokes, k.tellers, reply_ms, handling_ms, floor, reply_ms / std::max(floor, 1e-3),
-      ear_on, ear_off, best_on, best_off, frame_ms, search_ms, drag_ms, rss, rss_home, rss_reply,
-      rss_filters, within ? "within goals" : "OVER A GOAL");
+  std::printf("%s\n", jr::bench::figures_line(k, f, "peak RSS").c_str());
   std::fflush(stdout);
   return true;
 }
@@ -266,8 +142,8 @@ bool run_case(const Case& k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<const Case*> chosen;
-  for (const auto& k : kCases) {
+  std::vector<const ScaleCase*> chosen;
+  for (const auto& k : jr::bench::kScaleCases) {
     bool wanted = argc <= 1;
     for (int i = 1; i < argc; ++i) wanted = wanted || std::string(argv[i]) == k.name;
     if (wanted) chosen.push_back(&k);
@@ -284,10 +160,10 @@ int main(int argc, char** argv) {
   // JR_SCALE_IN_PROCESS=1: the cases run in this process, one after the other (for a memory
   // profiler that follows no fork; the peak RSS figures then add up).
   if (const char* e = std::getenv("JR_SCALE_IN_PROCESS"); e && std::string(e) == "1") {
-    for (const Case* k : chosen) ok = run_case(*k) && ok;
+    for (const ScaleCase* k : chosen) ok = run_case(*k) && ok;
     return ok ? 0 : 1;
   }
-  for (const Case* k : chosen) {
+  for (const ScaleCase* k : chosen) {
     const pid_t pid = fork();
     if (pid < 0) return 1;
     if (pid == 0) _exit(run_case(*k) ? 0 : 1);

@@ -158,7 +158,9 @@ bool SqliteStoreBackend::save(const std::string& store,
           const std::string& t = std::get<std::string>(*value);
           sqlite3_bind_int(s, 3, 0);
           sqlite3_bind_null(s, 4);
-          sqlite3_bind_text(s, 5, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+          // The text outlives the step: SQLite reads it in place (a copy of a kept joke list
+          // would add its whole size to the peak memory).
+          sqlite3_bind_text(s, 5, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
         }
       }
       ok = sqlite3_step(s) == SQLITE_DONE;

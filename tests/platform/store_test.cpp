@@ -159,5 +159,23 @@ TEST(Stores, OpenGivesTheSameStoreEachTime) {
   EXPECT_TRUE(stores.open("RO").has("k"));
 }
 
+// A closed store reads what the backend holds when it is opened again; one with pending changes
+// stays open with them.
+TEST(Stores, CloseLetsASavedStoreGoAndKeepsOneWithPendingChanges) {
+  SimStoreBackend backend;
+  Stores stores(backend);
+  stores.open("kept").set("list", std::string("the list"));
+  EXPECT_FALSE(stores.close("kept")) << "its change is pending";
+  EXPECT_EQ(stores.open("kept").text("list"), "the list");
+  backend.fail_next_save();
+  EXPECT_FALSE(stores.open("kept").save());
+  EXPECT_FALSE(stores.close("kept")) << "still pending after a failed save";
+  ASSERT_TRUE(stores.open("kept").save());
+  EXPECT_TRUE(stores.close("kept"));
+  backend.seed("kept", "list", std::string("written since"));
+  EXPECT_EQ(stores.open("kept").text("list"), "written since") << "loaded again";
+  EXPECT_TRUE(stores.close("never opened"));
+}
+
 }  // namespace
 }  // namespace jr::platform

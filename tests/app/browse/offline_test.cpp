@@ -86,6 +86,60 @@ TEST_F(OfflineTest, TheNetworkBackTheListCatchesUpAndHiddenJokesAreDropped) {
   EXPECT_EQ(commands_sent().size(), sent) << "online: no more asking";
 }
 
+// The kept list lives in a store of its own, so the edition's store, saved at every joke shown,
+// does not carry it. A list an earlier version kept inside the edition's store still opens
+// without the network, and the next list from the server takes its place.
+TEST_F(OfflineTest, AListKeptInTheEditionsStoreByAnEarlierVersionStillOpens) {
+  open_first_joke();
+  auto& disk = sim().store_backend();
+  const auto kept = disk.saved_value("en_stored_data_kept_list", "offline_list");
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(edition_store("en_stored_data").has("offline_list"));
+  // The phone as an earlier version left it.
+  disk.save("en_stored_data_kept_list", {{"offline_list", std::nullopt}});
+  disk.seed("en_stored_data", "offline_list", *kept);
+
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  EXPECT_EQ(app().total_bancuri, 3) << "the list the earlier version kept";
+  advance(30000);  // the next try reaches the server
+  reply(access_reply(jokes(2)));
+  EXPECT_FALSE(app().offline);
+  EXPECT_FALSE(edition_store("en_stored_data").has("offline_list"));
+  EXPECT_EQ(edition_store("en_stored_data_kept_list").text("offline_list").value_or(""),
+            app().params_received.text());
+  EXPECT_EQ(app().total_bancuri, 2);
+}
+
+// A new list keeps the files of the jokes it names under the keys the app makes of their ids,
+// and the other editions' files; any other key of the edition goes.
+TEST_F(OfflineTest, ANewListKeepsTheFilesOfTheJokesItNamesAndOfOtherEditions) {
+  open_first_joke();
+  hear_shown_joke();  // EN_101
+  const std::vector<uint8_t> bytes = joke_mp3(1);
+  for (const char* key : {"EN_0101", "EN_101.5", "EN_1e2", "EN_", "FR_101"})
+    sim().media().put(key, bytes);
+  restart_without_network();
+  ASSERT_TRUE(app().offline);
+  advance(30000);  // the next try reaches the server
+  reply(access_reply(jokes(3)));
+  ASSERT_FALSE(app().offline);
+  EXPECT_TRUE(sim().media().has("EN_101"));
+  EXPECT_TRUE(sim().media().has("FR_101"));
+  for (const char* key : {"EN_0101", "EN_101.5", "EN_1e2", "EN_"})
+    EXPECT_FALSE(sim().media().has(key)) << key;
+}
+
+// RO's keys are a prefix of RO_KZ's: a list of the one edition leaves the other's files alone.
+TEST_F(OfflineTest, AListLeavesTheFilesOfAnEditionWhoseCodeGoesOnFromItsOwn) {
+  const std::vector<uint8_t> bytes = joke_mp3(1);
+  for (const char* key : {"RO_101", "RO_7", "RO_KZ_101", "RO_KZ_7"}) sim().media().put(key, bytes);
+  launch_into("RO", jokes(3));
+  for (const char* key : {"RO_101", "RO_KZ_101", "RO_KZ_7"})
+    EXPECT_TRUE(sim().media().has(key)) << key;
+  EXPECT_FALSE(sim().media().has("RO_7")) << "no longer listed";
+}
+
 TEST_F(OfflineTest, AllJokesOpensTheKeptListAndAnUnheardJokeSaysItNeedsTheNetwork) {
   open_first_joke();
   hear_shown_joke();  // 101 kept; 102 and 103 never played

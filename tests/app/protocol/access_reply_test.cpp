@@ -54,7 +54,7 @@ TEST_F(AccessReplyTest, TheListViewsTheReplysOneCopyOfItsBytes) {
     EXPECT_TRUE(inside(app().jokes.banc_id_list[p])) << p;
   }
   EXPECT_EQ(app().jokes.banc_title_list[2], "The second joke");
-  EXPECT_EQ(edition_store("en_stored_data").text("offline_list").value_or(""),
+  EXPECT_EQ(edition_store("en_stored_data_kept_list").text("offline_list").value_or(""),
             app().params_received.text());
   app().on_reply("check_vote|1|0|0");
   EXPECT_EQ(app().params_received.size(), 4u);

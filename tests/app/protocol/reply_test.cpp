@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "app/protocol/joke_list.h"
 
@@ -172,6 +174,80 @@ TEST(TextColumn, OwnTextsSpansAndCompaction) {
   v.share(std::make_shared<const std::string>("other"));
   EXPECT_TRUE(v.push_span(0, 5));
   EXPECT_EQ(v, (std::vector<std::string>{"world", "other"}));
+}
+
+// Parallel columns read like plain lists through filters (in place, or through a list of kept
+// positions when a snapshot shares their spans, filters of filters included), changes of a
+// filtered column, snapshots and their return: random steps against vectors of texts.
+TEST(TextColumn, FilteredColumnsAndTheirSnapshotsReadLikePlainLists) {
+  using Model = std::vector<std::vector<std::string>>;
+  std::mt19937 rng(2027);
+  auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; ++round) {
+    const auto bytes = std::make_shared<const std::string>("a|bb|ccc|dddd|eeeee|ffffff");
+    const size_t n = 1 + pick(12);
+    std::vector<TextColumn> cols(3);
+    Model model(3);
+    for (size_t k = 0; k < cols.size(); ++k) {
+      cols[k].share(bytes);
+      for (size_t p = 0; p < n; ++p) {
+        if (pick(2) == 0) {
+          const size_t at = pick(bytes->size()), len = pick(bytes->size() - at + 1);
+          ASSERT_TRUE(cols[k].push_span(at, len));
+          model[k].push_back(bytes->substr(at, len));
+        } else {
+          model[k].push_back("own" + std::to_string(p));
+          cols[k].push_back(model[k].back());
+        }
+      }
+    }
+    if (pick(4) == 0) {  // a cut column
+      const size_t m = pick(n + 1);
+      cols[2].resize(m);
+      model[2].resize(m);
+    }
+    std::vector<TextColumn> snap = cols;
+    Model snap_model = model;
+    for (int step = 0; step < 12; ++step) {
+      const size_t size = std::max(model[0].size(), model[2].size());
+      switch (pick(5)) {
+        case 0:  // a snapshot
+          snap = cols;
+          snap_model = model;
+          break;
+        case 1:
+        case 2: {  // a filter of all three (marks may stop short of the end)
+          std::vector<char> drop(pick(size + 1));
+          for (auto& d : drop) d = static_cast<char>(pick(2));
+          TextColumn::keep_unmarked({&cols[0], &cols[1], &cols[2]}, drop);
+          for (auto& m : model) {
+            std::vector<std::string> kept;
+            for (size_t p = 0; p < m.size(); ++p)
+              if (p == 0 || p >= drop.size() || !drop[p]) kept.push_back(m[p]);
+            m = kept;
+          }
+          break;
+        }
+        case 3: {  // a text changes in one column
+          const size_t k = pick(3);
+          if (model[k].empty()) break;
+          const size_t p = pick(model[k].size());
+          const std::string text = "set" + std::to_string(step);
+          cols[k].set(p, text);
+          model[k][p] = text;
+          break;
+        }
+        case 4:  // the snapshot shown again
+          cols = snap;
+          model = snap_model;
+          break;
+      }
+      for (size_t k = 0; k < cols.size(); ++k) {
+        ASSERT_EQ(cols[k], model[k]) << "round " << round << ", step " << step << ", column " << k;
+        ASSERT_EQ(snap[k], snap_model[k]) << "round " << round << ", step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace
