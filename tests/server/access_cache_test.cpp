@@ -96,6 +96,18 @@ TEST(AccessCache, TellsAKeptReadOnlyUnderItsMarkForItsEditionAndAWindowThatBegan
   cache.keep(6, "EN", 1000, mark(2), t0, state_with_session(2000));
   EXPECT_EQ(cache.size(), 1u);
   EXPECT_FALSE(cache.find(5, "EN", 1000, mark(2), t0));
+  // Memory is bounded by the jokes kept too: a listener of a huge edition is not kept, and one
+  // that would pass the bound makes room first.
+  AccessState big = state_with_session(2000);
+  big.heard.assign(AccessCache::kMaxIds / 2 + 1, 7);
+  cache.keep(7, "EN", 1000, mark(2), t0, big);
+  cache.keep(8, "EN", 1000, mark(2), t0, big);
+  EXPECT_TRUE(cache.find(8, "EN", 1000, mark(2), t0));
+  EXPECT_FALSE(cache.find(7, "EN", 1000, mark(2), t0));
+  big.heard.assign(AccessCache::kMaxIds + 1, 7);
+  cache.keep(9, "EN", 1000, mark(2), t0, big);
+  EXPECT_FALSE(cache.find(9, "EN", 1000, mark(2), t0));
+  EXPECT_TRUE(cache.find(8, "EN", 1000, mark(2), t0));
 }
 
 NewJoke joke(const std::string& title, JokeStatus status = JokeStatus::published) {

@@ -21,13 +21,24 @@ std::optional<AccessState> AccessCache::find(int64_t installation, std::string_v
 
 void AccessCache::keep(int64_t installation, std::string_view edition, int64_t alive_since, const WalMark& mark,
                        Clock::time_point read_at, const AccessState& state) {
+  const size_t ids = state.heard.size() + state.voted.size();
   std::lock_guard lock(mutex_);
   if (!mark_ || *mark_ != mark) {
     entries_.clear();
+    ids_ = 0;
     mark_ = mark;
   }
-  if (entries_.size() >= kMaxEntries && !entries_.count(installation)) entries_.clear();
-  entries_[installation] = Entry{std::string(edition), alive_since, read_at, state};
+  if (auto it = entries_.find(installation); it != entries_.end()) {
+    ids_ -= it->second.state.heard.size() + it->second.state.voted.size();
+    entries_.erase(it);
+  }
+  if (ids > kMaxIds) return;
+  if (entries_.size() >= kMaxEntries || ids_ + ids > kMaxIds) {
+    entries_.clear();
+    ids_ = 0;
+  }
+  entries_.emplace(installation, Entry{std::string(edition), alive_since, read_at, state});
+  ids_ += ids;
 }
 
 size_t AccessCache::size() {

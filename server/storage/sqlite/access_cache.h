@@ -22,6 +22,9 @@ class AccessCache {
   // A bound on what the mark cannot see (a database file swapped under a running server).
   static constexpr std::chrono::milliseconds kMaxAge{1000};
   static constexpr size_t kMaxEntries = 4096;
+  // Heard and voted jokes kept in all (8 bytes each): a listener of most of a big edition holds
+  // many, so the bound is on them too, not only on the entries.
+  static constexpr size_t kMaxIds = 1 << 20;
 
   // What a read with these arguments now gives, when a kept read tells it: the same mark, not
   // older than kMaxAge, read for the same edition with a window that began no later (a session
@@ -44,6 +47,7 @@ class AccessCache {
   std::mutex mutex_;
   std::optional<WalMark> mark_;
   std::unordered_map<int64_t, Entry> entries_;
+  size_t ids_ = 0;  // heard and voted ids of every entry
 };
 
 }  // namespace jr::server
