@@ -161,7 +161,7 @@ def slow_starts(base, work, voice):
                          "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask'});")
         d.get(f"{base}/app/?script=listen&app=KZ")
         d.execute_script("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
-                         "e => window.jrLongTasks.push(e.duration))).observe({type: 'longtask', buffered: true});")
+                         "e => window.jrLongTasks.push([e.duration, e.startTime]))).observe({type: 'longtask', buffered: true});")
         for _ in range(600):
             r = d.execute_script("return window.jrScript")
             if r and r.get("done"):
@@ -169,7 +169,9 @@ def slow_starts(base, work, voice):
             time.sleep(0.1)
         time.sleep(3)
         under = d.execute_script("return (Module.jrAudio && Module.jrAudio.underruns) || 0")
-        tasks = d.execute_script("return window.jrLongTasks || []")
+        # Each long task with where it began, from the first frame on (negative: before it).
+        first = d.execute_script("return window.jrFirstFrameMs") or 0
+        tasks = [(ms, start - first) for ms, start in d.execute_script("return window.jrLongTasks || []")]
     finally:
         d.quit()
     return out, under, tasks
@@ -266,8 +268,9 @@ def main():
         for run, ms, sent, wall in starts:
             print(f"{run} start on slow 4G, CPU 4x: first frame {ms:.0f} ms after navigation, "
                   f"{sent / 1024:.0f} KB over the network (goals: first <= 3000 ms, second <= 1000 ms)")
+        where = ", ".join(f"{ms:.0f} ms at {at:+.0f}" for ms, at in tasks4)
         print(f"as a joke starts on slow 4G, CPU 4x: {under4} underrun(s), {len(tasks4)} task(s) over 50 ms"
-              f"{' (longest %.0f ms)' % max(tasks4) if tasks4 else ''} (goals: 0, none over 50 ms)")
+              f"{' (%s ms from the first frame)' % where if tasks4 else ''} (goals: 0, none over 50 ms)")
         cpu_s = float(os.environ.get("JR_BENCH_CPU_S", "10"))
         cpu = idle_and_playing_cpu(base, work, voice, cpu_s)
         print(f"browser CPU over {cpu_s:.0f} s, % of one core: blank page {cpu['blank page']:.1f}, "

@@ -19,8 +19,11 @@ EM_JS(void, jr_audio_start, (), {
   if (!a.ctx) {
     var C = window.AudioContext || window.webkitAudioContext;
     if (!C) return;
+    // "playback": the browser's larger output buffer (some 23 ms instead of 10 here) wakes its
+    // audio threads and the worklet less often; nothing here needs a shorter way to the ear
+    // (the blocks queued ahead are longer still).
     try {
-      a.ctx = new C({sampleRate : 44100, latencyHint : "interactive"});
+      a.ctx = new C({sampleRate : 44100, latencyHint : "playback"});
     } catch (e) {
       a.ctx = new C();
     }

@@ -14,7 +14,9 @@ namespace jr::platform::web {
 
 class WebAudioOut : public AudioOut {
  public:
-  explicit WebAudioOut(int64_t ahead_frames = 8192, int64_t block_frames = 1024);
+  // 8192 frames ahead (186 ms) in blocks of 2048, one block per report of the worklet: the page
+  // wakes some 21 times a second for the sound, with at least 139 ms still queued when it does.
+  explicit WebAudioOut(int64_t ahead_frames = 8192, int64_t block_frames = 2048);
   // Mixes blocks until ahead_frames are queued in the worklet and reports the frames heard to
   // the mixer. While the context is not running (before the first tap) the sound is consumed at
   // the clock's pace, so positions and ends of sounds still move.

@@ -15,9 +15,9 @@ inline constexpr double kForever = std::numeric_limits<double>::infinity();
 double frame_sleep_ms(bool busy, double now_ms, double next_due_ms);
 
 // While sound plays and nothing moves, a turn this often is enough: the mixer's ends and
-// generated blocks (kLowWaterFrames, 186 ms, stay queued), the stream's pacing, a position shown;
-// the worklet's own reports feed it in between.
-inline constexpr double kSoundTurnMs = 40;
+// generated blocks (186 ms stay queued), the stream's pacing, a position shown (the knob of a
+// 3-minute joke moves a pixel every few turns); the worklet's own reports feed it in between.
+inline constexpr double kSoundTurnMs = 100;
 
 // When the next turn falls due: the scheduler's next timer tick and frame, the mirror's catch-up,
 // and while sound plays a turn every kSoundTurnMs. While sound plays and no tween moves, the

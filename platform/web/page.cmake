@@ -1,6 +1,7 @@
 # jr_web_page(entry.cpp): builds the web app into ${CMAKE_BINARY_DIR}/www/: jokeradio.js,
 # jokeradio.wasm, jokeradio.data (layout, configuration, loops), the page and its service
-# worker, manifest and icons, the pictures and the fonts; the folder the joke server serves at
+# worker, manifest and icons, the pictures and the fonts, each compressible file also packed as
+# .br and .gz; the folder the joke server serves at
 # /app/ (joke-server --web-app build/web/www).
 function(jr_web_page entry)
   set(out ${CMAKE_BINARY_DIR}/www)
@@ -63,4 +64,14 @@ function(jr_web_page entry)
     COMMENT "web app shell, pictures, fonts and scripts into ${out}")
   add_custom_target(jokeradio_shell ALL DEPENDS ${out}/.shell-stamp)
   add_dependencies(jokeradio jokeradio_shell)
+
+  # Every compressible file also as NAME.br and NAME.gz, packed once here rather than by the
+  # server at each start (brotli and zopfli; the server sends them when the browser accepts).
+  # Runs at every build; only what changed is packed again.
+  find_program(BROTLI brotli REQUIRED)
+  find_program(ZOPFLI zopfli REQUIRED)
+  add_custom_target(jokeradio_packed ALL
+    COMMAND /usr/bin/python3 ${JR_SOURCE_DIR}/platform/web/precompress.py ${out}
+    COMMENT "the web app's files precompressed (brotli, zopfli)")
+  add_dependencies(jokeradio_packed jokeradio jokeradio_shell)
 endfunction()

@@ -1,5 +1,5 @@
-// /app/: the web app folder served with MIME types, cache rules, ETags and gzip (see
-// web_app_files.h).
+// /app/: the web app folder served with MIME types, cache rules, ETags, and brotli or gzip
+// (precompressed at build time where the twin is there; see web_app_files.h).
 #include "server/http/web_app_files.h"
 
 #include <sys/stat.h>
@@ -91,7 +91,9 @@ std::optional<WebAppFile> web_app_file(std::string_view path) {
   return std::nullopt;
 }
 
-bool accepts_gzip(std::string_view accept_encoding) {
+bool accepts_coding(std::string_view accept_encoding, std::string_view coding) {
+  // The coding's own entry decides; without one, "*" does; q=0 (0, 0.0, 0.000) refuses.
+  std::optional<bool> named, any;
   size_t start = 0;
   while (start < accept_encoding.size()) {
     size_t comma = accept_encoding.find(',', start);
@@ -100,16 +102,22 @@ bool accepts_gzip(std::string_view accept_encoding) {
     while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
     std::string_view name = item.substr(0, item.find(';'));
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name == "gzip" || name == "*") {
-      size_t q = item.find("q=");
-      if (q == std::string_view::npos) return true;
+    bool ok = true;
+    size_t q = item.find("q=");
+    if (q != std::string_view::npos) {
       std::string_view value = item.substr(q + 2);
-      return !(value.substr(0, 1) == "0" && value.find_first_not_of("0.", 0) == std::string_view::npos);
+      ok = !(value.substr(0, 1) == "0" && value.find_first_not_of("0.", 0) == std::string_view::npos);
     }
+    if (name == coding && !named) named = ok;
+    if (name == "*" && !any) any = ok;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  return false;
+  return named ? *named : any.value_or(false);
+}
+
+bool accepts_gzip(std::string_view accept_encoding) {
+  return accepts_coding(accept_encoding, "gzip");
 }
 
 bool WebAppFiles::inside_root(const std::filesystem::path& file) {
@@ -122,6 +130,23 @@ bool WebAppFiles::inside_root(const std::filesystem::path& file) {
   return r == root.end() && f != real.end();
 }
 
+// The packed twin NAME.br or NAME.gz made at build time: used while it is a file of the folder
+// at least as new as the file itself (an older one is left over from an earlier build).
+WebAppFiles::Twin WebAppFiles::twin(const std::filesystem::path& file, const struct stat& of, const char* suffix) {
+  Twin t;
+  t.path = file;
+  t.path += suffix;
+  struct stat st {};
+  if (::stat(t.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return t;
+  const bool newer = st.st_mtim.tv_sec > of.st_mtim.tv_sec ||
+                     (st.st_mtim.tv_sec == of.st_mtim.tv_sec && st.st_mtim.tv_nsec >= of.st_mtim.tv_nsec);
+  if (!newer || st.st_size >= of.st_size || !inside_root(t.path)) return t;
+  std::ostringstream sig;
+  sig << st.st_size << '-' << st.st_mtim.tv_sec << '-' << st.st_mtim.tv_nsec;
+  t.signature = sig.str();
+  return t;
+}
+
 WebAppReply WebAppFiles::get(std::string_view path, std::string_view accept_encoding, std::string_view if_none_match) {
   WebAppReply r;
   auto file = web_app_file(path);
@@ -132,7 +157,6 @@ WebAppReply WebAppFiles::get(std::string_view path, std::string_view accept_enco
   std::ostringstream tag;
   tag << '"' << std::hex << st.st_size << '-' << st.st_mtim.tv_sec << '-' << st.st_mtim.tv_nsec << '"';
   const std::string etag = tag.str();
-  const bool zip = file->compressible && accepts_gzip(accept_encoding);
   r.headers["Cache-Control"] = file->cache_control;
   r.headers["ETag"] = etag;
   r.headers["Content-Type"] = file->mime;
@@ -142,29 +166,45 @@ WebAppReply WebAppFiles::get(std::string_view path, std::string_view accept_enco
     r.status = 304;
     return r;
   }
-  std::shared_ptr<const std::string> plain, packed;
+  Twin br, gz;
+  if (file->compressible) {
+    br = twin(p, st, ".br");
+    gz = twin(p, st, ".gz");
+  }
+  std::shared_ptr<const std::string> plain, packed_gzip, packed_br;
   {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(file->relative);
-    if (it != cache_.end() && it->second.etag == etag) {
+    if (it != cache_.end() && it->second.etag == etag && it->second.br_signature == br.signature &&
+        it->second.gzip_signature == gz.signature) {
       plain = it->second.plain;
-      packed = it->second.gzip;
+      packed_gzip = it->second.gzip;
+      packed_br = it->second.br;
     }
   }
   if (!plain) {
     auto bytes = read_file(p);
     if (!bytes) return r;
     plain = std::make_shared<const std::string>(std::move(*bytes));
-    if (file->compressible) {
+    if (!br.signature.empty()) {
+      if (auto b = read_file(br.path)) packed_br = std::make_shared<const std::string>(std::move(*b));
+    }
+    if (!gz.signature.empty()) {
+      if (auto g = read_file(gz.path)) packed_gzip = std::make_shared<const std::string>(std::move(*g));
+    }
+    if (file->compressible && !packed_gzip) {
       std::string z = gzip(*plain);
-      if (!z.empty() && z.size() < plain->size()) packed = std::make_shared<const std::string>(std::move(z));
+      if (!z.empty() && z.size() < plain->size()) packed_gzip = std::make_shared<const std::string>(std::move(z));
     }
     std::lock_guard lock(mutex_);
-    cache_[file->relative] = Cached{etag, plain, packed};
+    cache_[file->relative] = Cached{etag, br.signature, gz.signature, plain, packed_gzip, packed_br};
   }
   r.status = 200;
-  if (zip && packed) {
-    r.body = packed;
+  if (packed_br && accepts_coding(accept_encoding, "br")) {
+    r.body = packed_br;
+    r.headers["Content-Encoding"] = "br";
+  } else if (packed_gzip && accepts_gzip(accept_encoding)) {
+    r.body = packed_gzip;
     r.headers["Content-Encoding"] = "gzip";
   } else {
     r.body = plain;

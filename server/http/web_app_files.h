@@ -2,6 +2,8 @@
 // its cache rule and its compression; and the answer to one GET, independent of the HTTP layer.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -36,7 +38,9 @@ struct WebAppReply {
 };
 
 // Serves the web app folder: ETag from size and modification time (If-None-Match answers 304),
-// gzip for compressible files when the client accepts it (made once per file version and kept).
+// for compressible files brotli or gzip when the client accepts it: the build's packed twins
+// NAME.br and NAME.gz where they are newer than NAME (and smaller), else gzip made here; each
+// read or made once per file version and kept.
 // A file reached through a symbolic link that leads out of the folder is not served.
 class WebAppFiles {
  public:
@@ -47,16 +51,23 @@ class WebAppFiles {
 
  private:
   struct Cached {
-    std::string etag;
-    std::shared_ptr<const std::string> plain, gzip;
+    std::string etag, br_signature, gzip_signature;
+    std::shared_ptr<const std::string> plain, gzip, br;
+  };
+  struct Twin {
+    std::filesystem::path path;
+    std::string signature;  // size and time of a usable twin; empty: none
   };
   bool inside_root(const std::filesystem::path& file);
+  Twin twin(const std::filesystem::path& file, const struct stat& of, const char* suffix);
   std::filesystem::path root_;
   std::mutex mutex_;
   std::map<std::string, Cached> cache_;
 };
 
-// Whether an Accept-Encoding header lets us answer gzip ("gzip" listed without q=0).
+// Whether an Accept-Encoding header lets us answer in a content coding ("gzip", "br"): its own
+// entry without q=0, or else "*" without q=0.
+bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
 bool accepts_gzip(std::string_view accept_encoding);
 
 }  // namespace jr::server

@@ -74,6 +74,27 @@ TEST(WebAppFile, GzipOnlyWhenTheClientAcceptsIt) {
   for (const auto& c : cases) EXPECT_EQ(accepts_gzip(c.header), c.gzip) << c.header;
 }
 
+TEST(WebAppFile, ACodingIsAcceptedByItsOwnEntryElseByTheStar) {
+  struct Case {
+    const char* header;
+    const char* coding;
+    bool accepted;
+  } cases[] = {{"gzip, deflate, br, zstd", "br", true},
+               {"gzip, deflate", "br", false},
+               {"br;q=0, gzip", "br", false},
+               {"br;q=0.000", "br", false},
+               {"br;q=0.5", "br", true},
+               {"*", "br", true},
+               {"*;q=0", "br", false},
+               {"*, br;q=0", "br", false},  // its own entry wins wherever it stands
+               {"br, *;q=0", "br", true},
+               {"*;q=0, gzip", "gzip", true},
+               {"brotli", "br", false},
+               {"", "br", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(accepts_coding(c.header, c.coding), c.accepted) << c.header << " / " << c.coding;
+}
+
 std::string gunzip(const std::string& z) {
   z_stream s{};
   inflateInit2(&s, 15 + 16);
@@ -154,6 +175,55 @@ TEST_F(WebAppFolder, AChangedFileIsServedAnew) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text(), "new page, longer than before");
   EXPECT_NE(r.headers["ETag"], first);
+}
+
+// The build leaves NAME.br and NAME.gz beside each compressible file; they are sent as they are,
+// but never when older than the file (a leftover of an earlier build) or leading out of the folder.
+TEST_F(WebAppFolder, PackedTwinsAreSentWhenAcceptedAndCurrent) {
+  const std::string page = std::string(2000, 'a') + "<html></html>";
+  write("index.html.br", "BROTLI-OF-PAGE");
+  write("index.html.gz", "ZOPFLI-OF-PAGE");
+  write("jokeradio.wasm.br", "OLD-BROTLI");  // left over: made 1 h before the wasm
+  std::filesystem::last_write_time(dir / "jokeradio.wasm.br",
+                                   std::filesystem::last_write_time(dir / "jokeradio.wasm") - std::chrono::hours(1));
+  write("icon-192.png.br", "NEVER");  // no twin for a type sent as it is
+  std::filesystem::create_symlink(dir.parent_path() / "outside" / "secret.js", dir / "jokeradio.js.br");
+  write("jokeradio.js", std::string(3000, 'j'));
+  std::filesystem::last_write_time(dir / "jokeradio.js",
+                                   std::filesystem::last_write_time(dir / "jokeradio.js") - std::chrono::hours(1));
+  WebAppFiles files(dir);
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* encoding;  // "" for none
+    std::string body;      // the bytes as sent, or after gunzip for "gzip*"
+  } cases[] = {
+      {"/", "gzip, deflate, br", "br", "BROTLI-OF-PAGE"},
+      {"/index.html", "gzip, deflate", "gzip", "ZOPFLI-OF-PAGE"},
+      {"/index.html", "br;q=0, gzip", "gzip", "ZOPFLI-OF-PAGE"},
+      {"/index.html", "", "", page},
+      {"/jokeradio.wasm", "br, gzip", "gzip*", std::string("\0asm", 4) + std::string(5000, 'x')},
+      {"/jokeradio.wasm", "br", "", std::string("\0asm", 4) + std::string(5000, 'x')},
+      {"/jokeradio.js", "br, gzip", "gzip*", std::string(3000, 'j')},
+      {"/icon-192.png", "br", "", "PNGDATA"},
+  };
+  for (const auto& c : cases) {
+    WebAppReply r = files.get(c.path, c.accept, "");
+    ASSERT_EQ(r.status, 200) << c.path << " / " << c.accept;
+    std::string want = c.encoding;
+    const bool made_here = want == "gzip*";
+    if (made_here) want = "gzip";
+    EXPECT_EQ(r.headers.count("Content-Encoding") ? r.headers["Content-Encoding"] : "", want)
+        << c.path << " / " << c.accept;
+    EXPECT_EQ(made_here ? gunzip(std::string(r.text())) : std::string(r.text()), c.body) << c.path << " / " << c.accept;
+  }
+  EXPECT_EQ(files.get("/index.html.br", "br", "").status, 404);  // a twin is no address of its own
+
+  // A twin the build finishes after the first request is used from then on.
+  write("jokeradio.wasm.br", "NEW-BROTLI");
+  WebAppReply later = files.get("/jokeradio.wasm", "br", "");
+  EXPECT_EQ(later.headers["Content-Encoding"], "br");
+  EXPECT_EQ(later.text(), "NEW-BROTLI");
 }
 
 TEST_F(WebAppFolder, TheServerServesAppOnBothPortsBesideTheRequestChannel) {

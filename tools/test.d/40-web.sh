@@ -12,6 +12,8 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
+# The packed twins the server sends (NAME.br, NAME.gz) unpack to their files.
+/usr/bin/python3 platform/web/precompress.py --check build/web/www
 # The joke server comes from the native build (tools/test has built it; build it when run alone).
 [ -x build/default/server/joke-server ] || { cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" --target joke-server; }
 rm -rf build/web/e2e-shots

@@ -71,7 +71,8 @@ class JrOut extends AudioWorkletProcessor {
       this.dry = false;
     }
     this.unreported += taken;
-    if (this.unreported >= 1024 || (taken === 0 && this.unreported > 0)) {
+    // A report every 2048 frames (46 ms), the page's block: each one wakes the page's thread.
+    if (this.unreported >= 2048 || (taken === 0 && this.unreported > 0)) {
       const whole = Math.floor(this.unreported);
       this.unreported -= whole;
       this.heard += whole;

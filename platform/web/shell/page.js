@@ -3,6 +3,19 @@
 (function () {
   "use strict";
   var params = new URLSearchParams(window.location.search);
+  // The stage's canvas sized and given its 2D context while the code downloads: the first use of
+  // a canvas allocates its pixels, which on a slow phone would lengthen the first frame's task
+  // (the renderer takes the same context with the same options; its first frame paints over).
+  (function warmStage() {
+    var el = document.getElementById("stage");
+    if (!el || !el.getContext) return;
+    var dpr = window.devicePixelRatio || 1;
+    el.width = Math.max(1, Math.round(el.clientWidth * dpr));
+    el.height = Math.max(1, Math.round(el.clientHeight * dpr));
+    var ctx = el.getContext("2d", { alpha: false });
+    if (ctx) { ctx.fillStyle = "#000"; ctx.fillRect(0, 0, el.width, el.height); }
+  })();
+
   var notice = document.getElementById("notice");
   var noticeTimer = 0;
   var script = window.jrScript = { log: [], failures: 0, done: false };

@@ -370,8 +370,8 @@ def wait_for_message(d, text, tries=50):
 
 
 def run_offline(base, out, work, voice):
-    """The app shell from the service worker: loaded once online, the page opens again with the
-    network gone, draws the app and says it is offline once, in the edition's language; "all
+    """The start's files come compressed, the wasm as its brotli twin. The app shell from the
+    service worker: loaded once online, the page opens again with the network gone, draws the app and says it is offline once, in the edition's language; "all
     jokes" opens the kept list and play on a joke never heard here says it needs the network."""
     d = phone(work, voice)
     lines = []
@@ -392,6 +392,18 @@ def run_offline(base, out, work, voice):
             ".map(function (e) { return [e.name.replace(/.*\\//, ''), e.startTime >= f, e.responseEnd > 0]; })")
         if sorted(x[0] for x in late) != [f"backgr{n}.mp3" for n in range(1, 5)] or not all(x[1] and x[2] for x in late):
             lines.append(f"the loops were not fetched after the first frame: {late!r}")
+        # The start's files came packed (the build's twins; Chromium accepts br on this origin too).
+        packed = d.execute_script(
+            "return performance.getEntriesByType('resource')"
+            ".filter(function (e) { return /(jokeradio\\.(wasm|js)|\\.ttf|\\.otf)$/.test(e.name); })"
+            ".map(function (e) { return [e.name.replace(/.*\\//, ''), e.encodedBodySize, e.decodedBodySize]; })")
+        if len(packed) < 5 or not all(0 < enc < dec for _, enc, dec in packed):
+            lines.append(f"the start's files did not come compressed: {packed!r}")
+        coding = d.execute_async_script(
+            "var done = arguments[arguments.length - 1]; fetch('jokeradio.wasm', {cache: 'no-store'})"
+            ".then(function (r) { done(r.headers.get('content-encoding')); }, function (e) { done('' + e); })")
+        if coding != "br":
+            lines.append(f"the wasm came as {coding!r}, not as its brotli twin")
         d.execute_cdp_cmd("Network.enable", {})
         d.execute_cdp_cmd("Network.emulateNetworkConditions",
                           {"offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})

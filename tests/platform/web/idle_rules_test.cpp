@@ -39,10 +39,10 @@ TEST(TurnDue, WhileSoundPlaysWithoutTweensTheProgressFramesRideOnSoundTurns) {
       {"a timer", 3000, kForever, kForever, false, false, 3000},
       {"the mirror first", 3000, kForever, 1200, false, false, 1200},
       {"a tween without sound: every frame", kForever, 1016, kForever, false, true, 1016},
-      {"sound, progress frames: a sound turn", kForever, 1016, kForever, true, false, 1040},
+      {"sound, progress frames: a sound turn", kForever, 1016, kForever, true, false, 1100},
       {"sound, a timer before the sound turn", 1030, 1016, kForever, true, false, 1030},
       {"sound and a tween: every frame", kForever, 1016, kForever, true, true, 1016},
-      {"sound, no frame asked", kForever, kForever, kForever, true, false, 1040},
+      {"sound, no frame asked", kForever, kForever, kForever, true, false, 1100},
   };
   for (const auto& c : cases) {
     TurnDueInput in;
