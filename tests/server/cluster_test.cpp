@@ -278,6 +278,19 @@ TEST_F(ClusterTest, TheProtocolPassesThroughNginx) {
   auto app = c->Get("/app/");
   ASSERT_TRUE(app);
   EXPECT_EQ(app->status, 200);
+  // A file the web build packed beside itself goes out packed to a client that takes gzip, and
+  // as it is to one that does not.
+  const auto webapp = std::filesystem::path(env("JR_SUPERVISOR_CONF")).parent_path().parent_path() / "webapp";
+  std::ofstream(webapp / "probe.js") << "let plain = 1;";
+  std::ofstream(webapp / "probe.js.gz") << "the packed twin";
+  c->set_decompress(false);
+  auto packed = c->Get("/app/probe.js", httplib::Headers{{"Accept-Encoding", "gzip"}});
+  auto as_is = c->Get("/app/probe.js", httplib::Headers{{"Accept-Encoding", "identity"}});
+  c->set_decompress(true);
+  ASSERT_TRUE(packed && as_is);
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(packed->body, "the packed twin");
+  EXPECT_EQ(as_is->body, "let plain = 1;");
   // The secure endpoint only over TLS; a vote of a verified user counts.
   auto plain = c->Post("/en.php", httplib::Params{{"fb_response", "1|2|FB"}, {"session_id", "1"}});
   ASSERT_TRUE(plain);
