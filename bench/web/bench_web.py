@@ -7,8 +7,7 @@
 # processes, from /proc) on a blank page, on the app's still home screen and while a joke plays
 # (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono
 # 64 kbps tone made with lame). With --starts N only the first start, N times (each with its tasks
-# over 50 ms), beside the slow
-# link's floor. Prints figures; asserts nothing.
+# over 50 ms), beside the slow link's floor. Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
 import glob
