@@ -126,11 +126,13 @@ for n in $jokes; do
   packed=$(wc -c < "$work/reply.gz")
   echo "   access reply: $plain bytes, $packed in gzip"
   base_rss=$(rss_kb "$server" VmRSS)
-  "$build/bench/server/hold_connections" "$port" "$idle" "$slow" "$hold_s" > "$work/held.txt" &
+  # The audience's own clients run beside wrk, never on the server's cores (nginx's run has none).
+  taskset -c "$wrk_cores" "$build/bench/server/hold_connections" "$port" "$idle" "$slow" "$hold_s" > "$work/held.txt" &
   pids+=("$!")
   sleep 3
   idle_rss=$(rss_kb "$server" VmRSS)
-  "$build/bench/server/radio_listeners" 127.0.0.1 "$port" /radio/live.mp3 "$listeners" "$hold_s" > "$work/listeners.txt" 2>&1 &
+  taskset -c "$wrk_cores" "$build/bench/server/radio_listeners" 127.0.0.1 "$port" /radio/live.mp3 "$listeners" "$hold_s" \
+    > "$work/listeners.txt" 2>&1 &
   pids+=("$!")
   sleep 3
   echo "   server RSS: $base_rss kB alone, $idle_rss kB with $idle idle and $slow slow connections" \

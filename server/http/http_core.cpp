@@ -2,7 +2,7 @@
 // streams: [handshake] -> wait for a request -> head (framing checked on its raw bytes) -> route
 // -> [100 Continue] -> body (within the route's limit and the shared budget) -> run (here or on a
 // worker) -> reply -> again while keep-alive. A stream reply hands the connection to a broadcast.
-// Each connection runs on its own strand, so its state needs no lock.
+// Each connection runs on one I/O thread's own event loop, so its state needs no lock.
 #include "server/http/http_core.h"
 
 #include <sys/resource.h>
@@ -27,14 +27,19 @@ namespace jr::server {
 
 void RouteTable::add(std::string method, const std::string& pattern, RunOn where, Handler handler, size_t max_body,
                      Quick quick) {
-  routes_.push_back(
-      Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body, std::move(quick)});
+  routes_.push_back(Route{std::move(method), std::regex(pattern), where, std::move(handler), max_body, std::move(quick),
+                          PlainRoute::compile(pattern)});
 }
 
 const RouteTable::Route* RouteTable::match(HttpRequest& request) const {
   for (const Route& r : routes_) {
+    if (r.method != request.method) continue;
+    if (r.plain) {
+      if (r.plain->match(request.path, request.matches)) return &r;
+      continue;
+    }
     std::smatch m;
-    if (r.method != request.method || !std::regex_match(request.path, m, r.pattern)) continue;
+    if (!std::regex_match(request.path, m, r.pattern)) continue;
     request.matches.clear();
     for (const auto& group : m) request.matches.push_back(group.str());
     return &r;
@@ -51,8 +56,13 @@ struct HttpCore::State {
   std::mutex per_address_mutex;
   std::unordered_map<std::string, size_t> per_address;  // live connections by address key
   std::optional<net::ssl::context> tls;
-  net::io_context io{};
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> keep_running;
+  // One event loop per I/O thread: a connection lives on one of them, so its handlers never run
+  // at the same time and need no strand, and a reply never crosses to another thread. The first
+  // also runs the acceptors and the server's timers (io()).
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  net::io_context& io;
+  std::atomic<size_t> next_loop{0};
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keep_running;
   std::optional<tcp::acceptor> plain_acceptor, tls_acceptor;
   std::optional<net::local::stream_protocol::acceptor> front_acceptor, front_secure_acceptor;
   net::thread_pool workers;
@@ -65,7 +75,19 @@ struct HttpCore::State {
         plain_routes(std::move(p)),
         secure_routes(std::move(s)),
         log(std::move(l)),
+        loops(make_loops(options.io_threads)),
+        io(*loops.front()),
         workers(static_cast<size_t>(std::max(1, options.workers))) {}
+
+  static std::vector<std::unique_ptr<net::io_context>> make_loops(int threads) {
+    std::vector<std::unique_ptr<net::io_context>> v;
+    for (int i = 0; i < std::max(1, threads); ++i) v.push_back(std::make_unique<net::io_context>(1));
+    return v;
+  }
+  // Where the next connection lives: the loops in turn.
+  net::any_io_executor next_executor() {
+    return loops[next_loop.fetch_add(1, std::memory_order_relaxed) % loops.size()]->get_executor();
+  }
 };
 
 namespace {
@@ -111,7 +133,16 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
         stream_(std::forward<Args>(args)...),
         channel_(channel),
         refuse_(refuse),
-        address_(std::move(address)) {}
+        address_(std::move(address)) {
+    // The peer, once per connection (it cannot change): no system call per request.
+    if constexpr (kFront) {
+      peer_ = kFrontPeer;
+    } else {
+      beast::error_code ignored;
+      auto peer = raw_socket().remote_endpoint(ignored);
+      if (!ignored) peer_ = peer.address().to_string();
+    }
+  }
 
   ~Connection() override {
     release_body();
@@ -215,14 +246,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     request.path = percent_decode(target.substr(0, q), false);
     if (q != std::string_view::npos) parse_form(target.substr(q + 1), request.params);
     request.content_type = std::string(head[bhttp::field::content_type]);
-    if constexpr (kFront) {
-      request.remote_addr = kFrontPeer;
-      request.via_front = true;
-    } else {
-      beast::error_code ignored;
-      auto peer = raw_socket().remote_endpoint(ignored);
-      if (!ignored) request.remote_addr = peer.address().to_string();
-    }
+    request.remote_addr = peer_;
+    request.via_front = kFront;
     request.accepts_gzip = accepts_gzip(view(head[bhttp::field::accept_encoding]));
     for (const auto& field : head)
       request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
@@ -438,6 +463,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   Channel channel_;
   bool refuse_;
   std::string address_;  // the key counted in state_.per_address; empty: not counted
+  std::string peer_;     // the peer's address ("" when it could not be read), kFrontPeer on the front's socket
   beast::flat_buffer buffer_;
   size_t scanned_ = 0;  // bytes of buffer_ already searched for the head's end
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
@@ -524,7 +550,7 @@ void accepted(State& state, Channel channel, net::local::stream_protocol::socket
 
 template <class Acceptor>
 void accept_next(State& state, Acceptor& acceptor, Channel channel) {
-  acceptor.async_accept(net::make_strand(state.io),
+  acceptor.async_accept(state.next_executor(),
                         [&state, &acceptor, channel](beast::error_code ec, typename Acceptor::protocol_type::socket s) {
                           if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
                           if (!ec) {
@@ -640,8 +666,10 @@ void HttpCore::run() {
   if (s.tls_acceptor) accept_next(s, *s.tls_acceptor, Channel::https);
   if (s.front_acceptor) accept_next(s, *s.front_acceptor, Channel::front);
   if (s.front_secure_acceptor) accept_next(s, *s.front_secure_acceptor, Channel::front_secure);
-  s.keep_running.emplace(s.io.get_executor());
-  for (int i = 0; i < std::max(1, s.options.io_threads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
+  for (auto& loop : s.loops) {
+    s.keep_running.push_back(net::make_work_guard(*loop));
+    s.threads.emplace_back([&loop = *loop] { loop.run(); });
+  }
   s.running = true;
 }
 
@@ -649,8 +677,8 @@ void HttpCore::stop() {
   State& s = *state_;
   if (!s.running) return;
   s.running = false;
-  s.keep_running.reset();
-  s.io.stop();
+  s.keep_running.clear();
+  for (auto& loop : s.loops) loop->stop();
   for (auto& t : s.threads) t.join();
   s.threads.clear();
   s.workers.stop();

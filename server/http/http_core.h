@@ -20,6 +20,7 @@
 
 #include "server/http/asio.h"
 #include "server/http/http_message.h"
+#include "server/http/plain_route.h"
 
 namespace jr::server {
 
@@ -37,8 +38,9 @@ class RouteTable {
     std::regex pattern;
     RunOn where;
     Handler handler;
-    size_t max_body;  // the largest body the route takes; larger ones get 413 unread
-    Quick quick;      // worker routes only; may be empty
+    size_t max_body;                  // the largest body the route takes; larger ones get 413 unread
+    Quick quick;                      // worker routes only; may be empty
+    std::optional<PlainRoute> plain;  // the pattern matched without the regex engine, when it can be
   };
   static constexpr size_t kSmallBody = 64 * 1024;  // forms
   static constexpr size_t kLargeBody = SIZE_MAX;   // up to the core's max_body_bytes

@@ -34,6 +34,7 @@ DeflatedPiece stored_piece(std::string_view text) {
   DeflatedPiece p;
   p.crc = crc_of(text);
   p.size = text.size();
+  p.shift = static_cast<uint32_t>(crc32_combine_gen64(static_cast<z_off64_t>(text.size())));
   do {
     size_t n = std::min<size_t>(text.size(), 65535);
     auto len = static_cast<uint16_t>(n);
@@ -53,6 +54,7 @@ DeflatedPiece deflate_piece(std::string_view text) {
   DeflatedPiece p;
   p.crc = crc_of(text);
   p.size = text.size();
+  p.shift = static_cast<uint32_t>(crc32_combine_gen64(static_cast<z_off64_t>(text.size())));
   z_stream z{};
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
   p.blocks.resize(deflateBound(&z, static_cast<uLong>(text.size())) + 16);
@@ -130,11 +132,12 @@ WireBody ReplyBody::gzip() const {
       DeflatedPiece made = p.own->size() >= kDeflateFrom ? deflate_piece(*p.own) : stored_piece(*p.own);
       own->push_back(std::move(made.blocks));
       w.views.push_back(own->back());
-      crc = crc32_combine(crc, made.crc, static_cast<z_off_t>(made.size));
+      crc = crc32_combine_op(crc, made.crc, made.shift);
       total += made.size;
       continue;
     }
-    crc = crc32_combine(crc, d->crc, static_cast<z_off_t>(d->size));
+    // The shared piece's operator was made with it, once: the combine is a few table steps.
+    crc = crc32_combine_op(crc, d->crc, d->shift);
     total += d->size;
   }
   std::string tail("\x03\x00", 2);  // an empty final block (fixed codes)

@@ -18,6 +18,7 @@ struct DeflatedPiece {
   std::string blocks;
   uint32_t crc = 0;
   uint64_t size = 0;
+  uint32_t shift = 0;  // zlib's operator that moves a CRC past `size` bytes (crc32_combine_gen)
 };
 DeflatedPiece deflate_piece(std::string_view text);  // compressed (zlib level 6)
 DeflatedPiece stored_piece(std::string_view text);   // stored blocks: cheap for a few bytes

@@ -8,6 +8,7 @@
 #include <prometheus/text_serializer.h>
 
 #include <mutex>
+#include <unordered_map>
 
 namespace jr::server {
 
@@ -51,6 +52,26 @@ struct ServerMetrics::Impl {
   double rebuilds_seen = 0;
   prometheus::Gauge& db_up = gauge("joke_server_database_up", "1 when the database answered the last scrape");
   std::mutex scrape_mutex;
+  // A request's series, found once per command and status (a few dozen in all): the registry's
+  // own lookup builds and hashes the label set every time.
+  struct Series {
+    prometheus::Counter* count;
+    prometheus::Histogram* latency;
+  };
+  std::mutex series_mutex;
+  std::unordered_map<std::string, std::unordered_map<int, Series>> series;
+
+  Series& series_of(const std::string& command, int status) {
+    std::lock_guard lock(series_mutex);
+    auto& by_status = series[command];
+    auto it = by_status.find(status);
+    if (it != by_status.end()) return it->second;
+    static const prometheus::Histogram::BucketBoundaries kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                                                     0.1,   0.25,   0.5,   1,    2.5,   5};
+    Series made{&requests.Add({{"command", command}, {"status", std::to_string(status)}}),
+                &latency.Add({{"command", command}}, kBuckets)};
+    return by_status.emplace(status, made).first->second;
+  }
 
   prometheus::Gauge& gauge(const char* name, const char* help) {
     return prometheus::BuildGauge().Name(name).Help(help).Register(registry).Add({});
@@ -61,10 +82,9 @@ ServerMetrics::ServerMetrics() : impl_(std::make_unique<Impl>()) {}
 ServerMetrics::~ServerMetrics() = default;
 
 void ServerMetrics::request(const std::string& command, int status, double seconds) {
-  impl_->requests.Add({{"command", command}, {"status", std::to_string(status)}}).Increment();
-  static const prometheus::Histogram::BucketBoundaries kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                                   0.1,   0.25,   0.5,   1,    2.5,   5};
-  impl_->latency.Add({{"command", command}}, kBuckets).Observe(seconds);
+  const Impl::Series& s = impl_->series_of(command, status);
+  s.count->Increment();
+  s.latency->Observe(seconds);
 }
 
 void ServerMetrics::database_error() {

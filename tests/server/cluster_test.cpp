@@ -6,9 +6,9 @@
 // load of votes and uploads loses none that was acknowledged. Then the faults, on the same
 // cluster: the radio falls back to the station loop and back without cutting a listener; every
 // service killed in turn under load is started again by the supervisor and clients carry on with
-// no hand; last, the primary is killed and the replica promoted, and no acknowledged write is
-// lost. Run by tools/test.d/30-cluster.sh; skipped when an engine is missing, unless
-// JR_REQUIRE_SERVICES is set.
+// no hand; the primary stopped gives the app db_error through PgBouncer and heals when it starts;
+// last, the primary is killed and the replica promoted, and no acknowledged write is lost. Run by
+// tools/test.d/30-cluster.sh; skipped when an engine is missing, unless JR_REQUIRE_SERVICES is set.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -278,6 +278,19 @@ TEST_F(ClusterTest, TheProtocolPassesThroughNginx) {
   auto app = c->Get("/app/");
   ASSERT_TRUE(app);
   EXPECT_EQ(app->status, 200);
+  // A file the web build packed beside itself goes out packed to a client that takes gzip, and
+  // as it is to one that does not.
+  const auto webapp = std::filesystem::path(env("JR_SUPERVISOR_CONF")).parent_path().parent_path() / "webapp";
+  std::ofstream(webapp / "probe.js") << "let plain = 1;";
+  std::ofstream(webapp / "probe.js.gz") << "the packed twin";
+  c->set_decompress(false);
+  auto packed = c->Get("/app/probe.js", httplib::Headers{{"Accept-Encoding", "gzip"}});
+  auto as_is = c->Get("/app/probe.js", httplib::Headers{{"Accept-Encoding", "identity"}});
+  c->set_decompress(true);
+  ASSERT_TRUE(packed && as_is);
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(packed->body, "the packed twin");
+  EXPECT_EQ(as_is->body, "let plain = 1;");
   // The secure endpoint only over TLS; a vote of a verified user counts.
   auto plain = c->Post("/en.php", httplib::Params{{"fb_response", "1|2|FB"}, {"session_id", "1"}});
   ASSERT_TRUE(plain);
@@ -617,6 +630,35 @@ TEST_F(ClusterTest, EveryServiceKilledInTurnUnderLoadComesBackAndNoAcknowledgedW
   ListReply after = list_when_served();
   ASSERT_TRUE(after.ok);
   load.expect_all_in(after);
+}
+
+// The database away: through nginx and PgBouncer the app gets its own reply for it (not a hang,
+// not a 502), every server says it is unhealthy, and all serve again once the database is back.
+TEST_F(ClusterTest, ThePrimaryStoppedGivesDbErrorThroughThePoolerAndTheServersHealWhenItStarts) {
+  ASSERT_TRUE(eventually(front_serves, std::chrono::seconds(30)));
+  auto health = [](size_t n) {
+    auto r = server(n)->Get("/health");
+    return r ? r->status : 0;
+  };
+  supervisor("stop pg-primary");
+  ASSERT_FALSE(running("pg-primary"));
+  EXPECT_TRUE(eventually([] { return command(*front(), "access|ORG|en_US", kNoLogin, checker()) == "db_error"; },
+                         std::chrono::seconds(30)))
+      << "an access while the database is away";
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n)
+    EXPECT_TRUE(eventually([&] { return health(n) == 503; }, std::chrono::seconds(30))) << "joke-server " << n + 1;
+  supervisor("start pg-primary");
+  EXPECT_TRUE(eventually(front_serves, std::chrono::seconds(30))) << "the servers did not heal";
+  for (size_t n = 0; n < g_cluster->server_ports.size(); ++n)
+    EXPECT_TRUE(eventually([&] { return health(n) == 200; }, std::chrono::seconds(30))) << "joke-server " << n + 1;
+  // The cluster as it was for the next test: a write is acknowledged again, so the synchronous
+  // replica streams from the primary again.
+  ListReply list = list_when_served();
+  ASSERT_FALSE(list.jokes.empty());
+  const std::string listen = "click_play|" + list.jokes[0][0].substr(list.jokes[0][0].find('.') + 1) + "|";
+  EXPECT_TRUE(
+      eventually([&] { return command(*front(), listen, kNoLogin, checker()) == "ok"; }, std::chrono::seconds(30)))
+      << "no write was acknowledged after the database came back";
 }
 
 // Last: the old primary stays down.

@@ -1,9 +1,13 @@
 // The pure parts of the HTTP layer: form and query fields, the gzip form of a
-// reply assembled from pieces, the radio's frame cutting and the broadcast ring.
+// reply assembled from pieces, the radio's frame cutting, the broadcast ring, and route
+// patterns matched without the regex engine exactly as std::regex matches them.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "server/http/broadcast.h"
 #include "server/http/http_message.h"
+#include "server/http/plain_route.h"
 #include "server/http/reply_body.h"
 #include "server/radio/radio_stream.h"
 #include "support/gunzip.h"
@@ -18,6 +22,69 @@ std::string joined(const WireBody& w) {
   for (auto v : w.views) s.append(v);
   EXPECT_EQ(s.size(), w.size);
   return s;
+}
+
+TEST(HttpParts, PlainRoutesMatchAndCaptureAsTheRegexDoesAndTheRestAreLeftToIt) {
+  const std::string ed = "/(ro|en|fr|it|pt|sp)";
+  struct Case {
+    std::string pattern;
+    bool plain;  // matched by hand
+  } patterns[] = {
+      {ed + R"(/req\.php)", true},
+      {ed + "/?", true},
+      {"/health", true},
+      {R"(/radio/live\.mp3)", true},
+      {R"(/en\.php)", true},
+      {"(a|ab)(c|bcd)(d*)", false},
+      {"(a|ab)(c|bcd)", true},
+      {"ab?c", true},
+      {ed + R"(/data/([0-9]{1,18})\.mp3)", false},
+      {R"(/fb/.*)", false},
+      {R"(/graph/(v[0-9.]+/)?me)", false},
+      {"/desk(/.*)?", false},
+      {"(en)?", false},
+      {R"(\d+)", false},
+      {"a|b", false},
+      {"(unclosed", false},
+  };
+  const char* paths[] = {"/en/req.php",
+                         "/sp/req.php",
+                         "/xx/req.php",
+                         "/en/req.phpx",
+                         "/en/reqXphp",
+                         "/en",
+                         "/en/",
+                         "/en//",
+                         "/health",
+                         "/healthy",
+                         "/radio/live.mp3",
+                         "/en.php",
+                         "abcd",
+                         "abc",
+                         "ac",
+                         "abbc",
+                         "",
+                         "/en/data/12.mp3"};
+  for (const auto& c : patterns) {
+    auto plain = PlainRoute::compile(c.pattern);
+    ASSERT_EQ(plain.has_value(), c.plain) << c.pattern;
+    if (!plain) continue;
+    const std::regex re(c.pattern);
+    for (const char* path : paths) {
+      std::smatch m;
+      const std::string p = path;
+      const bool by_regex = std::regex_match(p, m, re);
+      std::vector<std::string> got = {"unchanged"};
+      ASSERT_EQ(plain->match(p, got), by_regex) << c.pattern << " on " << p;
+      if (!by_regex) {
+        EXPECT_EQ(got, std::vector<std::string>{"unchanged"}) << c.pattern << " on " << p;
+        continue;
+      }
+      std::vector<std::string> want;
+      for (const auto& g : m) want.push_back(g.str());
+      EXPECT_EQ(got, want) << c.pattern << " on " << p;
+    }
+  }
 }
 
 TEST(HttpParts, FormFieldsAreSplitAndDecoded) {
