@@ -6,8 +6,8 @@
 # throttling) and the underruns and long tasks as a joke starts there; the browser's CPU (all its
 # processes, from /proc) on a blank page, on the app's still home screen and while a joke plays
 # (JR_BENCH_CPU_S seconds each). With JR_BENCH_LONG=1 every joke is three minutes long (a mono
-# 64 kbps tone made with lame). With --starts N only the first start, N times, beside the slow
-# link's floor. Prints figures; asserts nothing.
+# 64 kbps tone made with lame). With --starts N only the first start, N times (each with its tasks
+# over 50 ms), beside the slow link's floor. Prints figures; asserts nothing.
 #   bench_web.py --server build/default/server/joke-server --www build/web/www
 import argparse
 import glob
@@ -180,10 +180,16 @@ def slow_starts(base, work, voice):
 FLOOR_JS = "var n = performance.getEntriesByType('navigation')[0]; return n ? n.responseEnd : null"
 
 
+# The page's tasks over 50 ms from its very start (the observer is set before the page's own code).
+LONG_TASKS_JS = ("window.jrLongTasks = []; new PerformanceObserver(l => l.getEntries().forEach("
+                 "e => window.jrLongTasks.push([e.duration, e.startTime]))).observe({type: 'longtask', buffered: true});")
+
+
 def start_ranges(base, work, voice, runs):
     """First starts only, each on a fresh profile (slow 4G, CPU 4x), beside the floor of the same
-    link: the page's icon (787 bytes) loaded as a page, its last byte after navigation."""
-    floors, firsts, sizes = [], [], []
+    link: the page's icon (787 bytes) loaded as a page, its last byte after navigation. Also the
+    page's tasks over 50 ms up to 4 s after the first frame, each with where it began from it."""
+    floors, firsts, sizes, tasks = [], [], [], []
     for _ in range(runs):
         d = e2e.phone(work, voice)
         try:
@@ -192,6 +198,7 @@ def start_ranges(base, work, voice, runs):
             d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
             d.get(f"{base}/app/icon.svg")
             floors.append(d.execute_script(FLOOR_JS))
+            d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS_JS})
             d.get(f"{base}/app/?app=KZ&nosw=1")
             ms = None
             for _ in range(600):
@@ -203,9 +210,11 @@ def start_ranges(base, work, voice, runs):
                 raise RuntimeError("the first start drew no frame within 30 s")
             firsts.append(ms)
             sizes.append(d.execute_script(TRANSFER_JS))
+            time.sleep(4)  # the list, the pictures and the sound's start after the first frame
+            tasks.append([(t, at - ms) for t, at in d.execute_script("return window.jrLongTasks || []")])
         finally:
             d.quit()
-    return floors, firsts, sizes
+    return floors, firsts, sizes, tasks
 
 
 WASM_MB = "return (typeof wasmMemory != 'undefined' ? wasmMemory.buffer.byteLength : Module.HEAPU8.length) / 1048576"
@@ -254,11 +263,16 @@ def main():
     base = f"http://127.0.0.1:{port}"
     try:
         if a.starts:
-            floors, firsts, sizes = start_ranges(base, work, voice, a.starts)
+            floors, firsts, sizes, tasks = start_ranges(base, work, voice, a.starts)
             print(f"first start on slow 4G, CPU 4x, {a.starts} fresh profiles: first frame "
                   f"{min(firsts):.0f}-{max(firsts):.0f} ms (median {statistics.median(firsts):.0f}), "
                   f"{min(sizes) / 1024:.0f}-{max(sizes) / 1024:.0f} KB over the network; the link's floor "
                   f"(a 787-byte page) {min(floors):.0f}-{max(floors):.0f} ms  (goal: first <= 3000 ms)")
+            for k, ts in enumerate(tasks):
+                where = ", ".join(f"{t:.0f} ms at {at:+.0f}" for t, at in ts)
+                print(f"  start {k + 1}: {len(ts)} task(s) over 50 ms{' (%s ms from the first frame)' % where if ts else ''}")
+            print(f"  starts with a task over 50 ms: {sum(1 for ts in tasks if ts)} of {len(tasks)}; longest per start: "
+                  f"{', '.join('%.0f' % max([t for t, _ in ts] or [0]) for ts in tasks)} ms  (goal: none over 50 ms)")
             return 0
         ff = first_frames(base, work, voice, a.loads)
         if ff:

@@ -17,16 +17,11 @@ namespace {
 EM_JS(void, jr_audio_start, (), {
   var a = Module.jrAudio || (Module.jrAudio = {heard : 0, underruns : 0, level : 0, ready : false});
   if (!a.ctx) {
+    // The context itself: the page's (page.js makes it while the code downloads), or a plain one
+    // on a page without that.
     var C = window.AudioContext || window.webkitAudioContext;
-    if (!C) return;
-    // "playback": the browser's larger output buffer (some 23 ms instead of 10 here) wakes its
-    // audio threads and the worklet less often; nothing here needs a shorter way to the ear
-    // (the blocks queued ahead are longer still).
-    try {
-      a.ctx = new C({sampleRate : 44100, latencyHint : "playback"});
-    } catch (e) {
-      a.ctx = new C();
-    }
+    a.ctx = Module.jrAudioContext ? Module.jrAudioContext() : C ? new C() : null;
+    if (!a.ctx) return;
     if (!a.ctx.audioWorklet) {
       console.warn("jokeradio: this browser has no audio worklet: no sound");
       return;

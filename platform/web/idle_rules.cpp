@@ -33,4 +33,15 @@ AudioRest next_audio_rest(const AudioRestInput& in) {
   return in.now;
 }
 
+bool draw_on_next_turn(double work_ms, bool put_off_last_turn) {
+  return !put_off_last_turn && work_ms > kDrawAfterWorkMs;
+}
+
+FirstFrameStep first_frame_step(const FirstFrameInput& in) {
+  if (in.turns_done == 0) return FirstFrameStep::app_turn;
+  if (in.prepared) return FirstFrameStep::draw;
+  if (!in.fonts_ready && in.since_start_ms < kFontWaitMs) return FirstFrameStep::wait_for_fonts;
+  return FirstFrameStep::prepare;
+}
+
 }  // namespace jr::platform::web

@@ -46,4 +46,24 @@ struct AudioRestInput {
 };
 AudioRest next_audio_rest(const AudioRestInput& in);
 
+// A turn whose own work (timers, requests' answers, the script) took longer than this draws its
+// frame on the next turn instead, so the work and the drawing are two shorter tasks; never twice
+// in a row, so a phone that is slow every turn still draws every other one.
+inline constexpr double kDrawAfterWorkMs = 20;
+bool draw_on_next_turn(double work_ms, bool put_off_last_turn);
+
+// The turns before the first frame, each a task of its own on a slow phone: the app's own first
+// work (requests, timers) in one, then waiting for the web fonts (up to kFontWaitMs from the
+// start, so the texts are measured once, in their real font), then measuring the texts and
+// asking for the pictures in one, then the drawing.
+enum class FirstFrameStep { app_turn, wait_for_fonts, prepare, draw };
+inline constexpr double kFontWaitMs = 1000;
+struct FirstFrameInput {
+  int turns_done = 0;  // turns before the first frame so far
+  bool prepared = false;
+  bool fonts_ready = false;
+  double since_start_ms = 0;
+};
+FirstFrameStep first_frame_step(const FirstFrameInput& in);
+
 }  // namespace jr::platform::web

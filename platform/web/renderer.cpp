@@ -30,6 +30,23 @@ EM_JS(int, jr_canvas_begin, (), {
       dirty : true,
       fontsReady : false
     };
+    // An asset picture's entry, its download asked for the first time (decoded when it is ok).
+    c.ask = function(key) {
+      var p = c.pics.get(key);
+      if (p) return p;
+      p = {img : new Image(), ok : false};
+      p.img.onload = function() {
+        p.ok = true;
+        c.dirty = true;
+        if (Module.jrWake) Module.jrWake();
+      };
+      p.img.onerror = function() {
+        console.warn("jokeradio: cannot draw the picture " + key);
+      };
+      p.img.src = key;
+      c.pics.set(key, p);
+      return p;
+    };
     if (document.fonts) {
       document.fonts.ready.then(function() {
         c.fontsReady = true;
@@ -126,6 +143,10 @@ EM_JS(void, jr_canvas_end, (), {
 
 // A picture by key: an asset path (fetched relative to the page) or "#id" for bytes handed
 // over with jr_canvas_picture_bytes. Returns 0 while it is not decoded yet.
+// Asks the browser for an asset picture (once per key) without drawing it.
+EM_JS(void, jr_canvas_picture_ask, (const char* key_ptr),
+      { Module.jrCanvas.ask(UTF8ToString(key_ptr)); });
+
 EM_JS(int, jr_canvas_picture,
       (const char* key_ptr, double x, double y, double w, double h, double alpha, int flip_x,
        int flip_y, int tint, double radius),
@@ -133,19 +154,7 @@ EM_JS(int, jr_canvas_picture,
         var c = Module.jrCanvas;
         var key = UTF8ToString(key_ptr);
         var p = c.pics.get(key);
-        if (!p) {
-          p = {img : new Image(), ok : false};
-          p.img.onload = function() {
-            p.ok = true;
-            c.dirty = true;
-            if (Module.jrWake) Module.jrWake();
-          };
-          p.img.onerror = function() {
-            console.warn("jokeradio: cannot draw the picture " + key);
-          };
-          p.img.src = key;
-          c.pics.set(key, p);
-        }
+        if (!p) p = c.ask(key);
         if (!p.ok) return 0;
         var src = p.img;
         if (w <= 0 || h <= 0) {  // no box: the picture's own size, at the stage's scale
@@ -325,6 +334,11 @@ bool WebRenderer::needs_redraw() {
   return jr_canvas_take_dirty() != 0;
 }
 
+bool WebRenderer::fonts_ready() {
+  jr_canvas_begin();
+  return jr_canvas_fonts_ready() != 0;
+}
+
 int WebRenderer::picture_id(const Control& c) {
   const void* owner = c.image_data.get();
   auto it = data_pictures_.find(owner);
@@ -402,15 +416,21 @@ void WebRenderer::draw_focus_ring(const Stage& stage) {
                  std::max(2.0, 2 * s));
 }
 
+// Controls parked off the stage (closed panels, views slid away) cost nothing.
+bool WebRenderer::off_stage(const Control& c) const {
+  const double s = view_.scale;
+  const double x = view_.offset_x + c.x * s, y = view_.offset_y + c.y * s;
+  const double w = c.width * std::fabs(c.scale_x) * s, h = c.height * std::fabs(c.scale_y) * s;
+  return c.width > 0 && c.height > 0 && c.scale_x > 0 && c.scale_y > 0 &&
+         (x >= area_x_ + area_w_ || y >= area_y_ + area_h_ || x + w <= area_x_ || y + h <= area_y_);
+}
+
 void WebRenderer::draw_control(const Control& c, bool focused) {
   if (!c.visible || c.alpha <= 0) return;
+  if (off_stage(c)) return;
   const double s = view_.scale;
   double x = view_.offset_x + c.x * s, y = view_.offset_y + c.y * s;
   double w = c.width * std::fabs(c.scale_x) * s, h = c.height * std::fabs(c.scale_y) * s;
-  // Controls parked off the stage (closed panels, views slid away) cost nothing.
-  if (c.width > 0 && c.height > 0 && c.scale_x > 0 && c.scale_y > 0 &&
-      (x >= area_x_ + area_w_ || y >= area_y_ + area_h_ || x + w <= area_x_ || y + h <= area_y_))
-    return;
   const double radius = c.corner_radius * s * std::min(std::fabs(c.scale_x), std::fabs(c.scale_y));
   const int tint = c.has_tint ? static_cast<int>(c.tint) : -1;
   auto picture = [&]() {
@@ -458,6 +478,39 @@ void WebRenderer::draw_control(const Control& c, bool focused) {
   }
 }
 
+void WebRenderer::begin(const Stage& stage) {
+  int w = jr_canvas_begin();
+  int h = jr_canvas_height();
+  dpr_ = jr_canvas_dpr();
+  const Viewport before = view_;
+  view_ = fit_stage(w, h, stage.width(), stage.height());
+  if (view_.scale != before.scale) texts_.clear();  // laid out for one scale
+  jr_canvas_set_scale(view_.scale);
+  area_x_ = view_.x();
+  area_y_ = view_.y();
+  area_w_ = std::lround(stage.width() * view_.scale);
+  area_h_ = std::lround(stage.height() * view_.scale);
+  const bool fonts_ready = jr_canvas_fonts_ready() != 0;
+  if (fonts_ready != fonts_were_ready_) {  // measured with a stand-in font until now
+    texts_.clear();
+    advances_.clear();
+    fonts_were_ready_ = fonts_ready;
+  }
+}
+
+void WebRenderer::prepare(const Stage& stage) {
+  begin(stage);
+  for (size_t i = 0; i < stage.size(); ++i) {
+    const Control& c = stage.at(i);
+    if (!c.visible || c.alpha <= 0 || off_stage(c)) continue;
+    if (!c.text.empty() && c.kind != ControlKind::Picture && c.kind != ControlKind::Shape)
+      layout(c);
+    if (!c.image_data && !c.image.empty() &&
+        (c.kind == ControlKind::Picture || c.kind == ControlKind::Button))
+      jr_canvas_picture_ask(c.image.c_str());
+  }
+}
+
 void WebRenderer::draw(const Stage& stage, const std::string& focused) {
   ++frame_;
   if (frame_ % 600 == 0) {
@@ -473,24 +526,8 @@ void WebRenderer::draw(const Stage& stage, const std::string& focused) {
       }
     }
   }
-  int w = jr_canvas_begin();
-  int h = jr_canvas_height();
-  dpr_ = jr_canvas_dpr();
-  const Viewport before = view_;
-  view_ = fit_stage(w, h, stage.width(), stage.height());
-  if (view_.scale != before.scale) texts_.clear();  // laid out for one scale
-  jr_canvas_set_scale(view_.scale);
-  area_x_ = view_.x();
-  area_y_ = view_.y();
-  area_w_ = std::lround(stage.width() * view_.scale);
-  area_h_ = std::lround(stage.height() * view_.scale);
+  begin(stage);
   jr_canvas_frame(area_x_, area_y_, area_w_, area_h_, static_cast<int>(stage.background()));
-  const bool fonts_ready = jr_canvas_fonts_ready() != 0;
-  if (fonts_ready != fonts_were_ready_) {  // measured with a stand-in font until now
-    texts_.clear();
-    advances_.clear();
-    fonts_were_ready_ = fonts_ready;
-  }
   for (size_t i = 0; i < stage.size(); ++i) {
     const Control& c = stage.at(i);
     if (!c.visible || c.alpha <= 0) continue;  // hidden rows cost one test, not a call

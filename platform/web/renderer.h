@@ -26,12 +26,19 @@ class WebRenderer {
 
   // Draws the whole frame. focused: the input with the caret.
   void draw(const Stage& stage, const std::string& focused = {});
+  // What the next draw() needs that takes time the first time, without drawing: the visible
+  // texts measured and laid out, the visible pictures asked of the browser. A slow phone's first
+  // frame then spreads over several tasks of the page instead of one long one.
+  void prepare(const Stage& stage);
   // In canvas pixels; to_stage_x/y of a CSS pixel: multiply by device_pixel_ratio() first.
   const Viewport& viewport() const { return view_; }
   double device_pixel_ratio() const { return dpr_; }
   // True when a picture finished loading or the canvas changed size since the last draw (a
   // frame is then due even when the stage did not change).
   static bool needs_redraw();
+  // Whether the page's web fonts have arrived (texts measured before are in a stand-in font).
+  // The first call sets up the canvas's page side, which starts listening for them.
+  static bool fonts_ready();
   // Where a control's text is drawn at the present scale, in stage pixels (none without text).
   std::optional<TextBounds> text_bounds(const Control& c);
 
@@ -43,6 +50,8 @@ class WebRenderer {
     double block_width = 0, ascent = 0, skip = 1;
     TextFit fit;
   };
+  void begin(const Stage& stage);  // the canvas's size and scale, the fonts' state
+  bool off_stage(const Control& c) const;
   void draw_control(const Control& c, bool focused);
   void draw_focus_ring(const Stage& stage);
   int picture_id(const Control& c);

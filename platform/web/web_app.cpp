@@ -227,7 +227,33 @@ void WebApp::draw() {
   jr_page_frame_time(ms);
 }
 
+bool WebApp::first_frame_turn() {
+  FirstFrameInput in{turns_before_first_frame_++, first_frame_prepared_, WebRenderer::fonts_ready(),
+                     now_ms()};
+  switch (first_frame_step(in)) {
+    case FirstFrameStep::app_turn:
+    case FirstFrameStep::wait_for_fonts:
+      return false;
+    case FirstFrameStep::prepare:
+      renderer_.prepare(*stage_);
+      first_frame_prepared_ = true;
+      return true;
+    case FirstFrameStep::draw:
+      drawn_generation_ = stage_->drawn_generation();
+      drawn_focus_ = pointer_->focused();
+      draw();
+      drawn_key_ = draw_key(*stage_, renderer_.viewport().scale);
+      return true;
+  }
+  return false;
+}
+
 void WebApp::turn() {
+  // The first frame spreads over turns of its own, so that on a slow phone each stays a short
+  // task: the measuring and the drawing each have a turn without the app's work (which waits a
+  // frame for them); the loop keeps running meanwhile.
+  if (frames_drawn_ == 0 && first_frame_turn()) return;
+  const double work_start = emscripten_get_now();
   streams_->service();
   scheduler_.advance_to(now_ms());
   audio_->service(mixer_);
@@ -246,7 +272,8 @@ void WebApp::turn() {
   // plays) draws no frame: the page and the compositor do nothing for it.
   const uint64_t generation = stage_->drawn_generation();
   const bool page_news = WebRenderer::needs_redraw();
-  bool redraw = frames_drawn_ == 0 || page_news || pointer_->focused() != drawn_focus_;
+  bool redraw =
+      frames_drawn_ == 0 || page_news || frame_put_off_ || pointer_->focused() != drawn_focus_;
   if (!redraw && generation != drawn_generation_) {
     redraw = draw_key(*stage_, renderer_.viewport().scale) != drawn_key_;
     if (!redraw) {
@@ -254,6 +281,12 @@ void WebApp::turn() {
       if (mirror_) mirror_->update(now_ms(), drawn_generation_);
     }
   }
+  if (redraw && draw_on_next_turn(emscripten_get_now() - work_start, frame_put_off_)) {
+    frame_put_off_ = true;
+    wake_frame_loop();  // the next animation frame draws it
+    return;
+  }
+  frame_put_off_ = false;
   if (redraw) {
     drawn_generation_ = generation;
     drawn_focus_ = pointer_->focused();

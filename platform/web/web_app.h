@@ -69,6 +69,8 @@ class WebApp : private ScriptHost {
 
   InputHandler& handler() { return host_.handler(); }
   void draw();
+  // One of the turns before the first frame (first_frame_step); false: a whole turn is due.
+  bool first_frame_turn();
   void open_durable_stores();
   bool fail_start(const std::string& why);  // the console and the page show why
 
@@ -98,6 +100,9 @@ class WebApp : private ScriptHost {
   ScriptRunner* script_ = nullptr;  // the host's, when the address names a script
   bool script_ended_ = false;
   int frames_drawn_ = 0;
+  int turns_before_first_frame_ = 0;  // see first_frame_step()
+  bool first_frame_prepared_ = false;
+  bool frame_put_off_ = false;     // the last turn's work was long: its frame is drawn by this one
   uint64_t drawn_generation_ = 0;  // Stage::drawn_generation() at the last frame drawn
   uint64_t drawn_key_ = 0;         // draw_key() of the last frame drawn
   std::string drawn_focus_;        // the input with the caret at the last frame drawn

@@ -90,6 +90,23 @@
     }
   };
 
+  // The sound's context (the app's audio output takes it), made once. A page's first context
+  // costs a slow phone a long task (some 70 ms at a quarter of this machine's speed): made while
+  // the code downloads, it is not part of the app's start. "playback": the browser's larger
+  // output buffer (some 23 ms instead of 10 here) wakes its audio threads and the worklet less
+  // often; nothing here needs a shorter way to the ear (the blocks queued ahead are longer).
+  var audioContext = null;
+  Module.jrAudioContext = function () {
+    var C = window.AudioContext || window.webkitAudioContext;
+    if (audioContext || !C) return audioContext;
+    try {
+      audioContext = new C({ sampleRate: 44100, latencyHint: "playback" });
+    } catch (e) {
+      audioContext = new C();
+    }
+    return audioContext;
+  };
+
   // Registered once the app is on the screen: installing fetches the whole shell, which on a
   // first start would share the link with what the first frame waits for.
   var workerAsked = false;
@@ -113,6 +130,7 @@
     s.src = "jokeradio.js";
     s.onerror = offline;
     document.body.appendChild(s);
+    setTimeout(Module.jrAudioContext, 0);  // while the code downloads
   }
 
   var name = Module.jrOptions.script;

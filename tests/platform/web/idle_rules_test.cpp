@@ -81,5 +81,46 @@ TEST(AudioRest, SilenceDrainsThenParksAndASoundFeedsAgain) {
   }
 }
 
+TEST(DrawAfterWork, ALongTurnDrawsOnTheNextOneButNeverTwiceInARow) {
+  struct Case {
+    double work_ms;
+    bool put_off_last;
+    bool want;
+  } cases[] = {
+      {2, false, false},
+      {kDrawAfterWorkMs, false, false},
+      {kDrawAfterWorkMs + 1, false, true},
+      {80, false, true},
+      {80, true, false},  // the last frame was put off already: draw now
+      {2, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(draw_on_next_turn(c.work_ms, c.put_off_last), c.want)
+        << c.work_ms << " " << c.put_off_last;
+}
+
+TEST(FirstFrame, AppTurnThenFontsThenMeasuringThenDrawingEachOnItsOwnTurn) {
+  using S = FirstFrameStep;
+  struct Case {
+    const char* what;
+    int turns;
+    bool prepared, fonts;
+    double since_ms;
+    FirstFrameStep want;
+  } cases[] = {
+      {"the first turn is the app's, fonts or not", 0, false, true, 0, S::app_turn},
+      {"fonts not there yet: wait", 1, false, false, 100, S::wait_for_fonts},
+      {"fonts there: measure", 1, false, true, 100, S::prepare},
+      {"still waiting many turns later", 40, false, false, kFontWaitMs - 1, S::wait_for_fonts},
+      {"fonts never came: measure with the stand-in", 41, false, false, kFontWaitMs, S::prepare},
+      {"measured: draw", 2, true, true, 120, S::draw},
+      {"measured with the stand-in: draw", 42, true, false, kFontWaitMs + 20, S::draw},
+  };
+  for (const auto& c : cases) {
+    FirstFrameInput in{c.turns, c.prepared, c.fonts, c.since_ms};
+    EXPECT_EQ(first_frame_step(in), c.want) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace jr::platform::web
