@@ -5,19 +5,7 @@
 set(scale_www ${CMAKE_BINARY_DIR}/bench/app/www)
 add_executable(jokeradio_scale EXCLUDE_FROM_ALL scale_bench_web.cpp scale_cases.cpp
                                                 scale_measure.cpp)
-target_link_libraries(jokeradio_scale PRIVATE jr_web jr_app)
-jr_warnings(jokeradio_scale)
-set_target_properties(jokeradio_scale PROPERTIES OUTPUT_NAME jokeradio SUFFIX ".js"
-                                                 RUNTIME_OUTPUT_DIRECTORY ${scale_www})
-# As the app's page (platform/web/page.cmake), so the memory starts and grows alike.
-target_link_options(jokeradio_scale PRIVATE
-  -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXIT_RUNTIME=0
-  "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
-  "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/config.json@/assets/config.json")
+jr_web_app_link(jokeradio_scale ${scale_www})
 if(TARGET jokeradio_shell)
   add_dependencies(jokeradio_scale jokeradio_shell)
 endif()

@@ -3,13 +3,15 @@
 # worker, manifest and icons, the pictures and the fonts, each compressible file also packed as
 # .br and .gz; the folder the joke server serves at
 # /app/ (joke-server --web-app build/web/www).
-function(jr_web_page entry)
-  set(out ${CMAKE_BINARY_DIR}/www)
-  add_executable(jokeradio ${entry})
-  target_link_libraries(jokeradio PRIVATE jr_web jr_app)
-  jr_warnings(jokeradio)
-  set_target_properties(jokeradio PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
-  target_link_options(jokeradio PRIVATE
+# jr_web_app_link(target folder): links a page of the app (the app and the web platform, its
+# memory, the preloaded layout and configuration) as jokeradio.js/.wasm/.data into folder; the
+# app's page and the scale bench's page are linked alike, so their memory starts and grows alike.
+function(jr_web_app_link target folder)
+  target_link_libraries(${target} PRIVATE jr_web jr_app)
+  jr_warnings(${target})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME jokeradio SUFFIX ".js"
+                                             RUNTIME_OUTPUT_DIRECTORY ${folder})
+  target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
@@ -17,8 +19,14 @@ function(jr_web_page entry)
     -sEXIT_RUNTIME=0
     "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
     "SHELL:--preload-file ${JR_SOURCE_DIR}/assets/config.json@/assets/config.json")
-  set_property(TARGET jokeradio APPEND PROPERTY LINK_DEPENDS
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${JR_SOURCE_DIR}/assets/layout.json ${JR_SOURCE_DIR}/assets/config.json)
+endfunction()
+
+function(jr_web_page entry)
+  set(out ${CMAKE_BINARY_DIR}/www)
+  add_executable(jokeradio ${entry})
+  jr_web_app_link(jokeradio ${out})
 
   # The shell, the pictures, the fonts (the desktop's own: fonts-dejavu-core, fonts-comic-neue)
   # and the scripts the page can run (?script=NAME).
