@@ -56,6 +56,9 @@ bool measure_reply_and_drag(const ScaleCase& k, app::grentu& g, ScaleDriver& d, 
     *error = "the leaderboard's rebuild has " + std::to_string(g.total_users) + " tellers";
     return false;
   }
+  const auto k0 = Clock::now();
+  g.keep_joke_list(app::ReplyReader(g.params_received));
+  f.keep = ms_since(k0);
   // The leaderboard drag: a move down the track and its frame, averaged over 50 moves.
   g.users_startDragging();
   if (!g.drag_move) {
@@ -124,11 +127,12 @@ std::string figures_line(const ScaleCase& k, const ScaleFigures& f, const char* 
       line, sizeof line,
       "%-12s %7d %6d | reply->frame %8.1f ms (handling %7.1f; floor %6.2f, %5.0fx) | not heard "
       "on/off %7.1f %7.1f | best on/off %7.1f %7.1f (a frame alone %5.1f) | search %7.1f | "
-      "leaderboard build %6.2f | drag move+frame %6.2f | %s %6.1f MB (home %5.1f, reply %5.1f, "
+      "leaderboard build %6.2f | keep list %6.1f | drag move+frame %6.2f | %s %6.1f MB (home "
+      "%5.1f, reply %5.1f, "
       "filters %5.1f) | %s",
       k.name, k.jokes, k.tellers, f.reply, f.handling, f.floor, f.reply / std::max(f.floor, 1e-3),
-      f.ear_on, f.ear_off, f.best_on, f.best_off, f.frame_alone, f.search, f.leaderboard, f.drag,
-      memory_name, f.mem, f.mem_home, f.mem_reply, f.mem_filters,
+      f.ear_on, f.ear_off, f.best_on, f.best_off, f.frame_alone, f.search, f.leaderboard, f.keep,
+      f.drag, memory_name, f.mem, f.mem_home, f.mem_reply, f.mem_filters,
       within_goals(k, f) ? "within goals" : "OVER A GOAL");
   return line;
 }

@@ -19,15 +19,16 @@ class ScaleDriver {
 };
 
 struct ScaleFigures {
-  double floor = 0, reply = 0, handling = 0, leaderboard = 0, drag = 0;
+  double floor = 0, reply = 0, handling = 0, leaderboard = 0, drag = 0, keep = 0;
   double frame_alone = 0, ear_on = 0, ear_off = 0, best_on = 0, best_off = 0, search = 0;
   double mem_home = 0, mem_reply = 0, mem_filters = 0, mem = 0;
 };
 
 // On the home screen: the access reply of the case to its frame, the leaderboard built again
-// from it with its frame, then 50 leaderboard drag moves with their frames; ends with the move onto
-// the joke view (the caller lets its animation run). False with *error when a step did not do what
-// it should.
+// from it with its frame, the list kept again for a start without the network (its share of each
+// access reply: the kept list's store saved, the kept sound files pruned), then 50 leaderboard drag
+// moves with their frames; ends with the move onto the joke view (the caller lets its animation
+// run). False with *error when a step did not do what it should.
 bool measure_reply_and_drag(const ScaleCase& k, app::grentu& g, ScaleDriver& d, ScaleFigures& f,
                             std::string* error);
 // On the joke view: the four filter taps (after one unmeasured round), a frame alone, and a

@@ -16,7 +16,30 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import run_web_e2e as e2e  # noqa: E402  the same server and phone as the end-to-end scripts
 
 CASES = ["1k", "10k", "100k", "10k-tellers"]
+JOKES = {"1k": 1000, "10k": 10000, "100k": 100000, "10k-tellers": 1000}
 JS_HEAP_MB = "return performance.memory ? performance.memory.usedJSHeapSize / 1048576 : -1"
+# The joke list the server sent, kept for a start without the network: its store's entry in
+# localStorage, and the list itself in it or beside it in IndexedDB (read once committed there):
+# where it is, its length and how many jokes it lists.
+KEPT_LIST = """
+var done = arguments[arguments.length - 1];
+var keys = Object.keys(localStorage).filter(function (k) { return /_kept_list$/.test(k); });
+if (keys.length != 1) return done([false, keys.length + " kept-list entries", 0]);
+var v = JSON.parse(localStorage.getItem(keys[0])).offline_list;
+if (!v) return done([false, "no list in " + keys[0], 0]);
+function jokes(list) { return parseInt(list.split("|", 3)[2], 10); }
+if (v[0] == "t") return done([true, "in its entry, " + v[1].length + " characters", jokes(v[1])]);
+var req = indexedDB.open("jokeradio");
+req.onerror = function () { done([false, "no durable storage", 0]); };
+req.onsuccess = function () {
+  var g = req.result.transaction("stores").objectStore("stores").get(keys[0] + "\\noffline_list\\n" + v[1]);
+  g.onsuccess = function () {
+    done(typeof g.result == "string" ? [true, "beside, " + g.result.length + " characters", jokes(g.result)]
+                                     : [false, "its record " + v[1] + " is missing", 0]);
+  };
+  g.onerror = function () { done([false, "its record cannot be read", 0]); };
+};
+"""
 
 
 def run_case(base, work, voice, name, timeout_s):
@@ -40,7 +63,12 @@ def run_case(base, work, voice, name, timeout_s):
         if not r.get("ok"):
             logs = [e["message"] for e in d.get_log("browser")][-10:]
             return False, f"{name}: {r.get('error')}\n  " + "\n  ".join(logs)
-        return True, f"{r['line']} | JS heap {d.execute_script(JS_HEAP_MB):.1f} MB"
+        d.set_script_timeout(30)
+        kept, where, listed = d.execute_async_script(KEPT_LIST)
+        line = f"{r['line']} | JS heap {d.execute_script(JS_HEAP_MB):.1f} MB | kept list {where}, {listed} jokes"
+        if not kept or listed != JOKES[name]:
+            return False, f"{line}\n{name}: the joke list is not kept for a start without the network"
+        return True, line
     finally:
         d.quit()
 

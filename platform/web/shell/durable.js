@@ -1,11 +1,12 @@
 // What the app keeps in the browser beyond localStorage: one IndexedDB database with the take
-// journal's records and the media cache's blobs, read before the app starts and written as it runs.
+// journal's records, the media cache's blobs and the stores' long texts (too long for
+// localStorage), read before the app starts and written as it runs.
 (function () {
   "use strict";
-  var NAME = "jokeradio", TAKE = "take", MEDIA = "media";
+  var NAME = "jokeradio", TAKE = "take", MEDIA = "media", STORES = "stores";
   var WARM_BYTES = 8 << 20;  // the most recently kept sound files handed to the app at start
   var FLUSH_MS = 500;        // take records wait at most this long for their transaction
-  var d = window.jrDurable = { db: null, take: null, media: {}, takeKey: 0, takeBroken: false };
+  var d = window.jrDurable = { db: null, take: null, media: {}, stores: {}, takeKey: 0, takeBroken: false };
   var pending = [], flushTimer = 0;
 
   function note(what, e) {
@@ -17,15 +18,16 @@
     return new Promise(function (ok) {
       var req;
       try {
-        req = indexedDB.open(NAME, 1);
+        req = indexedDB.open(NAME, 2);
       } catch (e) {
         note("no durable storage", e);
         return ok(null);
       }
       req.onupgradeneeded = function () {
-        var db = req.result;
-        db.createObjectStore(TAKE);
-        db.createObjectStore(MEDIA).createIndex("stamp", "stamp");
+        var db = req.result, have = db.objectStoreNames;
+        if (!have.contains(TAKE)) db.createObjectStore(TAKE);
+        if (!have.contains(MEDIA)) db.createObjectStore(MEDIA).createIndex("stamp", "stamp");
+        if (!have.contains(STORES)) db.createObjectStore(STORES);
       };
       req.onsuccess = function () { ok(req.result); };
       req.onerror = function () { note("no durable storage", req.error); ok(null); };
@@ -72,6 +74,15 @@
       };
       tx.oncomplete = function () { ok(); };
       tx.onerror = function () { bad(tx.error); };
+    });
+  }
+
+  // The stores' long texts, each under its store, key and stamp (store_backend.cpp), all of them:
+  // they are few (a kept joke list per edition), and the stores are read synchronously.
+  function readStores(db) {
+    var s = db.transaction(STORES, "readonly").objectStore(STORES);
+    return Promise.all([request(s.getAll()), request(s.getAllKeys())]).then(function (r) {
+      r[1].forEach(function (k, i) { d.stores[k] = r[0][i]; });
     });
   }
 
@@ -132,6 +143,20 @@
   d.mediaRemove = function (name) {
     write(MEDIA, function (s) { s.delete(name); }, function () {});
   };
+  // A store's long text: the page keeps the latest beside its write (reads of this session take
+  // it from here); false without durable storage (the store then keeps the text in its entry).
+  d.storeGet = function (key) { return d.stores[key]; };
+  d.storePut = function (key, text) {
+    if (!d.db) return false;
+    d.stores[key] = text;
+    write(STORES, function (s) { s.put(text, key); },
+          function (e) { note("a store's long value cannot be kept", e); }, true);
+    return true;
+  };
+  d.storeRemove = function (key) {
+    delete d.stores[key];
+    write(STORES, function (s) { s.delete(key); }, function () {});
+  };
   // The page going away commits what is waiting.
   window.addEventListener("pagehide", flushTake);
   document.addEventListener("visibilitychange", function () { if (document.hidden) flushTake(); });
@@ -139,7 +164,7 @@
   var read = open().then(function (db) {
     d.db = db;
     if (!db) return;
-    return Promise.all([readTake(db), readMedia(db)]).catch(function (e) {
+    return Promise.all([readTake(db), readMedia(db), readStores(db)]).catch(function (e) {
       note("cannot read what was kept", e);
     });
   });

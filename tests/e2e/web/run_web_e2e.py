@@ -369,6 +369,29 @@ def wait_for_message(d, text, tries=50):
     return said
 
 
+# The kept joke list's store entry: its list goes into the page's durable storage under the
+# entry's key, the value's key and a stamp, and the entry keeps the stamp in its place.
+KEPT_LIST_BESIDE = """
+var done = arguments[arguments.length - 1];
+var keys = Object.keys(localStorage).filter(function (k) { return /_kept_list$/.test(k); });
+if (keys.length != 1) return done(keys.length + " kept-list entries");
+var entry = JSON.parse(localStorage.getItem(keys[0])), v = entry.offline_list;
+if (!v || v[0] != "t") return done("no list in its entry: " + JSON.stringify(v));
+var req = indexedDB.open("jokeradio");
+req.onerror = function () { done("no durable storage"); };
+req.onsuccess = function () {
+  var tx = req.result.transaction("stores", "readwrite");
+  tx.objectStore("stores").put(v[1], keys[0] + "\\noffline_list\\n1.1");
+  tx.oncomplete = function () {
+    entry.offline_list = ["d", "1.1"];
+    localStorage.setItem(keys[0], JSON.stringify(entry));
+    done(true);
+  };
+  tx.onerror = function () { done("the record cannot be written"); };
+};
+"""
+
+
 def run_offline(base, out, work, voice):
     """The start's files come compressed, the wasm as its brotli twin. The app shell from the
     service worker: loaded once online, the page opens again with the network gone, draws the app and says it is offline once, in the edition's language; "all
@@ -404,6 +427,11 @@ def run_offline(base, out, work, voice):
             ".then(function (r) { done(r.headers.get('content-encoding')); }, function (e) { done('' + e); })")
         if coding != "br":
             lines.append(f"the wasm came as {coding!r}, not as its brotli twin")
+        # A big station's list is too long for localStorage and is kept beside its store's entry,
+        # in IndexedDB: this one is moved there as the app keeps a long one, and opens from there.
+        moved = d.execute_async_script(KEPT_LIST_BESIDE)
+        if moved is not True:
+            lines.append(f"the kept list could not be moved beside its entry: {moved!r}")
         d.execute_cdp_cmd("Network.enable", {})
         d.execute_cdp_cmd("Network.emulateNetworkConditions",
                           {"offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
