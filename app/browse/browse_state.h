@@ -69,8 +69,9 @@ struct BrowseState {
   // Leaderboard.
   int total_users = 0;
   int flag_users = 0;
-  std::vector<std::string> main_author_list, main_user_id_list, main_user_score_list,
-      main_user_votes_list, main_user_counts_list;
+  // The tellers' texts, row j at j (entry 0 empty): spans of one copy of the reply's tellers.
+  TextColumn main_author_list, main_user_id_list, main_user_score_list, main_user_votes_list,
+      main_user_counts_list;
   std::vector<double> container_main_user_picture_y, container_main_author_y,
       container_main_separator_y, container_main_user_score_y;
   platform::TweenId usersTween = 0;

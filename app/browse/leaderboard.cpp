@@ -3,6 +3,8 @@
 // window, built from a joke-list reply, and the scrolling of the window of six rows in view.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "app/browse/leaderboard_window.h"
 #include "app/core/grentu.h"
@@ -41,22 +43,37 @@ void grentu::build_leaderboard_from_reply(const ReplyReader& rd, int t, bool fir
   // 3. The teller records.
   const int u_raw = rd.int_at(layout::teller_count(tt));
   const int u = u_raw > 0 ? u_raw : 0;
-  main_author_list.assign(1, "");
-  main_user_id_list.assign(1, "");
-  main_user_score_list.assign(1, "");
-  main_user_votes_list.assign(1, "");
-  main_user_counts_list.assign(1, "");
-  total_users = 0;
-  for (int j = 1; j <= u; ++j) {
-    auto f = [&](size_t k) { return rd.at(layout::teller_field(tt, static_cast<size_t>(j), k)); };
-    std::string name = f(0), id = f(1), score_text = f(2), votes = f(3), counts = f(4);
-    main_author_list.push_back(name);
-    main_user_id_list.push_back(id);
-    main_user_score_list.push_back(score_text);
-    main_user_votes_list.push_back(votes);
-    main_user_counts_list.push_back(counts);
-    total_users = j;
+  // The tellers whose five fields the reply holds, taken at once: their part of the reply is
+  // copied once and the five columns name spans of that copy (no string per text, and the
+  // jokes of this reply are not kept alive by the leaderboard once a later list replaces them).
+  const size_t first = layout::teller_field(tt, 1, 0);
+  const size_t whole =
+      first < rd.size() ? std::min(static_cast<size_t>(u), (rd.size() - first) / 5) : 0;
+  TextColumn* columns[] = {&main_author_list, &main_user_id_list, &main_user_score_list,
+                           &main_user_votes_list, &main_user_counts_list};
+  const ReplyFields& f = rd.fields();
+  size_t begin = 0;
+  std::shared_ptr<const std::string> part;
+  if (whole > 0) {
+    const size_t last = layout::teller_field(tt, whole, 4);
+    begin = f.offset(first);
+    part = std::make_shared<const std::string>(*f.bytes(), begin,
+                                               f.offset(last) + f[last].size() - begin);
   }
+  for (TextColumn* col : columns) {
+    col->clear();
+    if (part) col->share(part);
+    col->reserve(whole + 1);
+    col->push_back("");
+  }
+  for (size_t j = 1; j <= whole; ++j)
+    for (size_t k = 0; k < 5; ++k) {
+      const size_t field = layout::teller_field(tt, j, k);
+      columns[k]->push_span(f.offset(field) - begin, f[field].size());
+    }
+  total_users = static_cast<int>(whole);
+  // A reply cut inside the tellers stops here, with the whole tellers before the cut taken.
+  if (whole < static_cast<size_t>(u)) rd.view(layout::teller_field(tt, whole + 1, 4));
   leaderboard_rows_shown = 0;  // the build shows rows 1 to 6 at most
   forget_users_pictures();
 

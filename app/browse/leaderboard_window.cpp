@@ -38,7 +38,7 @@ void grentu::fill_leaderboard_row(int j) {
   const std::string n = std::to_string(j);
   if (auto* e = P.stage.find(kLeaderboardBlocks[0] + n)) dress_user_picture(*e, j);
   if (auto* e = P.stage.find(kLeaderboardBlocks[2] + n)) {
-    e->text = n + ". " + main_author_list[r];
+    e->text = n + ". " + std::string(main_author_list[r]);
     e->label_control = e->name;  // keyboard and screen readers name the row by its teller
   }
   if (auto* e = P.stage.find(kLeaderboardBlocks[3] + n)) {
@@ -54,7 +54,7 @@ void grentu::fill_leaderboard_row(int j) {
   // A tap on the picture, the name or the score line lists the row's teller's jokes.
   for (int block : {0, 2, 3})
     wire_tap(kLeaderboardBlocks[block] + n, [this, r] {
-      if (r < main_user_id_list.size()) onAuthorClick(main_user_id_list[r]);
+      if (r < main_user_id_list.size()) onAuthorClick(std::string(main_user_id_list[r]));
     });
 }
 

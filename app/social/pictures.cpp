@@ -83,7 +83,7 @@ void grentu::load_users_pictures() {
     // A row with a picture, or with one on the way, waits.
     if (!holder || !holder->visible || users_pictures.count(j) != 0) continue;
     if (static_cast<size_t>(j) >= main_user_id_list.size()) continue;
-    const std::string teller = main_user_id_list[static_cast<size_t>(j)];
+    const std::string teller(main_user_id_list[static_cast<size_t>(j)]);
     platform::HttpRequest req = picture_request(picture_address(teller));
     const std::string url = req.url;
     users_pictures[j].url = url;

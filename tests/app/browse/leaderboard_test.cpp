@@ -310,6 +310,26 @@ TEST_F(LeaderboardTest, TheFewRowControlsShowWhicheverRowsTheWindowReaches) {
   }
 }
 
+// The tellers' texts outlive the reply they came in: after later replies, rows that come into
+// the pool are filled with their own teller's name, line and tap.
+TEST_F(LeaderboardTest, RowsFilledAfterLaterRepliesStillShowTheirTellers) {
+  home_with_tellers(300);
+  for (int i = 0; i < 2; ++i) {
+    app().send_command("search|");
+    reply(joke_list_reply("search", "ALL", jokes(2)));
+    app().lift_search_cover();
+    app().showRadio();
+  }
+  press("button_users_drag");
+  touch_move(300, 410);
+  touch_up(300, 410);
+  ASSERT_EQ(rows_shown(), (std::vector<int>{295, 296, 297, 298, 299, 300}));
+  EXPECT_EQ(text("container_main_author_300"), "300. Teller 300");
+  EXPECT_EQ(text("container_main_user_score_300"), "12 jokes, score 80, 30 votes");
+  tap("container_main_author_300");
+  EXPECT_EQ(commands_sent().back(), "search||anonym300");
+}
+
 // A picture stays with its teller's row while the row's controls serve other rows: scrolled
 // away and back, the row shows its picture again without asking for it again, and a picture
 // that arrives while its row is out of the pool shows when the row comes back.

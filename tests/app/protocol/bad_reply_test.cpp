@@ -1,5 +1,6 @@
 // Short, cut and random replies: each handling stops at the first missing field, keeps what
 // the earlier steps did, and never crashes (run under the sanitizers).
+#include <algorithm>
 #include <random>
 
 #include "support/app_fixture.h"
@@ -49,6 +50,34 @@ TEST_F(BadReplyTest, EveryPrefixOfAnAccessReply) {
     // The flag is released only once the handling reaches its step.
     if (fields < 3 + 14 * 3) {
       EXPECT_EQ(app().flag_access, 1);
+    }
+  }
+}
+
+TEST_F(BadReplyTest, AReplyCutAmongTheTellersKeepsTheWholeTellersBeforeTheCut) {
+  TestTrailer t = trailer();
+  t.tellers.clear();
+  for (int j = 1; j <= 3; ++j)
+    t.tellers.push_back({"Teller " + std::to_string(j), "anonym" + std::to_string(j),
+                         "8" + std::to_string(j), "3" + std::to_string(j),
+                         "1" + std::to_string(j)});
+  const std::string full = access_reply(jokes(2), t);
+  const auto prefixes = field_prefixes(full);
+  const size_t first_teller = 3 + 14 * 2 + 7;  // the field after the tellers' count
+  for (size_t n = first_teller; n < prefixes.size(); ++n) {
+    SCOPED_TRACE("prefix of " + std::to_string(n + 1) + " fields");
+    fresh();
+    reply(prefixes[n]);
+    const size_t whole = std::min<size_t>(3, (n + 1 - first_teller) / 5);
+    ASSERT_EQ(app().total_users, static_cast<int>(whole));
+    ASSERT_EQ(app().main_author_list.size(), whole + 1);
+    for (size_t j = 1; j <= whole; ++j) {
+      const std::string k = std::to_string(j);
+      EXPECT_EQ(app().main_author_list[j], "Teller " + k);
+      EXPECT_EQ(app().main_user_id_list[j], "anonym" + k);
+      EXPECT_EQ(app().main_user_score_list[j], "8" + k);
+      EXPECT_EQ(app().main_user_votes_list[j], "3" + k);
+      EXPECT_EQ(app().main_user_counts_list[j], "1" + k);
     }
   }
 }
