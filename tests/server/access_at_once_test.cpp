@@ -10,23 +10,11 @@
 #include "server/http/http_core.h"
 #include "server/protocol/protocol.h"
 #include "server/storage/sqlite/sqlite_storage.h"
+#include "support/new_joke.h"
 #include "support/server_fixture.h"
 
 namespace jr::server::test {
 namespace {
-
-NewJoke joke(const std::string& title) {
-  NewJoke j;
-  j.edition = "EN";
-  j.title = title;
-  j.teller_name = "Teller";
-  j.teller_id = "100";
-  j.rate = "1";
-  j.background = "backgr_1";
-  j.length_s = 3;
-  j.status = JokeStatus::published;
-  return j;
-}
 
 TEST(AccessAtOnce, AnswersAReturningInstallationAsTheWorkerDoesAndHandsOnWhatMustWriteOrWait) {
   char tmpl[] = "/tmp/jr-at-once-XXXXXX";
@@ -38,8 +26,8 @@ TEST(AccessAtOnce, AnswersAReturningInstallationAsTheWorkerDoesAndHandsOnWhatMus
     ServerSettings settings;
     settings.clock = [&clock] { return clock; };
     Protocol protocol(store, media, settings);
-    int64_t a = store.add_joke(joke("First"));
-    store.add_joke(joke("Second"));
+    int64_t a = store.add_joke(en_joke("First"));
+    store.add_joke(en_joke("Second"));
     auto form = [](const std::string& params, const std::string& installation) {
       return RequestForm{params, kNoLogin, installation, "ANDROID", "A_34", "EN", "10.0.0.1"};
     };
@@ -68,7 +56,7 @@ TEST(AccessAtOnce, AnswersAReturningInstallationAsTheWorkerDoesAndHandsOnWhatMus
         {"another command", [] {}, form("search|ALL", listener), false},
         {"an unknown edition", [] {},
          RequestForm{"access|ORG|en_US", kNoLogin, listener, "ANDROID", "A_34", "XX", "10.0.0.1"}, false},
-        {"the list changed: it is built on a worker", [&] { store.add_joke(joke("Third")); }, returning, false},
+        {"the list changed: it is built on a worker", [&] { store.add_joke(en_joke("Third")); }, returning, false},
         {"a day later: last-seen and the purge are due", [&] { clock += 86400 + 1; }, returning, false},
     };
     for (const auto& c : cases) {

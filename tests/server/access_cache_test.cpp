@@ -11,6 +11,7 @@
 
 #include "server/storage/sqlite/sqlite_storage.h"
 #include "server/storage/sqlite/wal_mark.h"
+#include "support/new_joke.h"
 
 namespace jr::server::test {
 namespace {
@@ -110,19 +111,6 @@ TEST(AccessCache, TellsAKeptReadOnlyUnderItsMarkForItsEditionAndAWindowThatBegan
   EXPECT_TRUE(cache.find(8, "EN", 1000, mark(2), t0));
 }
 
-NewJoke joke(const std::string& title, JokeStatus status = JokeStatus::published) {
-  NewJoke j;
-  j.edition = "EN";
-  j.title = title;
-  j.teller_name = "Teller";
-  j.teller_id = "100";
-  j.rate = "1";
-  j.background = "backgr_1";
-  j.length_s = 3;
-  j.status = status;
-  return j;
-}
-
 void expect_same(const AccessState& a, const AccessState& b, const std::string& what) {
   ASSERT_EQ(a.installation.has_value(), b.installation.has_value()) << what;
   if (a.installation) {
@@ -147,8 +135,8 @@ TEST(AccessCache, EveryCommitOfThisStoreOrAnotherOnTheFileIsSeenByTheNextReadAtO
     const std::string path = dir + "/jokes.sqlite";
     SqliteStorage store(path);
     SqliteStorage other(path);  // its own connections, as another process has
-    int64_t a = store.add_joke(joke("First"));
-    int64_t held = store.add_joke(joke("Held", JokeStatus::pending));
+    int64_t a = store.add_joke(en_joke("First"));
+    int64_t held = store.add_joke(en_joke("Held", JokeStatus::pending));
     int64_t inst = store.new_installation_with_session("EN");
     int64_t session = store.current_session(inst, 0)->id;
     WalMarkReader marks(path);
@@ -193,7 +181,7 @@ TEST(AccessCache, ADatabaseNamedThroughALinkReadsTheIndexBesideTheRealFile) {
     // An index left beside the link's name: a mark read there would never move.
     std::filesystem::copy_file(real + "-shm", link + "-shm");
     SqliteStorage store(link);
-    int64_t a = other.add_joke(joke("First"));
+    int64_t a = other.add_joke(en_joke("First"));
     int64_t inst = other.new_installation_with_session("EN");
     ASSERT_TRUE(store.access_state_at_once(inst, 0, "EN"));
     other.record_play(a, inst);
